@@ -1,0 +1,31 @@
+#pragma once
+
+#include "colorcode.h"
+#include "settings.h"
+
+#include <QString>
+
+#include <optional>
+
+// The texts derived from the edited colour and the options.
+struct CodeTexts
+{
+    QString CodeText;    // prefix and digits, or the decimal number; quoted with Quote
+    QString DisplayText; // what lbl_Data shows: never quoted; "&&H" for the "&H" prefix
+    std::optional<QString> DirectText; // only while UseDirect is on
+    QString CopyText;    // what a copy puts on the clipboard
+};
+
+// The prefix for the Prefix choice: none, "#", "0x", "&H", "$" or the user's own.
+QString PrefixTextFor(int prefix, const QByteArray& userPrefix);
+
+// "16進" or "数値", then "ＲＧＢ" or "ＢＧＲ" (nothing for another byte order).
+QString StatusTextFor(bool mode, int rgb);
+
+// The code value: the colour in RGB order, or in BGR order when RGB is 1.
+// A byte order other than 0 or 1 (a hand-edited file) codes in RGB order.
+std::uint32_t CodeValueFor(int rgb, ColorCode rgbValue);
+
+// The code text of rgbValue (0x00RRGGBB) under the options of s; prefixText is
+// PrefixTextFor(s.Prefix, s.UserPrefix), kept by the caller between changes.
+CodeTexts FormatCodeText(const ColorSettings& s, const QString& prefixText, ColorCode rgbValue);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <cstdint>
+
+// The "direct" format: the user's printf-style text applied to the one colour
+// value. The text is never handed to the C library as a format; it is parsed
+// here and only checked single-conversion specifications reach snprintf.
+//
+// Rules:
+//  - "%%" gives "%"; every byte outside a conversion is copied unchanged
+//    (the text is CP932, whose trail bytes never equal '%').
+//  - The first conversion that would consume an argument gets the value when it
+//    is an integer conversion (d i u o x X c, with flags "-+ #0", width,
+//    precision and the length modifiers hh h l ll j z t; c takes no modifier,
+//    as %lc is a wide character). hh and h narrow the value as C does; the
+//    wider modifiers print the 32-bit value unchanged. Flags without meaning
+//    for the conversion are ignored, as C libraries do.
+//  - When that first conversion is not honoured, the value is used up all the
+//    same: in C every later conversion would read an argument never passed.
+//  - Everything the formatter cannot honour exactly stays in the result as
+//    written: a second argument-consuming conversion, "*" widths, s p n and the
+//    floating-point conversions, positional arguments, and a width or
+//    precision above kDirectFormatMaxField.
+//  - A specification that ends before a conversion letter (an unknown letter,
+//    a lone "%" at the end) stays as written up to the byte that ended it and
+//    uses up nothing; that byte is text again, so "%5%X" formats the %X.
+inline constexpr int kDirectFormatMaxField = 4096;
+
+QByteArray DirectFormat(QByteArrayView format, std::uint32_t value);

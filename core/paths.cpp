@@ -1,0 +1,10 @@
+#include "paths.h"
+
+QString ChangeFileExt(const QString& path, const QString& ext)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash)
+        return path.left(dot) + ext;
+    return path + ext;
+}

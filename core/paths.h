@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The path with its extension replaced by ext (which includes the dot); a path
+// whose file name has no extension gets ext appended.
+QString ChangeFileExt(const QString& path, const QString& ext);

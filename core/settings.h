@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <variant>
+
+// Every persisted option and both colours. Field names are the keys of the
+// settings file; texts are CP932 bytes exactly as the file holds them, so a
+// value the program does not touch goes back to the file byte for byte.
+struct ColorSettings
+{
+    int Left = 0;
+    int Top = 0;
+    bool Type = true;
+    bool Quote = false;
+    bool Mode = true;
+    int Prefix = 1;
+    QByteArray UserPrefix;
+    int RGB = 0;
+    bool Caps = true;
+    bool Padding = true;
+    int OutSize = 0;
+    int F_Color = 0;
+    int F_BakColor = 0xFFFFFF;
+    QByteArray Sample;
+    bool UseDirect = false;
+    QByteArray Direct;
+    bool MultiExec = false;
+
+    ColorSettings();
+    bool operator==(const ColorSettings&) const = default;
+};
+
+inline constexpr char kSettingsSection[] = "Quarn";
+
+// One key of the settings file. The table below is the only place that names
+// keys, their types and defaults.
+struct SettingKey
+{
+    const char* name;
+    std::variant<int ColorSettings::*, bool ColorSettings::*, QByteArray ColorSettings::*> field;
+};
+
+// In the order of the read at start-up.
+extern const SettingKey kSettingKeys[17];
+
+// Reads every key; missing or malformed values give the defaults. Never fails.
+ColorSettings ReadSettings(const QString& iniFileName);
+
+// Writes every key but MultiExec, in the order of the close; stops at the first
+// refused write with OzmelError, leaving the earlier values in the file.
+void WriteSettings(const QString& iniFileName, const ColorSettings& settings);
+
+// Writes MultiExec alone, after each run of the settings dialog.
+void WriteMultiExec(const QString& iniFileName, const ColorSettings& settings);
+
+// The defaults' texts in CP932.
+QByteArray DefaultSample();
+QByteArray DefaultDirect();

@@ -1,0 +1,160 @@
+#include "errors.h"
+#include "settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void defaultsWithoutFile();
+    void readsHandEditedFile();
+    void writeThenReadGivesSameRecord();
+    void firstWriteCreatesFileInCloseOrder();
+    void multiExecWrittenAlone();
+    void closeWriteLeavesMultiExec();
+    void refusedWriteKeepsFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+void TestSettings::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_path = m_dir->filePath(QStringLiteral("ozmel.ini"));
+}
+
+void TestSettings::defaultsWithoutFile()
+{
+    const ColorSettings s = ReadSettings(m_path);
+    QCOMPARE(s.Left, 0);
+    QCOMPARE(s.Top, 0);
+    QCOMPARE(s.Type, true);
+    QCOMPARE(s.Quote, false);
+    QCOMPARE(s.Mode, true);
+    QCOMPARE(s.Prefix, 1);
+    QCOMPARE(s.UserPrefix, QByteArray());
+    QCOMPARE(s.RGB, 0);
+    QCOMPARE(s.Caps, true);
+    QCOMPARE(s.Padding, true);
+    QCOMPARE(s.OutSize, 0);
+    QCOMPARE(s.F_Color, 0);
+    QCOMPARE(s.F_BakColor, 0xFFFFFF);
+    QCOMPARE(s.Sample, QByteArray("O z m e l"));
+    QCOMPARE(s.UseDirect, false);
+    QCOMPARE(s.Direct, QByteArray("<font color=\"#%06X\">\x95\xB6\x8E\x9A</font>"));
+    QCOMPARE(s.MultiExec, false);
+    QVERIFY(!QFile::exists(m_path));
+}
+
+void TestSettings::readsHandEditedFile()
+{
+    QFile::copy(QFINDTESTDATA("data/settings-cp932-crlf.ini"), m_path);
+    const ColorSettings s = ReadSettings(m_path);
+    QCOMPARE(s.Left, 120);
+    QCOMPARE(s.Top, -40);
+    QCOMPARE(s.Type, true);       // stored as 2
+    QCOMPARE(s.MultiExec, false); // stored as the word true
+    QCOMPARE(s.F_Color, 31);      // stored as $1F
+    QCOMPARE(s.F_BakColor, 0x00FF00);
+    QCOMPARE(s.Prefix, 5);
+    QCOMPARE(s.UserPrefix, QByteArray("\x90\x46"));
+    QCOMPARE(s.Sample, QByteArray("  \xBB\xDD\xCC\xDF\xD9  "));
+    QCOMPARE(s.Direct, QByteArray("<span style=\"color:#%06x\">\x8C\xA9\x96\x7B</span>"));
+    // Missing keys keep their defaults; with F_BakColor missing the background is white.
+    QCOMPARE(s.Mode, true);
+    QCOMPARE(s.OutSize, 0);
+}
+
+void TestSettings::writeThenReadGivesSameRecord()
+{
+    ColorSettings s;
+    s.Left = -1200;
+    s.Top = 99999;
+    s.Type = false;
+    s.Quote = true;
+    s.Mode = false;
+    s.Prefix = 9; // out of range stays as it is
+    s.UserPrefix = "\x90\x46&";
+    s.RGB = 1;
+    s.Caps = false;
+    s.Padding = false;
+    s.OutSize = 1;
+    s.F_Color = 0x12ABEF;
+    s.F_BakColor = 0xFEFFFF;
+    s.Sample = " padded ";
+    s.UseDirect = true;
+    s.Direct = "\"%06X\"";
+    WriteSettings(m_path, s);
+    s.MultiExec = true;
+    WriteMultiExec(m_path, s);
+    QCOMPARE(ReadSettings(m_path), s);
+}
+
+void TestSettings::firstWriteCreatesFileInCloseOrder()
+{
+    ColorSettings s;
+    s.Left = 10;
+    s.Top = -20;
+    WriteSettings(m_path, s);
+    QFile f(m_path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[Quarn]\r\n"
+                                     "Left=10\r\n"
+                                     "Top=-20\r\n"
+                                     "Type=1\r\n"
+                                     "Quote=0\r\n"
+                                     "Sample=O z m e l\r\n"
+                                     "F_Color=0\r\n"
+                                     "F_BakColor=16777215\r\n"
+                                     "RGB=0\r\n"
+                                     "Mode=1\r\n"
+                                     "Prefix=1\r\n"
+                                     "UserPrefix=\r\n"
+                                     "Caps=1\r\n"
+                                     "Padding=1\r\n"
+                                     "OutSize=0\r\n"
+                                     "UseDirect=0\r\n"
+                                     "Direct=<font color=\"#%06X\">\x95\xB6\x8E\x9A</font>\r\n"));
+}
+
+void TestSettings::multiExecWrittenAlone()
+{
+    ColorSettings s;
+    WriteMultiExec(m_path, s);
+    QFile f(m_path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[Quarn]\r\nMultiExec=0\r\n"));
+}
+
+void TestSettings::closeWriteLeavesMultiExec()
+{
+    ColorSettings s;
+    s.MultiExec = true;
+    WriteMultiExec(m_path, s);
+    s.MultiExec = false; // changed in memory only; the close does not write it
+    WriteSettings(m_path, s);
+    QCOMPARE(ReadSettings(m_path).MultiExec, true);
+}
+
+void TestSettings::refusedWriteKeepsFile()
+{
+    // A folder where the file should be: the write is refused before any byte.
+    QVERIFY(QDir().mkpath(m_path));
+    try {
+        WriteSettings(m_path, ColorSettings());
+        QFAIL("not refused");
+    } catch (const OzmelError& e) {
+        QCOMPARE(e.message(), m_path + QStringLiteral(" に書き込めません"));
+    }
+    QVERIFY(QFileInfo(m_path).isDir());
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
