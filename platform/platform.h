@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,9 +53,11 @@ public:
     // Opens a file with the desktop's own opener, never through a shell.
     virtual bool openFile(const QString& path) = 0;
 
-    // The backend in use. Chosen from the Qt platform plugin on first use.
+    // The backend in use. Chosen from the Qt platform plugin on first use, which must
+    // come after the application object has been made.
     static Platform& instance();
-    // Replaces the backend (tests); returns the previous one.
+    // Replaces the backend (tests); returns the previous one. After nullptr the next
+    // instance() chooses the default backend again.
     static std::unique_ptr<Platform> setInstance(std::unique_ptr<Platform> backend);
 };
 

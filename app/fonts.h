@@ -1,0 +1,10 @@
+#pragma once
+
+// The program names the Japanese system fonts of its design; on this desktop
+// each is mapped to an installed font of the same kind.
+void InstallFontSubstitutions();
+
+// Font family names as the program uses them.
+inline constexpr char kUiGothic[] = "MS UI Gothic";
+inline constexpr char kPMincho[] = "ＭＳ Ｐ明朝";
+inline constexpr char kGothic[] = "ＭＳ ゴシック";

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object: Japanese standard texts, the mapped fonts, and the
+// general error display for errors that reach the event loop.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    TApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Runs the main window; the whole program after the application object.
+    static int Run();
+};
+
+// Shows any error as the general error display does.
+void ShowException(const std::exception_ptr& error);

@@ -1,0 +1,48 @@
+#include "nullplatform.h"
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
+#include <QWidget>
+
+namespace platform {
+
+bool NullPlatform::enumWindows(const WindowVisitor&)
+{
+    return true;
+}
+
+QPoint NullPlatform::cursorPos()
+{
+    return QCursor::pos();
+}
+
+QPoint NullPlatform::cursorDevicePixel()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    return (QPointF(QCursor::pos()) * ratio).toPoint();
+}
+
+void NullPlatform::setTopmost(QWidget* window, bool on)
+{
+    // Changing a window flag hides the window, so a visible one has to be shown again.
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible)
+        window->show();
+}
+
+std::optional<QImage> NullPlatform::grabPrimaryScreen()
+{
+    return std::nullopt;
+}
+
+bool NullPlatform::openFile(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform.h"
+
+namespace platform {
+
+// The backend for displays the program cannot look into (offscreen, Wayland): no other
+// windows are seen and the screen cannot be captured; what Qt offers on its own still works.
+class NullPlatform : public Platform
+{
+public:
+    QString backendName() const override { return QStringLiteral("null"); }
+    bool enumWindows(const WindowVisitor& visit) override;
+    QPoint cursorPos() override;
+    QPoint cursorDevicePixel() override;
+    void setTopmost(QWidget* window, bool on) override;
+    std::optional<QImage> grabPrimaryScreen() override;
+    bool openFile(const QString& path) override;
+};
+
+} // namespace platform

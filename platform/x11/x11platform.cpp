@@ -1,0 +1,340 @@
+#include "x11platform.h"
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QUrl>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <cstdlib>
+#include <type_traits>
+
+namespace platform {
+
+namespace {
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&free)>;
+
+// Waits for the answer to one request. Empty when the server answered with an error,
+// which for the requests here means that the window no longer exists.
+template <typename ReplyFunction, typename Cookie>
+auto waitFor(ReplyFunction replyFunction, xcb_connection_t* connection, Cookie cookie)
+{
+    xcb_generic_error_t* error = nullptr;
+    auto* reply = replyFunction(connection, cookie, &error);
+    const Reply<xcb_generic_error_t> errorHolder(error, &free);
+    return Reply<std::remove_pointer_t<decltype(reply)>>(reply, &free);
+}
+
+// In 32-bit units: far more than any title or class, and a bound against a hostile one.
+constexpr uint32_t kMaxPropertyLength = 16384;
+
+// A reparenting window manager puts a client one or two levels below its frame.
+constexpr int kMaxFrameDepth = 3;
+
+// EWMH's values for the action of a _NET_WM_STATE request.
+constexpr uint32_t kNetWmStateRemove = 0;
+constexpr uint32_t kNetWmStateAdd = 1;
+// EWMH's source indication of a request that comes from an ordinary application.
+constexpr uint32_t kSourceApplication = 1;
+
+// ICCCM's WithdrawnState: the window manager has let go of the window.
+constexpr uint32_t kWithdrawnState = 0;
+
+xcb_get_property_cookie_t requestProperty(xcb_connection_t* connection, xcb_window_t window,
+                                          xcb_atom_t property, uint32_t length = kMaxPropertyLength)
+{
+    return xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, length);
+}
+
+bool carries(const xcb_get_property_reply_t& property)
+{
+    return property.type != XCB_ATOM_NONE;
+}
+
+QByteArray bytesOf(const xcb_get_property_reply_t& property)
+{
+    if (property.format != 8)
+        return {};
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(&property)),
+                      xcb_get_property_value_length(&property));
+}
+
+std::span<const uint32_t> cardinalsOf(const xcb_get_property_reply_t& property)
+{
+    if (property.format != 32)
+        return {};
+    return {static_cast<const uint32_t*>(xcb_get_property_value(&property)), property.value_len};
+}
+
+// WM_CLASS holds the instance name and then the class name, each ended by a zero byte.
+QString classPart(const QByteArray& wmClass)
+{
+    const qsizetype instanceEnd = wmClass.indexOf('\0');
+    if (instanceEnd < 0)
+        return {};
+    QByteArray className = wmClass.mid(instanceEnd + 1);
+    const qsizetype classEnd = className.indexOf('\0');
+    if (classEnd >= 0)
+        className.truncate(classEnd);
+    return QString::fromLatin1(className);
+}
+
+xcb_window_t rootOfDisplayScreen(xcb_connection_t* connection)
+{
+    char* host = nullptr;
+    int display = 0;
+    int screen = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &screen))
+        free(host);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screen && it.rem > 1; ++i)
+        xcb_screen_next(&it);
+    if (it.rem == 0)
+        return XCB_WINDOW_NONE;
+    return it.data->root;
+}
+
+} // namespace
+
+std::unique_ptr<X11Platform> X11Platform::create()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return nullptr;
+    return std::make_unique<X11Platform>(x11->connection());
+}
+
+X11Platform::X11Platform(xcb_connection_t* connection)
+    : m_connection(connection), m_root(rootOfDisplayScreen(connection))
+{
+    const std::pair<xcb_atom_t*, const char*> atoms[] = {
+        {&m_atoms.utf8String, "UTF8_STRING"},
+        {&m_atoms.netWmName, "_NET_WM_NAME"},
+        {&m_atoms.netWmPid, "_NET_WM_PID"},
+        {&m_atoms.netWmState, "_NET_WM_STATE"},
+        {&m_atoms.netWmStateAbove, "_NET_WM_STATE_ABOVE"},
+        {&m_atoms.netSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
+        {&m_atoms.wmState, "WM_STATE"},
+    };
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    for (const auto& [atom, name] : atoms)
+        cookies.push_back(xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name));
+    for (size_t i = 0; i < cookies.size(); ++i) {
+        if (const auto reply = waitFor(xcb_intern_atom_reply, m_connection, cookies[i]))
+            *atoms[i].first = reply->atom;
+    }
+}
+
+bool X11Platform::enumWindows(const WindowVisitor& visit)
+{
+    return visitWindows(clientWindows(), visit);
+}
+
+std::vector<xcb_window_t> X11Platform::clientWindows()
+{
+    std::vector<xcb_window_t> clients;
+    std::vector<xcb_window_t> level = childrenOf(std::span(&m_root, 1));
+    for (int depth = 0; !level.empty(); ++depth) {
+        std::vector<xcb_get_property_cookie_t> cookies;
+        cookies.reserve(level.size());
+        for (const xcb_window_t window : level)
+            cookies.push_back(requestProperty(m_connection, window, XCB_ATOM_WM_CLASS, 0));
+        std::vector<xcb_window_t> containers;
+        for (size_t i = 0; i < level.size(); ++i) {
+            const auto wmClass = waitFor(xcb_get_property_reply, m_connection, cookies[i]);
+            // A window destroyed since the tree was read is no longer one of the display's.
+            if (!wmClass)
+                continue;
+            (carries(*wmClass) ? clients : containers).push_back(level[i]);
+        }
+        if (depth == kMaxFrameDepth)
+            break;
+        level = childrenOf(containers);
+    }
+    return clients;
+}
+
+std::vector<xcb_window_t> X11Platform::childrenOf(std::span<const xcb_window_t> parents)
+{
+    std::vector<xcb_query_tree_cookie_t> cookies;
+    cookies.reserve(parents.size());
+    for (const xcb_window_t parent : parents)
+        cookies.push_back(xcb_query_tree(m_connection, parent));
+    std::vector<xcb_window_t> children;
+    for (const auto& cookie : cookies) {
+        const auto tree = waitFor(xcb_query_tree_reply, m_connection, cookie);
+        if (!tree)
+            continue;
+        const xcb_window_t* first = xcb_query_tree_children(tree.get());
+        children.insert(children.end(), first, first + xcb_query_tree_children_length(tree.get()));
+    }
+    return children;
+}
+
+bool X11Platform::visitWindows(std::span<const xcb_window_t> windows, const WindowVisitor& visit)
+{
+    // All requests go out before the first reply is awaited: one round trip for the lot.
+    struct Pending
+    {
+        xcb_get_property_cookie_t wmClass, netWmName, wmName, netWmPid;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(windows.size());
+    for (const xcb_window_t window : windows) {
+        pending.push_back({requestProperty(m_connection, window, XCB_ATOM_WM_CLASS),
+                           requestProperty(m_connection, window, m_atoms.netWmName),
+                           requestProperty(m_connection, window, XCB_ATOM_WM_NAME),
+                           requestProperty(m_connection, window, m_atoms.netWmPid, 1)});
+    }
+
+    for (size_t i = 0; i < pending.size(); ++i) {
+        const auto wmClass = waitFor(xcb_get_property_reply, m_connection, pending[i].wmClass);
+        const auto netWmName = waitFor(xcb_get_property_reply, m_connection, pending[i].netWmName);
+        const auto wmName = waitFor(xcb_get_property_reply, m_connection, pending[i].wmName);
+        const auto netWmPid = waitFor(xcb_get_property_reply, m_connection, pending[i].netWmPid);
+        const bool vanished = !wmClass || !netWmName || !wmName || !netWmPid;
+
+        bool goOn = false;
+        if (!vanished) {
+            TopLevelWindow window;
+            window.id = windows[i];
+            if (carries(*netWmName))
+                window.title = QString::fromUtf8(bytesOf(*netWmName));
+            else if (wmName->type == m_atoms.utf8String)
+                window.title = QString::fromUtf8(bytesOf(*wmName));
+            else
+                window.title = QString::fromLatin1(bytesOf(*wmName));
+            window.className = classPart(bytesOf(*wmClass));
+            if (const auto pid = cardinalsOf(*netWmPid); !pid.empty())
+                window.pid = pid.front();
+            goOn = visit(window);
+        }
+        if (!goOn) {
+            // Replies nobody waits for would stay queued in the connection.
+            for (const Pending& rest : std::span(pending).subspan(i + 1)) {
+                for (const auto& cookie :
+                     {rest.wmClass, rest.netWmName, rest.wmName, rest.netWmPid})
+                    xcb_discard_reply(m_connection, cookie.sequence);
+            }
+            return !vanished;
+        }
+    }
+    return true;
+}
+
+QPoint X11Platform::cursorPos()
+{
+    return QCursor::pos();
+}
+
+QPoint X11Platform::cursorDevicePixel()
+{
+    const auto pointer =
+        waitFor(xcb_query_pointer_reply, m_connection, xcb_query_pointer(m_connection, m_root));
+    if (!pointer)
+        return {};
+    return {pointer->root_x, pointer->root_y};
+}
+
+void X11Platform::setTopmost(QWidget* window, bool on)
+{
+    const auto id = static_cast<xcb_window_t>(window->window()->winId());
+    const bool windowManager = windowManagerRunning();
+    // A window manager reads the property when it takes a window on and owns it from then
+    // on. Until it has taken the window on, both are done: the request is ignored for a
+    // window it does not know, and the property may already have been read.
+    if (!windowManager || !isManaged(id))
+        writeAboveState(id, on);
+    if (windowManager)
+        requestAboveState(id, on);
+    else if (on) {
+        // Without a window manager nothing keeps the window up; raising it is what remains.
+        const uint32_t stackMode = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(m_connection, id, XCB_CONFIG_WINDOW_STACK_MODE, &stackMode);
+    }
+    xcb_flush(m_connection);
+}
+
+// EWMH: a compliant window manager names a check window on the root, and the check window
+// names itself; a name left over from one that has ended points at a window that is gone.
+bool X11Platform::windowManagerRunning()
+{
+    const auto checkWindowOf = [this](xcb_window_t window) -> xcb_window_t {
+        const auto check =
+            waitFor(xcb_get_property_reply, m_connection,
+                    requestProperty(m_connection, window, m_atoms.netSupportingWmCheck, 1));
+        if (!check || check->type != XCB_ATOM_WINDOW || cardinalsOf(*check).empty())
+            return XCB_WINDOW_NONE;
+        return cardinalsOf(*check).front();
+    };
+    const xcb_window_t check = checkWindowOf(m_root);
+    return check != XCB_WINDOW_NONE && checkWindowOf(check) == check;
+}
+
+// ICCCM: the window manager keeps WM_STATE on the clients it manages, shown or iconified.
+bool X11Platform::isManaged(xcb_window_t window)
+{
+    const auto state = waitFor(xcb_get_property_reply, m_connection,
+                               requestProperty(m_connection, window, m_atoms.wmState, 1));
+    return state && state->type == m_atoms.wmState && !cardinalsOf(*state).empty() &&
+           cardinalsOf(*state).front() != kWithdrawnState;
+}
+
+void X11Platform::writeAboveState(xcb_window_t window, bool on)
+{
+    std::vector<xcb_atom_t> states;
+    if (const auto current = waitFor(xcb_get_property_reply, m_connection,
+                                     requestProperty(m_connection, window, m_atoms.netWmState));
+        current && current->type == XCB_ATOM_ATOM) {
+        const auto atoms = cardinalsOf(*current);
+        states.assign(atoms.begin(), atoms.end());
+    }
+    std::erase(states, m_atoms.netWmStateAbove);
+    if (on)
+        states.push_back(m_atoms.netWmStateAbove);
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, m_atoms.netWmState,
+                        XCB_ATOM_ATOM, 32, uint32_t(states.size()), states.data());
+}
+
+void X11Platform::requestAboveState(xcb_window_t window, bool on)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = m_atoms.netWmState;
+    event.data.data32[0] = on ? kNetWmStateAdd : kNetWmStateRemove;
+    event.data.data32[1] = m_atoms.netWmStateAbove;
+    event.data.data32[2] = XCB_ATOM_NONE;
+    event.data.data32[3] = kSourceApplication;
+    xcb_send_event(m_connection, 0, m_root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+}
+
+std::optional<QImage> X11Platform::grabPrimaryScreen()
+{
+    // On xcb Qt reads the root window's pixels unchanged, in device pixels.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const QPixmap shot = screen->grabWindow(0);
+    if (shot.isNull())
+        return std::nullopt;
+    return shot.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool X11Platform::openFile(const QString& path)
+{
+    // Qt hands the percent-encoded URL to xdg-open as one argument of a process it starts
+    // itself; no shell sees the path.
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace platform

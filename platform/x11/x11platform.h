@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform.h"
+
+#include <span>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace platform {
+
+// The backend for X11. It talks over Qt's own xcb connection, so its requests reach the
+// server after Qt's: a window Qt has just created is already there to be found.
+class X11Platform : public Platform
+{
+public:
+    // nullptr unless Qt runs on its xcb platform.
+    static std::unique_ptr<X11Platform> create();
+
+    explicit X11Platform(xcb_connection_t* connection);
+
+    QString backendName() const override { return QStringLiteral("x11"); }
+    bool enumWindows(const WindowVisitor& visit) override;
+    QPoint cursorPos() override;
+    QPoint cursorDevicePixel() override;
+    void setTopmost(QWidget* window, bool on) override;
+    std::optional<QImage> grabPrimaryScreen() override;
+    bool openFile(const QString& path) override;
+
+    // The two halves of enumWindows(). Client windows are the ones that carry WM_CLASS,
+    // found from the root down through the frames of a reparenting window manager.
+    std::vector<xcb_window_t> clientWindows();
+    // Reads title, class and process id of each window and visits it; false when one of
+    // them could no longer be queried.
+    bool visitWindows(std::span<const xcb_window_t> windows, const WindowVisitor& visit);
+
+private:
+    std::vector<xcb_window_t> childrenOf(std::span<const xcb_window_t> parents);
+    bool windowManagerRunning();
+    bool isManaged(xcb_window_t window);
+    void writeAboveState(xcb_window_t window, bool on);
+    void requestAboveState(xcb_window_t window, bool on);
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    struct Atoms
+    {
+        xcb_atom_t utf8String = XCB_ATOM_NONE;
+        xcb_atom_t netWmName = XCB_ATOM_NONE;
+        xcb_atom_t netWmPid = XCB_ATOM_NONE;
+        xcb_atom_t netWmState = XCB_ATOM_NONE;
+        xcb_atom_t netWmStateAbove = XCB_ATOM_NONE;
+        xcb_atom_t netSupportingWmCheck = XCB_ATOM_NONE;
+        xcb_atom_t wmState = XCB_ATOM_NONE;
+    } m_atoms;
+};
+
+} // namespace platform

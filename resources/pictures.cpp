@@ -1,0 +1,26 @@
+#include "pictures.h"
+
+#include <QBitmap>
+
+QImage LoadPictureImage(const QString& name)
+{
+    return QImage(QString(QStringLiteral(":/images/") + name + QStringLiteral(".png")));
+}
+
+QPixmap LoadPicture(const QString& name)
+{
+    const QImage image = LoadPictureImage(name);
+    if (image.isNull())
+        return QPixmap();
+    QPixmap pixmap = QPixmap::fromImage(image);
+    // The icons carry their own alpha channel and need no key colour.
+    if (image.hasAlphaChannel())
+        return pixmap;
+    // MaskInColor sets the bits of the key colour's pixels, and a QBitmap made
+    // from that mask image shows exactly those pixels as transparent: the
+    // opposite of what the mode's name suggests (MaskOutColor hides everything
+    // else).
+    const QRgb key = image.pixel(0, image.height() - 1);
+    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(key, Qt::MaskInColor)));
+    return pixmap;
+}

@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs what is missing, builds, and runs every test: once in a normal build
+# and once with AddressSanitizer and UndefinedBehaviorSanitizer. Tests that need
+# X11 start their own Xvfb; the others run on Qt's offscreen platform.
+set -eu
+cd "$(dirname "$0")/.."
+sh scripts/deps.sh test
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DOZMEL_BUILD_TESTS=ON -DOZMEL_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOZMEL_SANITIZE=ON \
+    -DOZMEL_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform.h"
+
+#include <QList>
+#include <QWidget>
+
+// A desktop the tests set up by hand: its windows, its cursor, its screen.
+class FakePlatform : public platform::Platform
+{
+public:
+    QList<platform::TopLevelWindow> windows;
+    QPoint cursor;
+    std::optional<QImage> screen;
+    QList<QString> openedFiles;
+    QWidget* topmostWindow = nullptr;
+
+    QString backendName() const override { return QStringLiteral("fake"); }
+    bool enumWindows(const WindowVisitor& visit) override
+    {
+        for (const auto& w : windows)
+            if (!visit(w))
+                break;
+        return true;
+    }
+    QPoint cursorPos() override { return cursor; }
+    QPoint cursorDevicePixel() override { return cursor; }
+    void setTopmost(QWidget* window, bool on) override { topmostWindow = on ? window : nullptr; }
+    std::optional<QImage> grabPrimaryScreen() override { return screen; }
+    bool openFile(const QString& path) override
+    {
+        openedFiles.append(path);
+        return true;
+    }
+
+    // Installs a fresh fake for the rest of the test and returns it.
+    static FakePlatform* install()
+    {
+        auto fake = std::make_unique<FakePlatform>();
+        FakePlatform* raw = fake.get();
+        platform::Platform::setInstance(std::move(fake));
+        return raw;
+    }
+};

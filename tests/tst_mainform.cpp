@@ -1,0 +1,298 @@
+#include "accellabel.h"
+#include "fakeplatform.h"
+#include "mainform.h"
+#include "messagebox.h"
+#include "paths.h"
+#include "picturebutton.h"
+#include "settings.h"
+#include "shapewidget.h"
+#include "tapplication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+Q_DECLARE_METATYPE(platform::TopLevelWindow)
+
+namespace {
+
+struct Box
+{
+    QString text;
+    QString caption;
+    int style = 0;
+};
+
+QString iniPath()
+{
+    return ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini"));
+}
+
+void writeIni(const QByteArray& bytes)
+{
+    QFile f(iniPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QColor textColor(const QLabel* l)
+{
+    return l->palette().color(QPalette::WindowText);
+}
+
+QColor backColor(const QLabel* l)
+{
+    return l->palette().color(QPalette::Window);
+}
+
+} // namespace
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startsWithDefaultsWithoutSettingsFile();
+    void startsFromSettingsFile();
+    void closeWritesSettingsThatNextStartReads();
+    void refusedCloseWriteKeepsWindowOpen();
+    void switchLoadsOtherColour();
+    void keyColourPaintedWhiteButCodedTrue();
+    void recalcStoresIntoEditedColour();
+    void instanceCheck_data();
+    void instanceCheck();
+
+private:
+    FakePlatform* m_platform = nullptr;
+    QList<Box> m_boxes;
+    int m_answer = kIdYes;
+};
+
+void TestMainForm::init()
+{
+    QFile::remove(iniPath());
+    QDir(iniPath()).removeRecursively();
+    m_platform = FakePlatform::install();
+    m_boxes.clear();
+    m_answer = kIdYes;
+    SetMessageBoxHook([this](const QString& text, const QString& caption, int style) {
+        m_boxes.append({text, caption, style});
+        return style == kMbQuestion ? m_answer : kIdOk;
+    });
+}
+
+void TestMainForm::cleanup()
+{
+    SetMessageBoxHook({});
+    QFile::remove(iniPath());
+    QDir(iniPath()).removeRecursively();
+}
+
+void TestMainForm::startsWithDefaultsWithoutSettingsFile()
+{
+    TMainForm form;
+    QVERIFY(!form.TerminateRequested);
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(form.pos(), QPoint(0, 0));
+    QCOMPARE(form.size(), QSize(320, 120));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Ozmel"));
+    QCOMPARE(form.lbl_Sample->text(), QStringLiteral("O z m e l"));
+    QCOMPARE(textColor(form.lbl_Sample), QColor(Qt::black));
+    QCOMPARE(backColor(form.lbl_Sample), QColor(Qt::white));
+    QCOMPARE(form.shp_Dummy->brushColor(), QColor(Qt::white));
+    QCOMPARE(form.lbl_Data->caption(), QStringLiteral("#000000"));
+    QCOMPARE(form.lbl_Stat->caption(), QStringLiteral("16進ＲＧＢ"));
+    QCOMPARE(form.ed_Dummy->text(), QStringLiteral("#000000"));
+    QVERIFY(!form.i_Sw_For->isHidden());
+    QVERIFY(form.i_Sw_Back->isHidden());
+    for (PictureButton* knob : {form.i_Rbtn, form.i_Gbtn, form.i_Bbtn})
+        QCOMPARE(knob->x(), 40);
+    QCOMPARE(form.i_Rbtn->y(), 64);
+    QCOMPARE(form.i_Gbtn->y(), 78);
+    QCOMPARE(form.i_Bbtn->y(), 92);
+    QVERIFY(form.ed_R->isHidden() && form.ed_G->isHidden() && form.ed_B->isHidden());
+    QCOMPARE(form.IniFileName, iniPath());
+    QCOMPARE(form.HelpFileName,
+             ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".hlp")));
+    // Reading creates nothing.
+    QVERIFY(!QFile::exists(iniPath()));
+}
+
+void TestMainForm::startsFromSettingsFile()
+{
+    writeIni("[Quarn]\r\nLeft=-5000\r\nTop=33\r\nPrefix=5\r\nUserPrefix=RGB:\r\n"
+             "F_Color=1223663\r\nType=1\r\n");
+    TMainForm form;
+    // A position off every screen is applied unchanged.
+    QCOMPARE(form.pos(), QPoint(-5000, 33));
+    QCOMPARE(form.lbl_Data->caption(), QStringLiteral("RGB:12ABEF"));
+    QCOMPARE(form.i_Rbtn->x(), 40 + 0x12);
+    QCOMPARE(form.i_Gbtn->x(), 40 + 0xAB);
+    QCOMPARE(form.i_Bbtn->x(), 40 + 0xEF);
+    QCOMPARE(textColor(form.lbl_Sample), QColor(0x12, 0xAB, 0xEF));
+}
+
+void TestMainForm::closeWritesSettingsThatNextStartReads()
+{
+    {
+        TMainForm form;
+        form.Settings.Quote = true;
+        form.Settings.Prefix = 3;
+        form.SetSliders(0x12ABEF);
+        form.RecalcColor(false);
+        form.i_Sw_ForClick(); // now editing the background
+        form.SetSliders(0x102030);
+        form.RecalcColor(false);
+        form.move(150, 60);
+        form.show();
+        QVERIFY(form.close());
+    }
+    const ColorSettings s = ReadSettings(iniPath());
+    QCOMPARE(s.F_Color, 0x12ABEF);
+    QCOMPARE(s.F_BakColor, 0x102030);
+    QCOMPARE(s.Type, false);
+    QCOMPARE(s.Quote, true);
+    QCOMPARE(s.Left, 150);
+    QCOMPARE(s.Top, 60);
+
+    TMainForm again;
+    QCOMPARE(again.pos(), QPoint(150, 60));
+    QCOMPARE(again.Settings.Prefix, 3);
+    QVERIFY(again.i_Sw_For->isHidden());
+    QCOMPARE(again.lbl_Data->caption(), QStringLiteral("&&H102030"));
+    QCOMPARE(again.lbl_Data->shownText(), QStringLiteral("&H102030"));
+    QCOMPARE(again.ed_Dummy->text(), QStringLiteral("\"&H102030\""));
+    QCOMPARE(textColor(again.lbl_Sample), QColor(0x12, 0xAB, 0xEF));
+    QCOMPARE(backColor(again.lbl_Sample), QColor(0x10, 0x20, 0x30));
+}
+
+void TestMainForm::refusedCloseWriteKeepsWindowOpen()
+{
+    TMainForm form;
+    form.show();
+    QVERIFY(QDir().mkpath(iniPath())); // a folder where the file should go
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("Ozmel"));
+    QCOMPARE(m_boxes[0].text, iniPath() + QStringLiteral(" に書き込めません."));
+    QCOMPARE(m_boxes[0].style, int(kMbError));
+    // The window still works, and the next close after the cause is gone succeeds.
+    form.i_Sw_ForClick();
+    QCOMPARE(form.Settings.Type, false);
+    QVERIFY(QDir(iniPath()).removeRecursively());
+    QVERIFY(form.close());
+    QCOMPARE(ReadSettings(iniPath()).Type, false);
+}
+
+void TestMainForm::switchLoadsOtherColour()
+{
+    writeIni("[Quarn]\r\nF_Color=$0A0B0C\r\nF_BakColor=$102030\r\n");
+    TMainForm form;
+    QCOMPARE(form.lbl_Data->caption(), QStringLiteral("#0A0B0C"));
+    form.i_Sw_ForClick();
+    QVERIFY(form.i_Sw_For->isHidden());
+    QVERIFY(!form.i_Sw_Back->isHidden());
+    QCOMPARE(form.lbl_Data->caption(), QStringLiteral("#102030"));
+    QCOMPARE(form.i_Rbtn->x(), 40 + 0x10);
+    form.i_Sw_BackClick();
+    QCOMPARE(form.Settings.Type, true);
+    QCOMPARE(form.lbl_Data->caption(), QStringLiteral("#0A0B0C"));
+}
+
+void TestMainForm::keyColourPaintedWhiteButCodedTrue()
+{
+    TMainForm form;
+    for (bool text : {true, false}) {
+        form.Settings.Type = text;
+        form.SetSliders(0xFEFFFF);
+        form.RecalcColor(false);
+        QCOMPARE(form.lbl_Data->caption(), QStringLiteral("#FEFFFF"));
+        QCOMPARE(form.DisplayColor, 0xFFFFFFu);
+        const QColor painted = text ? textColor(form.lbl_Sample) : backColor(form.lbl_Sample);
+        QCOMPARE(painted, QColor(Qt::white));
+    }
+    QCOMPARE(form.shp_Dummy->brushColor(), QColor(Qt::white));
+}
+
+void TestMainForm::recalcStoresIntoEditedColour()
+{
+    TMainForm form;
+    form.SetSliders(0xFF12ABEF); // bits above the colour are ignored
+    form.RecalcColor(false);
+    QCOMPARE(form.RgbValue, 0x12ABEFu);
+    QCOMPARE(form.BgrValue, 0xEFAB12u);
+    QCOMPARE(form.Settings.F_Color, 0x12ABEF);
+    QCOMPARE(form.Settings.F_BakColor, 0xFFFFFF);
+    QCOMPARE(form.shp_R->brushColor(), QColor(0x12, 0, 0));
+    QCOMPARE(form.shp_G->brushColor(), QColor(0, 0xAB, 0));
+    QCOMPARE(form.shp_B->brushColor(), QColor(0, 0, 0xEF));
+}
+
+void TestMainForm::instanceCheck_data()
+{
+    QTest::addColumn<bool>("multiExec");
+    QTest::addColumn<QList<platform::TopLevelWindow>>("windows");
+    QTest::addColumn<bool>("asks");
+
+    const qint64 self = QCoreApplication::applicationPid();
+    const platform::TopLevelWindow own{1, self, "Ozmel", "TMainForm"};
+    const platform::TopLevelWindow other{2, self + 1, "Ozmel", "TMainForm"};
+    QTest::newRow("alone") << false << QList{own} << false;
+    QTest::newRow("other instance") << false << QList{own, other} << true;
+    QTest::newRow("other instance seen first") << false << QList{other, own} << true;
+    QTest::newRow("allowed") << true << QList{own, other} << false;
+    QTest::newRow("two windows of one process") << false << QList{own, own} << false;
+    QTest::newRow("other class titled Ozmel")
+        << false << QList{own, platform::TopLevelWindow{3, self + 1, "Ozmel", "Other"}} << false;
+    QTest::newRow("other title of the class")
+        << false << QList{own, platform::TopLevelWindow{3, self + 1, "Ozmel2", "TMainForm"}}
+        << false;
+    QTest::newRow("blanks around the title count")
+        << false << QList{own, platform::TopLevelWindow{3, self + 1, " \tOzmel  ", "TMainForm"}}
+        << true;
+    QTest::newRow("case matters")
+        << false << QList{own, platform::TopLevelWindow{3, self + 1, "ozmel", "TMainForm"}}
+        << false;
+    // Many windows carry no process id; one must not hide the instance after it.
+    QTest::newRow("window without pid does not end the walk")
+        << false
+        << QList{platform::TopLevelWindow{4, 0, "Ozmel", "TMainForm"}, own, other} << true;
+}
+
+void TestMainForm::instanceCheck()
+{
+    QFETCH(bool, multiExec);
+    QFETCH(QList<platform::TopLevelWindow>, windows);
+    QFETCH(bool, asks);
+    writeIni(multiExec ? "[Quarn]\r\nMultiExec=1\r\n" : "[Quarn]\r\nMultiExec=0\r\n");
+    m_platform->windows = windows;
+
+    for (int answer : {kIdYes, kIdNo}) {
+        m_boxes.clear();
+        m_answer = answer;
+        TMainForm form;
+        QCOMPARE(m_boxes.size(), asks ? 1 : 0);
+        if (!asks)
+            break;
+        QCOMPARE(m_boxes[0].caption, QStringLiteral("警告"));
+        QCOMPARE(m_boxes[0].text,
+                 QStringLiteral("現在多重起動を禁止しています。\n禁止を無視して起動しますか？"));
+        QCOMPARE(m_boxes[0].style, int(kMbQuestion));
+        QCOMPARE(form.TerminateRequested, answer == kIdNo);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TestMainForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainform.moc"

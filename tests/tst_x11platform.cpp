@@ -1,0 +1,615 @@
+#include "cursorreader.h"
+#include "null/nullplatform.h"
+#include "platform.h"
+#include "x11/x11platform.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+using platform::Platform;
+using platform::TopLevelWindow;
+using platform::X11Platform;
+
+namespace {
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&free)>;
+
+template <typename T> Reply<T> own(T* reply)
+{
+    return Reply<T>(reply, &free);
+}
+
+// Qt's own connection: requests made here are ordered with those of the backend.
+xcb_connection_t* qtConnection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t rootWindow(xcb_connection_t* connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    const auto reply = own(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::vector<uint32_t> cardinalProperty(xcb_window_t window, const char* name)
+{
+    xcb_connection_t* c = qtConnection();
+    const auto reply = own(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atom(c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        nullptr));
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return {values, values + reply->value_len};
+}
+
+bool hasAboveState(xcb_window_t window)
+{
+    const auto states = cardinalProperty(window, "_NET_WM_STATE");
+    return std::ranges::count(states, atom(qtConnection(), "_NET_WM_STATE_ABOVE")) == 1;
+}
+
+// ICCCM: the window manager keeps WM_STATE (1 normal, 3 iconic) on the clients it manages.
+uint32_t wmState(xcb_window_t window)
+{
+    const auto state = cardinalProperty(window, "WM_STATE");
+    return state.empty() ? 0 : state.front();
+}
+
+std::vector<xcb_window_t> childrenOf(xcb_window_t window, xcb_window_t* parent = nullptr)
+{
+    xcb_connection_t* c = qtConnection();
+    const auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    if (!tree)
+        return {};
+    if (parent)
+        *parent = tree->parent;
+    const xcb_window_t* first = xcb_query_tree_children(tree.get());
+    return {first, first + xcb_query_tree_children_length(tree.get())};
+}
+
+xcb_window_t parentOf(xcb_window_t window)
+{
+    xcb_window_t parent = XCB_WINDOW_NONE;
+    childrenOf(window, &parent);
+    return parent;
+}
+
+// The root child that holds the window: its frame under a reparenting window manager.
+xcb_window_t topOf(xcb_window_t window)
+{
+    const xcb_window_t root = rootWindow(qtConnection());
+    for (xcb_window_t parent = parentOf(window); parent != root && parent != XCB_WINDOW_NONE;
+         parent = parentOf(window))
+        window = parent;
+    return window;
+}
+
+// Place in the stacking order of the root's children, bottom first.
+qsizetype stackIndex(xcb_window_t window)
+{
+    const auto stack = childrenOf(rootWindow(qtConnection()));
+    return std::ranges::find(stack, topOf(window)) - stack.begin();
+}
+
+// A second client of the display: its windows belong to another program, as far as the
+// backend can tell, and vanish with its connection.
+class OtherClient
+{
+public:
+    OtherClient() : m_connection(xcb_connect(nullptr, nullptr)) {}
+    ~OtherClient() { xcb_disconnect(m_connection); }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+    xcb_window_t createWindow(xcb_window_t parent = XCB_WINDOW_NONE)
+    {
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window,
+                          parent ? parent : rootWindow(m_connection), 20, 20, 60, 40, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        return window;
+    }
+
+    void setText(xcb_window_t window, const char* property, const char* type,
+                 const QByteArray& text)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window,
+                            atom(m_connection, property), atom(m_connection, type), 8,
+                            uint32_t(text.size()), text.constData());
+    }
+
+    void setCardinal(xcb_window_t window, const char* property, uint32_t value)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window,
+                            atom(m_connection, property), XCB_ATOM_CARDINAL, 32, 1, &value);
+    }
+
+    void map(xcb_window_t window) { xcb_map_window(m_connection, window); }
+    void destroy(xcb_window_t window) { xcb_destroy_window(m_connection, window); }
+    void warpPointer(QPoint to)
+    {
+        xcb_warp_pointer(m_connection, XCB_WINDOW_NONE, rootWindow(m_connection), 0, 0, 0, 0,
+                         int16_t(to.x()), int16_t(to.y()));
+    }
+
+    // Returns once the server has carried out everything sent so far.
+    void sync()
+    {
+        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+private:
+    xcb_connection_t* m_connection;
+};
+
+// openbox on the test's display for as long as the object lives.
+class WindowManager
+{
+public:
+    WindowManager()
+    {
+        // Keep openbox away from the user's configuration and cache.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath("config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath("cache"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath("data"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardInputFile(QProcess::nullDevice());
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        // openbox announces itself on the root before it takes windows on; the startup
+        // command runs once it does.
+        m_process.start(QStringLiteral("openbox"),
+                        {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                         QStringLiteral("touch ") + m_home.filePath(QStringLiteral("ready"))});
+    }
+    ~WindowManager()
+    {
+        m_process.terminate();
+        m_process.waitForFinished();
+    }
+
+    bool waitUntilRunning()
+    {
+        return QTest::qWaitFor(
+            [this] { return QFile::exists(m_home.filePath(QStringLiteral("ready"))); }, 10000);
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+// A window of one flat colour that tells when it has been painted.
+class SolidWindow : public QWidget
+{
+public:
+    explicit SolidWindow(QColor colour) : m_colour(colour) {}
+    bool painted = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), m_colour);
+        painted = true;
+    }
+
+private:
+    QColor m_colour;
+};
+
+// Every visit of the walk, in order.
+QList<TopLevelWindow> allWindows(bool* complete = nullptr)
+{
+    QList<TopLevelWindow> windows;
+    const bool result = Platform::instance().enumWindows([&](const TopLevelWindow& window) {
+        windows.append(window);
+        return true;
+    });
+    if (complete)
+        *complete = result;
+    return windows;
+}
+
+qsizetype visitsOf(const QList<TopLevelWindow>& windows, quint64 id)
+{
+    return std::ranges::count(windows, id, &TopLevelWindow::id);
+}
+
+const TopLevelWindow* find(const QList<TopLevelWindow>& windows, quint64 id)
+{
+    const auto it = std::ranges::find(windows, id, &TopLevelWindow::id);
+    return it == windows.end() ? nullptr : &*it;
+}
+
+qreal devicePixelRatio()
+{
+    return QGuiApplication::primaryScreen()->devicePixelRatio();
+}
+
+QPoint toDevice(QPoint logical)
+{
+    return (QPointF(logical) * devicePixelRatio()).toPoint();
+}
+
+// Keeps a fixed cursor position, to see which backend the cursor reader asks.
+class FixedCursorPlatform : public platform::NullPlatform
+{
+public:
+    QPoint cursorPos() override { return {-7, 4321}; }
+};
+
+} // namespace
+
+class TestX11Platform : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void defaultBackendIsX11();
+    void cursorReaderAsksInstalledBackend();
+    void enumWindows_findsClientWindows_data();
+    void enumWindows_findsClientWindows();
+    void enumWindows_findsNeverShownQtWindow();
+    void enumWindows_stopsWhenVisitorDeclines();
+    void visitWindows_vanishedWindowEndsWalk();
+    void grabPrimaryScreen_givesPaintedPixels();
+    void cursorDevicePixel_followsPointer_data();
+    void cursorDevicePixel_followsPointer();
+    void enumWindows_findsReparentedClientOnce();
+    void setTopmost_underWindowManager_data();
+    void setTopmost_underWindowManager();
+    // After the window manager has ended, which leaves its check window's id on the root.
+    void setTopmost_withoutWindowManagerRaises();
+};
+
+void TestX11Platform::initTestCase()
+{
+    // Qt takes the class part of WM_CLASS from this when it creates its first window.
+    QCoreApplication::setApplicationName(QStringLiteral("TMainForm"));
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+}
+
+void TestX11Platform::defaultBackendIsX11()
+{
+    QCOMPARE(Platform::instance().backendName(), QStringLiteral("x11"));
+    QCOMPARE(platform::createDefaultPlatform()->backendName(), QStringLiteral("x11"));
+}
+
+void TestX11Platform::cursorReaderAsksInstalledBackend()
+{
+    auto previous = Platform::setInstance(std::make_unique<FixedCursorPlatform>());
+    QCOMPARE(CursorReader().GetCursorPos(), QPoint(-7, 4321));
+    auto fixed = Platform::setInstance(std::move(previous));
+    QCOMPARE(fixed->cursorPos(), QPoint(-7, 4321));
+    QCOMPARE(Platform::instance().backendName(), QStringLiteral("x11"));
+}
+
+void TestX11Platform::enumWindows_findsClientWindows_data()
+{
+    // A null text leaves the property unset; a pid of -1 leaves _NET_WM_PID unset.
+    QTest::addColumn<bool>("mapped");
+    QTest::addColumn<int>("frameDepth");
+    QTest::addColumn<QByteArray>("wmClass");
+    QTest::addColumn<QByteArray>("netWmName");
+    QTest::addColumn<QByteArray>("wmName");
+    QTest::addColumn<QByteArray>("wmNameType");
+    QTest::addColumn<qint64>("pid");
+    QTest::addColumn<bool>("visited");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<qint64>("expectedPid");
+
+    const QByteArray ozmelClass("ozmel\0TMainForm\0", 16);
+    QTest::newRow("unmapped, UTF-8 _NET_WM_NAME preferred to WM_NAME")
+        << false << 0 << ozmelClass << QByteArray("Ozmel \xe8\x89\xb2") << QByteArray("Other")
+        << QByteArray("STRING") << qint64(4242) << true << QStringLiteral("Ozmel 色")
+        << QStringLiteral("TMainForm") << qint64(4242);
+    QTest::newRow("mapped, Latin-1 WM_NAME only, no pid")
+        << true << 0 << QByteArray("inst\0Klasse\0", 12) << QByteArray()
+        << QByteArray("Caf\xe9 \xbc") << QByteArray("STRING") << qint64(-1) << true
+        << QStringLiteral("Café ¼") << QStringLiteral("Klasse") << qint64(0);
+    QTest::newRow("WM_NAME typed UTF8_STRING")
+        << false << 0 << ozmelClass << QByteArray() << QByteArray("Gr\xc3\xbcn")
+        << QByteArray("UTF8_STRING") << qint64(17) << true << QStringLiteral("Grün")
+        << QStringLiteral("TMainForm") << qint64(17);
+    QTest::newRow("no title") << false << 0 << ozmelClass << QByteArray() << QByteArray()
+                              << QByteArray() << qint64(5) << true << QString()
+                              << QStringLiteral("TMainForm") << qint64(5);
+    QTest::newRow("pid above 2^31")
+        << false << 0 << ozmelClass << QByteArray("Ozmel") << QByteArray() << QByteArray()
+        << qint64(4000000000) << true << QStringLiteral("Ozmel") << QStringLiteral("TMainForm")
+        << qint64(4000000000);
+    QTest::newRow("WM_CLASS without final zero byte")
+        << false << 0 << QByteArray("ozmel\0TMainForm", 15) << QByteArray("Ozmel") << QByteArray()
+        << QByteArray() << qint64(-1) << true << QStringLiteral("Ozmel")
+        << QStringLiteral("TMainForm") << qint64(0);
+    QTest::newRow("WM_CLASS with instance name only")
+        << false << 0 << QByteArray("TMainForm") << QByteArray("Ozmel") << QByteArray()
+        << QByteArray() << qint64(-1) << true << QStringLiteral("Ozmel") << QString() << qint64(0);
+    QTest::newRow("inside one class-less frame")
+        << true << 1 << ozmelClass << QByteArray("Ozmel") << QByteArray() << QByteArray()
+        << qint64(8) << true << QStringLiteral("Ozmel") << QStringLiteral("TMainForm") << qint64(8);
+    QTest::newRow("two levels inside class-less frames")
+        << true << 2 << ozmelClass << QByteArray("Ozmel") << QByteArray() << QByteArray()
+        << qint64(9) << true << QStringLiteral("Ozmel") << QStringLiteral("TMainForm") << qint64(9);
+    QTest::newRow("without WM_CLASS no client")
+        << false << 0 << QByteArray() << QByteArray("Ozmel") << QByteArray("Ozmel")
+        << QByteArray("STRING") << qint64(1) << false << QString() << QString() << qint64(0);
+}
+
+void TestX11Platform::enumWindows_findsClientWindows()
+{
+    QFETCH(bool, mapped);
+    QFETCH(int, frameDepth);
+    QFETCH(QByteArray, wmClass);
+    QFETCH(QByteArray, netWmName);
+    QFETCH(QByteArray, wmName);
+    QFETCH(QByteArray, wmNameType);
+    QFETCH(qint64, pid);
+
+    OtherClient other;
+    std::vector<xcb_window_t> frames;
+    xcb_window_t parent = XCB_WINDOW_NONE;
+    for (int i = 0; i < frameDepth; ++i) {
+        frames.push_back(other.createWindow(parent));
+        parent = frames.back();
+        other.map(parent);
+    }
+    const xcb_window_t window = other.createWindow(parent);
+    if (!wmClass.isNull())
+        other.setText(window, "WM_CLASS", "STRING", wmClass);
+    if (!netWmName.isNull())
+        other.setText(window, "_NET_WM_NAME", "UTF8_STRING", netWmName);
+    if (!wmName.isNull())
+        other.setText(window, "WM_NAME", wmNameType.constData(), wmName);
+    if (pid >= 0)
+        other.setCardinal(window, "_NET_WM_PID", uint32_t(pid));
+    if (mapped)
+        other.map(window);
+    other.sync();
+
+    bool complete = false;
+    const QList<TopLevelWindow> windows = allWindows(&complete);
+    QVERIFY(complete);
+    for (const xcb_window_t frame : frames)
+        QCOMPARE(visitsOf(windows, frame), 0);
+
+    QFETCH(bool, visited);
+    QCOMPARE(visitsOf(windows, window), visited ? 1 : 0);
+    if (!visited)
+        return;
+    const TopLevelWindow* found = find(windows, window);
+    QTEST(found->title, "title");
+    QTEST(found->className, "className");
+    QTEST(found->pid, "expectedPid");
+}
+
+void TestX11Platform::enumWindows_findsNeverShownQtWindow()
+{
+    QWidget widget;
+    widget.setWindowTitle(QStringLiteral("Ozmel"));
+    const quint64 id = widget.winId();
+
+    const QList<TopLevelWindow> windows = allWindows();
+    QCOMPARE(visitsOf(windows, id), 1);
+    const TopLevelWindow* found = find(windows, id);
+    QCOMPARE(found->title, QStringLiteral("Ozmel"));
+    QCOMPARE(found->className, QStringLiteral("TMainForm"));
+    QCOMPARE(found->pid, QCoreApplication::applicationPid());
+}
+
+void TestX11Platform::enumWindows_stopsWhenVisitorDeclines()
+{
+    OtherClient other;
+    for (int i = 0; i < 3; ++i)
+        other.setText(other.createWindow(), "WM_CLASS", "STRING", QByteArray("a\0B\0", 4));
+    other.sync();
+
+    int visits = 0;
+    const bool complete = Platform::instance().enumWindows([&](const TopLevelWindow&) {
+        ++visits;
+        return false;
+    });
+    QCOMPARE(visits, 1);
+    QVERIFY(complete);
+}
+
+void TestX11Platform::visitWindows_vanishedWindowEndsWalk()
+{
+    OtherClient other;
+    std::vector<xcb_window_t> windows;
+    for (int i = 0; i < 3; ++i) {
+        windows.push_back(other.createWindow());
+        other.setText(windows.back(), "WM_CLASS", "STRING", QByteArray("a\0B\0", 4));
+    }
+    other.sync();
+    auto x11 = X11Platform::create();
+    QVERIFY(x11);
+    QCOMPARE(x11->clientWindows().size() >= 3, true);
+
+    other.destroy(windows[1]);
+    other.sync();
+    QList<quint64> visited;
+    QVERIFY(!x11->visitWindows(windows, [&](const TopLevelWindow& window) {
+        visited.append(window.id);
+        return true;
+    }));
+    QCOMPARE(visited, QList<quint64>{windows[0]});
+
+    // The replies left behind must not get in the way of the next walk.
+    const QList<TopLevelWindow> after = allWindows();
+    QCOMPARE(visitsOf(after, windows[2]), 1);
+    QCOMPARE(visitsOf(after, windows[1]), 0);
+}
+
+void TestX11Platform::grabPrimaryScreen_givesPaintedPixels()
+{
+    // Channels all different, so that an exchange of red and blue shows.
+    const QColor colour(0xc8, 0x40, 0x1e);
+    SolidWindow window(colour);
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    const QRect logical(100, 60, 40, 30);
+    window.setGeometry(logical);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.painted);
+
+    const std::optional<QImage> shot = Platform::instance().grabPrimaryScreen();
+    QVERIFY(shot);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    QCOMPARE(shot->size(), screen->size() * screen->devicePixelRatio());
+    const QRect device(toDevice(logical.topLeft()), logical.size() * devicePixelRatio());
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        for (int x = device.left(); x <= device.right(); ++x) {
+            if (shot->pixel(x, y) != colour.rgb())
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is %3")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(shot->pixel(x, y), 8, 16, QLatin1Char('0'))));
+        }
+    }
+}
+
+void TestX11Platform::cursorDevicePixel_followsPointer_data()
+{
+    QTest::addColumn<bool>("throughQt");
+    QTest::addColumn<QPoint>("to");
+    // Odd device pixels are the ones lost when Qt scales logical coordinates.
+    QTest::newRow("warped to an odd device pixel") << false << QPoint(301, 203);
+    QTest::newRow("set through Qt") << true << QPoint(150, 100);
+}
+
+void TestX11Platform::cursorDevicePixel_followsPointer()
+{
+    QFETCH(bool, throughQt);
+    QFETCH(QPoint, to);
+    if (throughQt) {
+        QCursor::setPos(to);
+        QCOMPARE(Platform::instance().cursorDevicePixel(), toDevice(to));
+        QCOMPARE(Platform::instance().cursorPos(), to);
+    } else {
+        OtherClient other;
+        other.warpPointer(to);
+        other.sync();
+        QCOMPARE(Platform::instance().cursorDevicePixel(), to);
+    }
+}
+
+void TestX11Platform::enumWindows_findsReparentedClientOnce()
+{
+    WindowManager windowManager;
+    QVERIFY(windowManager.waitUntilRunning());
+
+    QWidget shown;
+    shown.setWindowTitle(QStringLiteral("Ozmel"));
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    const xcb_window_t id = shown.winId();
+    const xcb_window_t root = rootWindow(qtConnection());
+    QTRY_VERIFY(parentOf(id) != root);
+    QWidget hidden;
+    hidden.setWindowTitle(QStringLiteral("Ozmel"));
+    const xcb_window_t hiddenId = hidden.winId();
+
+    const QList<TopLevelWindow> windows = allWindows();
+    QCOMPARE(visitsOf(windows, id), 1);
+    QCOMPARE(find(windows, id)->pid, QCoreApplication::applicationPid());
+    QCOMPARE(find(windows, id)->className, QStringLiteral("TMainForm"));
+    QCOMPARE(visitsOf(windows, hiddenId), 1);
+    for (xcb_window_t frame = parentOf(id); frame != root; frame = parentOf(frame))
+        QCOMPARE(visitsOf(windows, frame), 0);
+}
+
+void TestX11Platform::setTopmost_underWindowManager_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("shown") << QStringLiteral("shown");
+    QTest::newRow("not shown yet") << QStringLiteral("unshown");
+    QTest::newRow("minimised") << QStringLiteral("minimised");
+}
+
+void TestX11Platform::setTopmost_underWindowManager()
+{
+    QFETCH(QString, state);
+    WindowManager windowManager;
+    QVERIFY(windowManager.waitUntilRunning());
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Pinned"));
+    const xcb_window_t id = window.winId();
+    constexpr uint32_t normalState = 1;
+    constexpr uint32_t iconicState = 3;
+    if (state != QLatin1String("unshown")) {
+        window.show();
+        QTRY_COMPARE(wmState(id), normalState);
+    }
+    if (state == QLatin1String("minimised")) {
+        window.showMinimized();
+        QTRY_COMPARE(wmState(id), iconicState);
+    }
+
+    Platform::instance().setTopmost(&window, true);
+    QCOMPARE(window.winId(), id);
+    QTRY_VERIFY(hasAboveState(id));
+    if (state == QLatin1String("unshown")) {
+        window.show();
+        QTRY_COMPARE(wmState(id), normalState);
+        QVERIFY(hasAboveState(id));
+    }
+    if (state != QLatin1String("minimised")) {
+        // A window shown later would go on top, unless the window manager keeps ours above.
+        QWidget later;
+        later.show();
+        QTRY_COMPARE(wmState(later.winId()), normalState);
+        QTRY_VERIFY(stackIndex(id) > stackIndex(later.winId()));
+    }
+
+    Platform::instance().setTopmost(&window, false);
+    QCOMPARE(window.winId(), id);
+    QTRY_VERIFY(!hasAboveState(id));
+}
+
+void TestX11Platform::setTopmost_withoutWindowManagerRaises()
+{
+    QWidget lower;
+    QWidget upper;
+    for (QWidget* window : {&lower, &upper}) {
+        window->setGeometry(200, 200, 80, 60);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    const xcb_window_t id = lower.winId();
+    QVERIFY(stackIndex(id) < stackIndex(upper.winId()));
+
+    Platform::instance().setTopmost(&lower, true);
+    QCOMPARE(lower.winId(), id);
+    QVERIFY(stackIndex(id) > stackIndex(upper.winId()));
+    // Left for a window manager that starts later.
+    QVERIFY(hasAboveState(id));
+
+    Platform::instance().setTopmost(&lower, false);
+    QVERIFY(!hasAboveState(id));
+}
+
+QTEST_MAIN(TestX11Platform)
+#include "tst_x11platform.moc"
