@@ -14,7 +14,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     // The class part of WM_CLASS comes from the application name and is fixed
     // when the first window is created: other instances look for "TMainForm".
     setApplicationName(QStringLiteral("TMainForm"));
-    setApplicationDisplayName(QStringLiteral("Ozmel"));
+    // No display name: Qt would append it to every window title, and the
+    // message boxes' captions must read exactly as given.
     setDesktopFileName(QStringLiteral("ozmel"));
     setQuitOnLastWindowClosed(true);
 

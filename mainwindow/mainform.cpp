@@ -11,6 +11,7 @@
 #include "pictures.h"
 #include "platform.h"
 #include "shapewidget.h"
+#include "valueedit.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -23,7 +24,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QValidator>
 
 TMainForm* MainForm = nullptr;
 
@@ -47,19 +47,6 @@ QFont pixelFont(const char* family, int pixels, bool bold = false)
     f.setBold(bold);
     return f;
 }
-
-// Typed letters are turned to upper case as they are typed, so the edit's
-// modified flag stays that of a user's change.
-class UpperCaseValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 PictureButton* pictureButton(QWidget* parent, const char* picture, QRect geometry,
                              const QString& hint = QString())
@@ -214,11 +201,10 @@ void TMainForm::buildControls()
     const int tops[] = {60, 76, 92};
     QLineEdit** edits[] = {&ed_R, &ed_G, &ed_B};
     for (int i = 0; i < 3; ++i) {
-        auto* e = new QLineEdit(this);
+        auto* e = new ValueEdit(this);
         e->setGeometry(11, tops[i], 26, 16);
         e->setFont(pixelFont(kUiGothic, 12));
         e->setMaxLength(3);
-        e->setValidator(new UpperCaseValidator(e));
         e->setToolTip(hints[i]);
         e->setAccessibleName(hints[i]);
         e->setTextMargins(0, 0, 0, 0);

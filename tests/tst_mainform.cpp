@@ -66,6 +66,10 @@ private Q_SLOTS:
     void recalcStoresIntoEditedColour();
     void instanceCheck_data();
     void instanceCheck();
+    void typedValue_data();
+    void typedValue();
+    void programWritesDoNotComeBack();
+    void modeSwitchRewritesEdits();
 
 private:
     FakePlatform* m_platform = nullptr;
@@ -286,6 +290,119 @@ void TestMainForm::instanceCheck()
         QCOMPARE(m_boxes[0].style, int(kMbQuestion));
         QCOMPARE(form.TerminateRequested, answer == kIdNo);
     }
+}
+
+void TestMainForm::typedValue_data()
+{
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // the edit's text after typing
+    QTest::addColumn<int>("value");     // the red channel after it, -1: unchanged
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("message");
+
+    const QString number = QStringLiteral("数値エラー");
+    const QString range = QStringLiteral("数値範囲エラー");
+    const QString decimalChars =
+        QStringLiteral("半角数字で指定してください。\n記入できる数字は 0～9 です。");
+    const QString hexChars = QStringLiteral(
+        "半角数字または１６進数字で指定してください。\n記入できる数字は 0～9 A～F または a～f です。");
+    QTest::newRow("dec 7") << false << "7" << "7" << 7 << "" << "";
+    QTest::newRow("dec 007 stays as typed") << false << "007" << "007" << 7 << "" << "";
+    QTest::newRow("dec 255") << false << "255" << "255" << 255 << "" << "";
+    QTest::newRow("dec 256") << false << "256" << "256" << 25 << range
+                             << QStringLiteral("数値範囲は 0～255 までです。");
+    QTest::newRow("dec 12A") << false << "12A" << "12A" << 12 << number << decimalChars;
+    QTest::newRow("dec full-width digit") << false << "１" << "１" << -1 << number << decimalChars;
+    QTest::newRow("dec at most 3 characters") << false << "1234" << "123" << 123 << "" << "";
+    QTest::newRow("hex FF") << true << "FF" << "FF" << 255 << "" << "";
+    QTest::newRow("hex lower case shown upper") << true << "a" << "A" << 10 << "" << "";
+    QTest::newRow("hex 100") << true << "100" << "100" << 16 << range
+                             << QStringLiteral("数値範囲は 00～FF までです。");
+    QTest::newRow("hex FFF") << true << "FFF" << "FFF" << 255 << range
+                             << QStringLiteral("数値範囲は 00～FF までです。");
+    QTest::newRow("hex 1G") << true << "1g" << "1G" << 1 << number << hexChars;
+    QTest::newRow("hex full-width") << true << "Ａ" << "Ａ" << -1 << number << hexChars;
+}
+
+void TestMainForm::typedValue()
+{
+    QFETCH(bool, hex);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, value);
+    QFETCH(QString, caption);
+    QFETCH(QString, message);
+
+    TMainForm form;
+    form.show();
+    form.SetSliders(0x320000);
+    form.RecalcColor(false);
+    (hex ? form.pmHexDecimal : form.pmDecimal)->trigger();
+    QVERIFY(form.ed_R->isVisible());
+    form.ed_R->setFocus();
+    form.ed_R->selectAll();
+    form.ed_R->del();
+    m_boxes.clear();
+    // Qt Test types ASCII only; the full-width characters come as an insertion.
+    for (QChar c : typed) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(form.ed_R, c.toLatin1());
+        else
+            form.ed_R->insert(QString(c));
+    }
+    QCOMPARE(form.ed_R->text(), shown);
+    QCOMPARE(form.i_Rbtn->x() - 40, value < 0 ? 0x32 : value);
+    if (caption.isEmpty()) {
+        QVERIFY(m_boxes.isEmpty());
+    } else {
+        QVERIFY(!m_boxes.isEmpty());
+        QCOMPARE(m_boxes.last().caption, caption);
+        QCOMPARE(m_boxes.last().text, message);
+        QCOMPARE(m_boxes.last().style, int(kMbWarning));
+    }
+    // The typed text stays, and the code follows the last accepted value.
+    QCOMPARE(form.lbl_Data->caption(),
+             QStringLiteral("#%1").arg(form.i_Rbtn->x() - 40, 2, 16, QLatin1Char('0')).toUpper() +
+                 QStringLiteral("0000"));
+}
+
+void TestMainForm::programWritesDoNotComeBack()
+{
+    TMainForm form;
+    form.pmDecimal->trigger();
+    form.SetSliders(0x0A0B0C);
+    form.RecalcColor(false);
+    QCOMPARE(form.ed_R->text(), QStringLiteral("10"));
+    QCOMPARE(form.ed_B->text(), QStringLiteral("12"));
+    QVERIFY(!form.ed_R->isModified());
+    // Emptying an edit changes nothing and says nothing.
+    form.ed_G->selectAll();
+    form.ed_G->del();
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(form.i_Gbtn->x(), 40 + 0x0B);
+}
+
+void TestMainForm::modeSwitchRewritesEdits()
+{
+    TMainForm form;
+    form.SetSliders(0xFF0010);
+    form.RecalcColor(false);
+    form.pmDecimal->trigger();
+    QVERIFY(form.pmValue->isChecked());
+    QCOMPARE(form.ed_R->text(), QStringLiteral("255"));
+    QCOMPARE(form.ed_R->toolTip(), QStringLiteral("赤の輝度(0～255)"));
+    form.pmHexDecimal->trigger();
+    QVERIFY(!form.pmDecimal->isChecked());
+    QCOMPARE(form.ed_R->text(), QStringLiteral("FF"));
+    QCOMPARE(form.ed_B->text(), QStringLiteral("10"));
+    QCOMPARE(form.ed_B->toolTip(), QStringLiteral("青の輝度(00～FF)"));
+    form.pmHexDecimal->trigger(); // the checked one again: entry off
+    QVERIFY(!form.pmValue->isChecked());
+    QVERIFY(form.ed_R->isHidden());
+    form.SetSliders(0x010101);
+    form.RecalcColor(false);
+    QCOMPARE(form.ed_R->text(), QStringLiteral("FF")); // not refilled while off
 }
 
 int main(int argc, char** argv)

@@ -1,0 +1,107 @@
+#include "aboutform.h"
+
+#include "fonts.h"
+#include "pictures.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+
+#ifndef OZMEL_VERSION_MAJOR
+#error "OZMEL_VERSION_MAJOR, _MINOR and _PATCH come from the project's version"
+#endif
+
+namespace {
+
+constexpr int kClientWidth = 320;
+constexpr int kClientHeight = 122;
+
+QFont uiFont(int pixels)
+{
+    QFont font(QString::fromUtf8(kUiGothic));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+TAboutForm::TAboutForm(QWidget* mainWindow) : QDialog(nullptr), m_mainWindow(mainWindow)
+{
+    // A fixed dialog frame with a title and nothing to click in it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowStaysOnTopHint);
+    setWindowTitle(QStringLiteral("バージョン情報"));
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(uiFont(12));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(204, 255, 255));
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    // The logo is drawn as it is, from the top-left corner, cut by the frame.
+    Image1 = new QLabel(this);
+    Image1->setGeometry(2, 2, 155, 61);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setPixmap(LoadPicture(QStringLiteral("logo")));
+
+    lbl_Version = new QLabel(this);
+    lbl_Version->move(8, 68);
+    lbl_Version->setFont(uiFont(12));
+    lbl_Version->setTextFormat(Qt::PlainText);
+    QPalette ink = lbl_Version->palette();
+    ink.setColor(QPalette::WindowText, QColor(21, 0, 60));
+    lbl_Version->setPalette(ink);
+
+    btn_OK = new QPushButton(QStringLiteral("O&K"), this);
+    btn_OK->setGeometry(256, 94, 59, 21);
+    btn_OK->setFont(uiFont(13));
+    btn_OK->setDefault(true);
+    btn_OK->setFocus();
+    connect(btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+
+    FormCreate();
+    placeOverMainWindow();
+}
+
+QString TAboutForm::VersionText()
+{
+    return QStringLiteral("Version ") + QString::asprintf("%d.%02d.%02d", OZMEL_VERSION_MAJOR,
+                                                          OZMEL_VERSION_MINOR, OZMEL_VERSION_PATCH);
+}
+
+void TAboutForm::FormCreate()
+{
+    lbl_Version->setText(VersionText());
+    lbl_Version->adjustSize();
+}
+
+void TAboutForm::showEvent(QShowEvent* event)
+{
+    // The main window may have moved since the box was made.
+    if (!event->spontaneous())
+        placeOverMainWindow();
+    QDialog::showEvent(event);
+}
+
+void TAboutForm::keyPressEvent(QKeyEvent* event)
+{
+    // Without a cancel button Esc closes nothing; only OK ends the box.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// Client areas on both sides: the box's frame is not known before the window
+// manager has framed it, and the main window is mostly frameless, where its
+// client area is the whole window.
+void TAboutForm::placeOverMainWindow()
+{
+    if (!m_mainWindow)
+        return;
+    const QRect main = m_mainWindow->geometry();
+    setGeometry(main.left() + (main.width() - kClientWidth) / 2,
+                main.top() + (main.height() - kClientHeight) / 2, kClientWidth, kClientHeight);
+}

@@ -1,0 +1,517 @@
+#include "environform.h"
+
+#include "cp932lineedit.h"
+#include "fonts.h"
+#include "radiogroup.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStringList>
+
+namespace {
+
+// The user's help for the direct format; leading blanks (ASCII and ideographic)
+// belong to the lines.
+constexpr QStringView kExplainLines[] = {
+    u"使用法：",
+    u"\u3000この機能は C言語の printf 関数に直接アクセスします。",
+    u"\u3000C言語の書式指定をご存知ない方は利用しないでください。",
+    u"\u3000間違った指定をするとエラーになります。",
+    u"",
+    u"※カラーコードは unsigned int の形で保持されています。",
+    u"\u3000\u3000以下の書式で指定してください。",
+    u"",
+    u"        例\u3000：\u3000%06X",
+    u"\u3000              % : 書式指定開始",
+    u"                0 : 桁数に満たない場合\"0\"でパディング",
+    u"                6 : 表示桁数",
+    u"                X : 16進指定 （小文字の場合\"x\"を指定）",
+    u"                   \u3000※ d を用いると10進表示",
+    u"",
+    u"※その他の注意",
+    u"\u3000◎ダブルクォーテーション「\"」や円マーク「\\」を使用する場合、Ｃ言語では",
+    u"     「\\\"」「\\\\」 のように、手前に円マークを入れます。",
+    u"     このツールではそのような制限はありません。",
+    u"\u3000 \u3000「\"」や「\\」は直接記入できます。",
+    u"     ※「%」を使う場合のみ「%%」として記述してください。",
+    u"",
+    u"  ◎最大文字列長は無制限です。",
+    u"     ※搭載メモリ量に依存します。",
+    u"",
+    u"  ◎カラーコードの指定は1箇所のみです。",
+    u"     ※複数指定するとエラーになります。",
+};
+
+enum EditTag
+{
+    kTagUserPrefix = 0,
+    kTagDirectText = 1,
+    kTagExplain = 2,
+};
+
+QCheckBox* checkBox(QWidget* parent, const QString& caption, const QRect& geometry, bool checked)
+{
+    auto* c = new QCheckBox(caption, parent);
+    c->setGeometry(geometry);
+    c->setChecked(checked);
+    return c;
+}
+
+QLabel* label(QWidget* parent, const QString& caption, const QRect& geometry)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(geometry);
+    return l;
+}
+
+QFrame* panel(QWidget* parent, const QRect& geometry)
+{
+    auto* p = new QFrame(parent);
+    p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    p->setLineWidth(1);
+    p->setGeometry(geometry);
+    return p;
+}
+
+RadioGroup* radioGroup(QWidget* parent, const QString& title, const QStringList& items,
+                       const QRect& geometry, int index)
+{
+    auto* g = new RadioGroup(parent);
+    g->setTitle(title);
+    g->setColumns(2);
+    g->setGeometry(geometry);
+    g->setItems(items);
+    g->setItemIndex(index);
+    return g;
+}
+
+Cp932LineEdit* edit(QWidget* parent, const QRect& geometry, int maxBytes)
+{
+    auto* e = new Cp932LineEdit(parent);
+    e->setGeometry(geometry);
+    e->setMaxBytes(maxBytes);
+    return e;
+}
+
+QAction* menuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut)
+{
+    QAction* a = menu->addAction(caption);
+    a->setShortcut(shortcut);
+    // Shown in the menu, but the keys are routed by the dialog itself: they
+    // belong to the three controls that carry this menu, nowhere else.
+    a->setShortcutContext(Qt::WidgetShortcut);
+    return a;
+}
+
+} // namespace
+
+TEnvironForm::TEnvironForm(const ColorSettings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      m_settings(settings)
+{
+    setWindowTitle(QStringLiteral("ツールの設定"));
+    QFont f(QString::fromUtf8(kUiGothic));
+    f.setPixelSize(12);
+    setFont(f);
+    setFixedSize(414, 429);
+
+    buildControls();
+    buildMenu();
+    setTabOrder();
+    placeOnScreen();
+}
+
+void TEnvironForm::buildControls()
+{
+    // Design states are those of the design values (the defaults), so that
+    // only real changes made by FormShow need to run an enabling handler.
+    chk_Quote = checkBox(this, QStringLiteral("\" \" で値を括る"), QRect(100, 66, 97, 17), true);
+    chk_UseHex = checkBox(this, QStringLiteral("16進表示"), QRect(16, 90, 73, 17), true);
+
+    pnl_16 = panel(this, QRect(8, 96, 397, 165));
+    rg_Head = radioGroup(pnl_16, QStringLiteral("接頭語の選択"),
+                         {QStringLiteral("何も付けない"), QStringLiteral("\"#\"を付ける"),
+                          QStringLiteral("\"0x\"を付ける"), QStringLiteral("\"&&H\"を付ける"),
+                          QStringLiteral("\"$\"を付ける"), QStringLiteral("任意の接頭語")},
+                         QRect(10, 16, 219, 87), 1);
+    chk_Capital =
+        checkBox(pnl_16, QStringLiteral("A,～F は大文字を使う"), QRect(240, 64, 129, 17), true);
+    chk_Pudding =
+        checkBox(pnl_16, QStringLiteral("ゼロパディングを行う"), QRect(240, 84, 119, 17), true);
+
+    btn_OK = new QPushButton(QStringLiteral("O&K"), this);
+    btn_OK->setGeometry(250, 398, 75, 25);
+    btn_OK->setDefault(true);
+    btn_Cancesl = new QPushButton(QStringLiteral("&Cancel"), this);
+    btn_Cancesl->setGeometry(330, 398, 75, 25);
+
+    rg_RGB = radioGroup(this, QStringLiteral("データ パタン"),
+                        {QStringLiteral("ＲＧＢ とする"), QStringLiteral("ＢＧＲ とする")},
+                        QRect(8, 12, 203, 43), 0);
+
+    lbl_UserPrefix =
+        label(pnl_16, QStringLiteral("ユーザー指定の接頭語"), QRect(240, 26, 110, 12));
+    lbl_UserPrefix->setEnabled(false);
+    ed_UserPrefix = edit(pnl_16, QRect(240, 40, 45, 20), 4);
+    ed_UserPrefix->setEnabled(false);
+
+    pnl_DirectSet = panel(this, QRect(8, 274, 397, 115));
+    pnl_DirectSet->setEnabled(false);
+    chk_DirectSet =
+        checkBox(this, QStringLiteral("ダイレクトセットを使う"), QRect(18, 268, 125, 17), false);
+    ed_DirectText = edit(pnl_DirectSet, QRect(7, 14, 376, 20), 0);
+    ed_DirectText->setEnabled(false);
+
+    mem_Explain = new QPlainTextEdit(pnl_DirectSet);
+    mem_Explain->setGeometry(7, 44, 378, 55);
+    mem_Explain->setReadOnly(true);
+    // Read-only, yet the caret and selection keys work, as in the platform's
+    // read-only memo; Ctrl+C then copies through the edit menu.
+    mem_Explain->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                         Qt::TextSelectableByKeyboard);
+    mem_Explain->setFocusPolicy(Qt::StrongFocus);
+    mem_Explain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mem_Explain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QStringList lines;
+    for (QStringView line : kExplainLines)
+        lines.append(line.toString());
+    mem_Explain->setPlainText(lines.join(u'\n'));
+
+    m_limitNote = label(pnl_16, QStringLiteral("半角４文字以内"), QRect(290, 44, 80, 12));
+    {
+        // Red in every state: the note is not a control, and the panel being
+        // disabled does not grey it.
+        QPalette p = m_limitNote->palette();
+        p.setColor(QPalette::All, QPalette::WindowText, Qt::red);
+        p.setColor(QPalette::Disabled, QPalette::WindowText, Qt::red);
+        m_limitNote->setPalette(p);
+    }
+
+    rg_Padding = radioGroup(pnl_16, QStringLiteral("表示桁数"),
+                            {QStringLiteral("６桁表示"), QStringLiteral("８桁表示")},
+                            QRect(10, 114, 345, 33), 0);
+
+    m_heading = label(this, QStringLiteral("表示形式"), QRect(12, 66, 64, 15));
+    {
+        QFont hf = font();
+        hf.setPixelSize(15);
+        hf.setBold(true);
+        m_heading->setFont(hf);
+    }
+
+    gb_Env = new QGroupBox(QStringLiteral("環境・その他"), this);
+    gb_Env->setGeometry(218, 12, 187, 69);
+    lbl_SampleStr = label(gb_Env, QStringLiteral("サンプルの文字 ："), QRect(16, 43, 82, 12));
+    ed_SampleStr = edit(gb_Env, QRect(104, 39, 73, 20), 10);
+    ed_SampleStr->setToolTip(QStringLiteral("半角10文字以内"));
+    chk_Mul_Enable =
+        checkBox(gb_Env, QStringLiteral("多重起動を許可する"), QRect(14, 16, 123, 17), false);
+
+    // The two check boxes sit on the top edges of their panels as captions:
+    // they lie above the panels and hide the frame line behind their text.
+    for (QCheckBox* c : {chk_UseHex, chk_DirectSet}) {
+        c->setAutoFillBackground(true);
+        c->raise();
+    }
+
+    connect(chk_UseHex, &QCheckBox::toggled, this, &TEnvironForm::chk_UseHexClick);
+    connect(rg_Head, &RadioGroup::clicked, this, &TEnvironForm::rg_HeadClick);
+    connect(chk_Pudding, &QCheckBox::toggled, this, &TEnvironForm::chk_PuddingClick);
+    connect(chk_DirectSet, &QCheckBox::toggled, this, &TEnvironForm::chk_DirectSetClick);
+    connect(btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btn_Cancesl, &QPushButton::clicked, this, &QDialog::reject);
+
+    for (QLabel* l : {lbl_UserPrefix, lbl_SampleStr})
+        l->installEventFilter(this);
+}
+
+void TEnvironForm::buildMenu()
+{
+    cmEnv = new QMenu(this);
+    cmCut = menuItem(cmEnv, QStringLiteral("切り取り"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    cmCopy = menuItem(cmEnv, QStringLiteral("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    cmPaset = menuItem(cmEnv, QStringLiteral("貼り付け"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    cmDelete = menuItem(cmEnv, QStringLiteral("削除"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    connect(cmEnv, &QMenu::aboutToShow, this, &TEnvironForm::cmEnvPopup);
+    connect(cmCut, &QAction::triggered, this, &TEnvironForm::cmCutClick);
+    connect(cmCopy, &QAction::triggered, this, &TEnvironForm::cmCopyClick);
+    connect(cmPaset, &QAction::triggered, this, &TEnvironForm::cmPasetClick);
+    connect(cmDelete, &QAction::triggered, this, &TEnvironForm::cmDeleteClick);
+
+    for (QWidget* w : {static_cast<QWidget*>(ed_UserPrefix), static_cast<QWidget*>(ed_DirectText),
+                       static_cast<QWidget*>(mem_Explain)}) {
+        w->setContextMenuPolicy(Qt::PreventContextMenu);
+        w->installEventFilter(this);
+    }
+    // A right click on the memo arrives at its viewport.
+    mem_Explain->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
+    mem_Explain->viewport()->installEventFilter(this);
+}
+
+void TEnvironForm::setTabOrder()
+{
+    // Containers are no stops of their own: Tab walks into them in their place.
+    QList<QWidget*> chain;
+    auto addGroup = [&chain](RadioGroup* g) {
+        for (qsizetype i = 0; i < g->count(); ++i)
+            chain.append(g->button(i));
+    };
+    addGroup(rg_RGB);
+    chain.append(chk_Quote);
+    addGroup(rg_Head);
+    chain << ed_UserPrefix << chk_Capital << chk_Pudding;
+    addGroup(rg_Padding);
+    chain << chk_UseHex << btn_OK << btn_Cancesl << ed_DirectText << mem_Explain << chk_DirectSet
+          << chk_Mul_Enable << ed_SampleStr;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TEnvironForm::placeOnScreen()
+{
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void TEnvironForm::showEvent(QShowEvent* event)
+{
+    // A window the system shows again (after a minimise) is not a new show.
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TEnvironForm::FormShow()
+{
+    const ColorSettings& s = m_settings;
+    rg_RGB->setItemIndex(s.RGB);
+    rg_Padding->setItemIndex(s.OutSize);
+    chk_Pudding->setChecked(s.Padding);
+    chk_Capital->setChecked(s.Caps);
+    ed_UserPrefix->setBytes(s.UserPrefix);
+    rg_Head->setItemIndex(s.Prefix);
+    chk_UseHex->setChecked(s.Mode);
+    ed_DirectText->setBytes(s.Direct);
+    chk_DirectSet->setChecked(s.UseDirect);
+    chk_Mul_Enable->setChecked(s.MultiExec);
+    ed_SampleStr->setBytes(s.Sample);
+    chk_Quote->setChecked(s.Quote);
+}
+
+void TEnvironForm::CopyTo(ColorSettings& s) const
+{
+    s.MultiExec = chk_Mul_Enable->isChecked();
+    s.Quote = chk_Quote->isChecked();
+    s.Mode = chk_UseHex->isChecked();
+    s.Prefix = rg_Head->ItemIndex();
+    s.UserPrefix = ed_UserPrefix->bytes();
+    s.RGB = rg_RGB->ItemIndex();
+    s.Caps = chk_Capital->isChecked();
+    s.Padding = chk_Pudding->isChecked();
+    s.OutSize = rg_Padding->ItemIndex();
+    s.Sample = ed_SampleStr->bytes();
+    s.UseDirect = chk_DirectSet->isChecked();
+    s.Direct = ed_DirectText->bytes();
+}
+
+void TEnvironForm::chk_UseHexClick()
+{
+    // The user-prefix label and edit are left alone: inside pnl_16 they are
+    // unusable with it anyway, and keep their own state for when it returns.
+    const bool on = chk_UseHex->isChecked();
+    pnl_16->setEnabled(on);
+    rg_Head->setEnabled(on);
+    rg_Padding->setEnabled(on);
+    chk_Capital->setEnabled(on);
+    chk_Pudding->setEnabled(on);
+}
+
+void TEnvironForm::rg_HeadClick()
+{
+    const bool own = rg_Head->ItemIndex() == 5;
+    lbl_UserPrefix->setEnabled(own);
+    ed_UserPrefix->setEnabled(own);
+}
+
+void TEnvironForm::chk_PuddingClick()
+{
+    rg_Padding->setEnabled(chk_Pudding->isChecked());
+}
+
+void TEnvironForm::chk_DirectSetClick()
+{
+    const bool on = chk_DirectSet->isChecked();
+    pnl_DirectSet->setEnabled(on);
+    ed_DirectText->setEnabled(on);
+    chk_UseHex->setEnabled(!on);
+}
+
+void TEnvironForm::lbl_UserPrefixClick()
+{
+    ed_UserPrefix->setFocus(Qt::MouseFocusReason);
+}
+
+void TEnvironForm::lbl_SampleStrClick()
+{
+    ed_SampleStr->setFocus(Qt::MouseFocusReason);
+}
+
+void TEnvironForm::ed_UserPrefixContextPopup()
+{
+    PopupTag = kTagUserPrefix;
+}
+
+void TEnvironForm::ed_DirectTextContextPopup()
+{
+    PopupTag = kTagDirectText;
+}
+
+void TEnvironForm::mem_ExplainContextPopup()
+{
+    PopupTag = kTagExplain;
+}
+
+void TEnvironForm::cmEnvPopup()
+{
+    switch (PopupTag) {
+    case kTagUserPrefix:
+    case kTagDirectText: {
+        Cp932LineEdit* e = PopupTag == kTagUserPrefix ? ed_UserPrefix : ed_DirectText;
+        const bool selected = e->hasSelectedText();
+        cmCut->setEnabled(selected);
+        cmCopy->setEnabled(selected);
+        cmPaset->setEnabled(true);
+        cmDelete->setEnabled(selected);
+        break;
+    }
+    case kTagExplain:
+        // Copy stays offered with no selection; it then copies nothing.
+        cmCut->setEnabled(false);
+        cmCopy->setEnabled(true);
+        cmPaset->setEnabled(false);
+        cmDelete->setEnabled(false);
+        break;
+    }
+}
+
+void TEnvironForm::cmCutClick()
+{
+    if (PopupTag == kTagUserPrefix)
+        ed_UserPrefix->cut();
+    else if (PopupTag == kTagDirectText)
+        ed_DirectText->cut();
+    else if (PopupTag == kTagExplain)
+        mem_Explain->cut();
+}
+
+void TEnvironForm::cmCopyClick()
+{
+    if (PopupTag == kTagUserPrefix)
+        ed_UserPrefix->copy();
+    else if (PopupTag == kTagDirectText)
+        ed_DirectText->copy();
+    else if (PopupTag == kTagExplain)
+        mem_Explain->copy();
+}
+
+void TEnvironForm::cmPasetClick()
+{
+    if (PopupTag == kTagUserPrefix)
+        ed_UserPrefix->paste();
+    else if (PopupTag == kTagDirectText)
+        ed_DirectText->paste();
+    else if (PopupTag == kTagExplain)
+        mem_Explain->paste();
+}
+
+void TEnvironForm::cmDeleteClick()
+{
+    // Only the selection goes; with none, nothing (QLineEdit::del would take
+    // the character after the cursor).
+    if (PopupTag == kTagUserPrefix || PopupTag == kTagDirectText) {
+        Cp932LineEdit* e = PopupTag == kTagUserPrefix ? ed_UserPrefix : ed_DirectText;
+        if (e->hasSelectedText())
+            e->del();
+    } else if (PopupTag == kTagExplain && !mem_Explain->isReadOnly()) {
+        mem_Explain->textCursor().removeSelectedText();
+    }
+}
+
+QAction* TEnvironForm::envCommandFor(const QKeyEvent* event) const
+{
+    const QKeySequence pressed(
+        QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    for (QAction* a : {cmCut, cmCopy, cmPaset, cmDelete})
+        if (a->shortcut() == pressed)
+            return a;
+    return nullptr;
+}
+
+bool TEnvironForm::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool isEditWithMenu = watched == ed_UserPrefix || watched == ed_DirectText ||
+                                watched == mem_Explain || watched == mem_Explain->viewport();
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+        if (isEditWithMenu) {
+            // The menu's keys belong to the menu while one of its controls has
+            // the focus: the edit's own copy and paste must not take them, and
+            // a disabled item swallows its key.
+            auto* ke = static_cast<QKeyEvent*>(event);
+            if (QAction* a = envCommandFor(ke)) {
+                ke->accept();
+                if (event->type() == QEvent::KeyPress && a->isEnabled())
+                    a->trigger();
+                return true;
+            }
+        }
+        break;
+    case QEvent::ContextMenu:
+        if (isEditWithMenu) {
+            if (watched == ed_UserPrefix)
+                ed_UserPrefixContextPopup();
+            else if (watched == ed_DirectText)
+                ed_DirectTextContextPopup();
+            else
+                mem_ExplainContextPopup();
+            cmEnv->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == lbl_UserPrefix || watched == lbl_SampleStr) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            auto* l = static_cast<QLabel*>(watched);
+            if (me->button() == Qt::LeftButton && l->isEnabled() &&
+                l->rect().contains(me->position().toPoint())) {
+                if (l == lbl_UserPrefix)
+                    lbl_UserPrefixClick();
+                else
+                    lbl_SampleStrClick();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "settings.h"
+
+#include <QDialog>
+
+class Cp932LineEdit;
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class RadioGroup;
+
+// The settings dialog. It keeps no copy of the options: it reads them from the
+// main window's record each time it is shown, and CopyTo writes its controls
+// back after the user has confirmed.
+class TEnvironForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TEnvironForm(const ColorSettings& settings, QWidget* parent = nullptr);
+
+    // Fills the controls; runs as the dialog is shown. Setting a check box or
+    // radio group runs its enabling handler exactly when its value changes.
+    void FormShow();
+    // Every control goes back, enabled or not, with no check or conversion.
+    void CopyTo(ColorSettings& s) const;
+
+    // Enabling rules; each touches only the controls it names.
+    void chk_UseHexClick();
+    void rg_HeadClick();
+    void chk_PuddingClick();
+    void chk_DirectSetClick();
+
+    void lbl_UserPrefixClick();
+    void lbl_SampleStrClick();
+
+    // The shared edit menu: each request notes the control it came from, the
+    // menu sets its items as it opens, and the commands act on that control.
+    void ed_UserPrefixContextPopup();
+    void ed_DirectTextContextPopup();
+    void mem_ExplainContextPopup();
+    void cmEnvPopup();
+    void cmCutClick();
+    void cmCopyClick();
+    void cmPasetClick();
+    void cmDeleteClick();
+
+    int popupTag() const { return PopupTag; }
+
+    // Controls, in declaration order.
+    QCheckBox* chk_Quote = nullptr;
+    QCheckBox* chk_UseHex = nullptr;
+    QFrame* pnl_16 = nullptr;
+    RadioGroup* rg_Head = nullptr;
+    QCheckBox* chk_Capital = nullptr;
+    QCheckBox* chk_Pudding = nullptr;
+    QPushButton* btn_OK = nullptr;
+    QPushButton* btn_Cancesl = nullptr;
+    RadioGroup* rg_RGB = nullptr;
+    QLabel* lbl_UserPrefix = nullptr;
+    Cp932LineEdit* ed_UserPrefix = nullptr;
+    QFrame* pnl_DirectSet = nullptr;
+    QCheckBox* chk_DirectSet = nullptr;
+    Cp932LineEdit* ed_DirectText = nullptr;
+    QPlainTextEdit* mem_Explain = nullptr;
+    QMenu* cmEnv = nullptr;
+    QAction* cmCut = nullptr;
+    QAction* cmCopy = nullptr;
+    QAction* cmPaset = nullptr;
+    QAction* cmDelete = nullptr;
+    QLabel* m_limitNote = nullptr;
+    RadioGroup* rg_Padding = nullptr;
+    QLabel* m_heading = nullptr;
+    QGroupBox* gb_Env = nullptr;
+    QLabel* lbl_SampleStr = nullptr;
+    Cp932LineEdit* ed_SampleStr = nullptr;
+    QCheckBox* chk_Mul_Enable = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    void setTabOrder();
+    void placeOnScreen();
+    QAction* envCommandFor(const QKeyEvent* event) const;
+
+    const ColorSettings& m_settings;
+
+    // Tag of the control on which the edit menu was last requested: 0 the user
+    // prefix, 1 the direct format, 2 the explanation.
+    int PopupTag = 0;
+};

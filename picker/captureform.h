@@ -1,0 +1,64 @@
+#pragma once
+
+#include "colorcode.h"
+
+#include <QDialog>
+#include <QImage>
+
+// The screen colour picker: a still image of the primary screen, taken when the
+// picker is made, shown full screen and on top until one click on it picks the
+// pixel under the cursor.
+//
+// Use:
+//     TCaptureForm picker;
+//     if (picker.exec() == QDialog::Accepted) // Picked is then true
+//         ... ToColorCode(picker.PickedColor) ...
+// exec() gives Accepted exactly when Picked is set and Rejected when the run
+// ended any other way (Esc, a close request); after a failed snapshot it
+// returns Rejected at once without showing anything.
+class TCaptureForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Takes the snapshot. The picker is a top-level window of the application
+    // whatever parent is given; parent only owns it.
+    explicit TCaptureForm(QWidget* parent = nullptr);
+    ~TCaptureForm() override;
+
+    int exec() override;
+    void done(int result) override;
+
+    // Fills the client area and shows the snapshot one device pixel per screen pixel.
+    QWidget* img_Captuer = nullptr;
+    // The primary screen's size in device pixels, the snapshot's pixels.
+    int ScreenWidth = 0;
+    int ScreenHeight = 0;
+    // 0x00BBGGRR of the picked pixel; 0 until a pixel is picked.
+    PlatformColor PickedColor = 0;
+
+    // A click on the picture picked PickedColor.
+    bool Picked = false;
+    // The screen could not be captured; the user has been told and the picker
+    // will not show.
+    bool CaptureFailed = false;
+
+    // The snapshot as taken, at the primary screen's device pixel ratio.
+    const QImage& snapshot() const { return m_snapshot; }
+
+    // Run by a left click on the picture; position is the click's place on it.
+    void img_CaptuerClick(QPointF position);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+    void FormClose();
+
+    QImage m_snapshot;
+    bool m_keyboardGrabbed = false;
+    bool m_watchingExpose = false;
+};

@@ -1,0 +1,311 @@
+#include "accellabel.h"
+#include "fakeplatform.h"
+#include "mainform.h"
+#include "messagebox.h"
+#include "paths.h"
+#include "picturebutton.h"
+#include "tapplication.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+// The board's sliders and shell commands, driven with the cursor of a fake desktop.
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void dragFollowsCursorWithOffset();
+    void dragClampsAtBothEnds_data();
+    void dragClampsAtBothEnds();
+    void leavingWindowEndsDrag();
+    void onlyLeftPressDrags_data();
+    void onlyLeftPressDrags();
+    void releaseOfAnyButtonEndsDrag_data();
+    void releaseOfAnyButtonEndsDrag();
+
+    void pressAnimationRunsOneCommand();
+    void laterPressReplacesPendingCommand();
+    void copyPutsCopyTextOnClipboardAtTick();
+    void frameToggleKeepsClientSize();
+    void lockStopsBackgroundDrag();
+    void backgroundDragMovesWindow();
+    void menuItemsInOrder();
+    void helpOpensFileBesideExecutable();
+
+private:
+    std::unique_ptr<TMainForm> newForm();
+
+    FakePlatform* m_desk = nullptr;
+};
+
+void TestShell::init()
+{
+    QFile::remove(ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini")));
+    m_desk = FakePlatform::install();
+    SetMessageBoxHook([](const QString&, const QString&, int) { return int(kIdOk); });
+}
+
+void TestShell::cleanup()
+{
+    SetMessageBoxHook({});
+    QFile::remove(ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini")));
+}
+
+std::unique_ptr<TMainForm> TestShell::newForm()
+{
+    auto form = std::make_unique<TMainForm>();
+    form->move(100, 200);
+    form->show();
+    return form;
+}
+
+void TestShell::dragFollowsCursorWithOffset()
+{
+    auto form = newForm();
+    // The knob is grabbed 3 pixels right of its left edge.
+    m_desk->cursor = QPoint(100 + 40 + 3, 200 + 70);
+    QTest::mousePress(form->i_Gbtn, Qt::LeftButton, {}, QPoint(3, 6));
+    QVERIFY(form->Dragging);
+    QCOMPARE(form->DragOffset, 40 - (100 + 40 + 3));
+    m_desk->cursor = QPoint(100 + 40 + 3 + 0x80, 200 + 90);
+    form->TrackSlider();
+    QCOMPARE(form->i_Gbtn->x(), 40 + 0x80);
+    QCOMPARE(form->i_Gbtn->y(), 78);
+    QCOMPARE(form->lbl_Data->caption(), QStringLiteral("#008000"));
+    // Without a drag, a tracking step does nothing.
+    QTest::mouseRelease(form->i_Gbtn, Qt::LeftButton);
+    m_desk->cursor.rx() += 20;
+    form->TrackSlider();
+    QCOMPARE(form->i_Gbtn->x(), 40 + 0x80);
+}
+
+void TestShell::dragClampsAtBothEnds_data()
+{
+    QTest::addColumn<int>("cursorX");
+    QTest::addColumn<int>("left");
+    // The window spans x 100..420; the bounds count as inside.
+    QTest::newRow("below the track") << 101 << 40;
+    QTest::newRow("past the track") << 419 << 295;
+    QTest::newRow("on the right bound") << 420 << 295;
+    QTest::newRow("on the left bound") << 100 << 40;
+}
+
+void TestShell::dragClampsAtBothEnds()
+{
+    QFETCH(int, cursorX);
+    QFETCH(int, left);
+    auto form = newForm();
+    m_desk->cursor = QPoint(100 + 46, 260);
+    form->SliderMouseDown(form->i_Rbtn, Qt::LeftButton);
+    m_desk->cursor = QPoint(cursorX, 260);
+    form->TrackSlider();
+    QVERIFY(form->Dragging);
+    QCOMPARE(form->i_Rbtn->x(), left);
+}
+
+void TestShell::leavingWindowEndsDrag()
+{
+    auto form = newForm();
+    m_desk->cursor = QPoint(100 + 46, 260);
+    form->SliderMouseDown(form->i_Bbtn, Qt::LeftButton);
+    m_desk->cursor = QPoint(100 + 46 + 10, 260);
+    form->TrackSlider();
+    QCOMPARE(form->i_Bbtn->x(), 50);
+    m_desk->cursor = QPoint(100 + 46 + 30, 200 + 121); // below the window
+    form->TrackSlider();
+    QVERIFY(!form->Dragging);
+    QCOMPARE(form->i_Bbtn->x(), 50);
+    // Coming back with the button still held does not move the knob.
+    m_desk->cursor = QPoint(100 + 46 + 60, 260);
+    form->TrackSlider();
+    QCOMPARE(form->i_Bbtn->x(), 50);
+}
+
+void TestShell::onlyLeftPressDrags_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("drags");
+    QTest::newRow("left") << Qt::LeftButton << true;
+    QTest::newRow("right") << Qt::RightButton << false;
+    QTest::newRow("middle") << Qt::MiddleButton << false;
+}
+
+void TestShell::onlyLeftPressDrags()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, drags);
+    auto form = newForm();
+    m_desk->cursor = QPoint(100 + 46, 260);
+    QTest::mousePress(form->i_Rbtn, button, {}, QPoint(6, 6));
+    QCOMPARE(form->Dragging, drags);
+    m_desk->cursor.rx() += 25;
+    form->TrackSlider();
+    QCOMPARE(form->i_Rbtn->x(), drags ? 65 : 40);
+}
+
+void TestShell::releaseOfAnyButtonEndsDrag_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("left on knob") << Qt::LeftButton << "knob";
+    QTest::newRow("right on knob") << Qt::RightButton << "knob";
+    QTest::newRow("middle on background") << Qt::MiddleButton << "back";
+    QTest::newRow("left on window") << Qt::LeftButton << "window";
+}
+
+void TestShell::releaseOfAnyButtonEndsDrag()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QString, where);
+    auto form = newForm();
+    form->SliderMouseDown(form->i_Rbtn, Qt::LeftButton);
+    QWidget* target = where == u"knob" ? static_cast<QWidget*>(form->i_Rbtn)
+                      : where == u"back" ? static_cast<QWidget*>(form->i_Back)
+                                         : static_cast<QWidget*>(form.get());
+    QTest::mouseRelease(target, button, {}, QPoint(2, 2));
+    QVERIFY(!form->Dragging);
+}
+
+void TestShell::pressAnimationRunsOneCommand()
+{
+    auto form = newForm();
+    QTest::mouseClick(form->i_SmallBtn, Qt::LeftButton);
+    QVERIFY(form->i_SmallBtn->isHidden()); // the pressed look shows for the 100 ms
+    QCOMPARE(form->PendingButton, 1);
+    QVERIFY(form->swTimer->isActive());
+    QCOMPARE(form->swTimer->interval(), 100);
+    form->swTimer->stop();
+    form->swTimerTimer(); // the tick
+    QVERIFY(!form->swTimer->isActive());
+    QVERIFY(!form->i_SmallBtn->isHidden());
+    QVERIFY(form->isMinimized());
+}
+
+void TestShell::laterPressReplacesPendingCommand()
+{
+    auto form = newForm();
+    QSignalSpy ticks(form->swTimer, &QTimer::timeout);
+    form->i_ExitBtnClick();
+    form->i_CopyBtnClick(); // replaces the exit within the 100 ms
+    QCOMPARE(form->PendingButton, 2);
+    QVERIFY(ticks.wait(1000));
+    QTest::qWait(250);
+    QCOMPARE(ticks.count(), 1);
+    QVERIFY(form->isVisible()); // no exit
+    QVERIFY(!form->i_CopyBtn->isHidden());
+}
+
+void TestShell::copyPutsCopyTextOnClipboardAtTick()
+{
+    auto form = newForm();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    form->SetSliders(0x12ABEF);
+    form->RecalcColor(false);
+    form->i_CopyBtnClick();
+    // The text at the tick counts, not the one at the press.
+    form->Settings.Quote = true;
+    form->UpdateCodeText();
+    form->swTimer->stop();
+    form->swTimerTimer();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\"#12ABEF\""));
+}
+
+void TestShell::frameToggleKeepsClientSize()
+{
+    auto form = newForm();
+    QVERIFY(!form->mask().isEmpty());
+    form->pmFrame->trigger();
+    QVERIFY(form->FrameShown);
+    QVERIFY(form->pmFrame->isChecked());
+    QVERIFY(form->mask().isEmpty()); // colour key off
+    QVERIFY(!(form->windowFlags() & Qt::FramelessWindowHint));
+    QCOMPARE(form->size(), QSize(320, 120));
+    QVERIFY(form->isVisible());
+    form->pmFrame->trigger();
+    QVERIFY(!form->FrameShown);
+    QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(!form->mask().isEmpty());
+    QCOMPARE(form->size(), QSize(320, 120));
+}
+
+void TestShell::lockStopsBackgroundDrag()
+{
+    auto form = newForm();
+    QTest::mouseClick(form->i_Move1, Qt::LeftButton);
+    QVERIFY(!form->MoveEnabled);
+    QVERIFY(form->i_Move1->isHidden());
+    QVERIFY(!form->i_Move2->isHidden());
+    QCOMPARE(m_desk->topmostWindow, form.get());
+    m_desk->cursor = QPoint(150, 300);
+    QTest::mousePress(form->i_Back, Qt::LeftButton, {}, QPoint(150, 112));
+    m_desk->cursor = QPoint(250, 350);
+    QTest::mouseMove(form->i_Back, QPoint(160, 112));
+    QCOMPARE(form->pos(), QPoint(100, 200));
+    QTest::mouseRelease(form->i_Back, Qt::LeftButton, {}, QPoint(160, 112));
+    QTest::mouseClick(form->i_Move2, Qt::LeftButton);
+    QVERIFY(form->MoveEnabled);
+    QCOMPARE(m_desk->topmostWindow, nullptr);
+}
+
+void TestShell::backgroundDragMovesWindow()
+{
+    auto form = newForm();
+    m_desk->cursor = QPoint(150, 300);
+    QTest::mousePress(form->i_Back, Qt::LeftButton, {}, QPoint(150, 112));
+    QCOMPARE(form->DragOffsetX, 100 - 150);
+    QCOMPARE(form->DragOffsetY, 200 - 300);
+    m_desk->cursor = QPoint(180, 310);
+    QTest::mouseMove(form->i_Back, QPoint(150, 112));
+    QCOMPARE(form->pos(), QPoint(130, 210));
+    QTest::mouseRelease(form->i_Back, Qt::LeftButton, {}, QPoint(150, 112));
+}
+
+void TestShell::menuItemsInOrder()
+{
+    auto form = newForm();
+    const QList<QAction*> items = form->pMenu->actions();
+    QCOMPARE(items.size(), 7);
+    QCOMPARE(items[0], form->pm_CopyToClip);
+    QCOMPARE(items[0]->text(), QStringLiteral("カラーコードをコピー"));
+    QCOMPARE(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    QVERIFY(items[1]->isSeparator());
+    QCOMPARE(items[2]->text(), QStringLiteral("ヘルプを開く(&H)"));
+    QCOMPARE(items[3]->text(), QStringLiteral("バージョン情報(&A)"));
+    QVERIFY(items[4]->isSeparator());
+    QCOMPARE(items[5]->text(), QStringLiteral("フレームを表示"));
+    QVERIFY(items[5]->isCheckable() && !items[5]->isChecked());
+    QCOMPARE(items[6], form->pmValue);
+    QCOMPARE(items[6]->text(), QStringLiteral("数値入力"));
+    const QList<QAction*> sub = form->pmValueMenu->actions();
+    QCOMPARE(sub.size(), 2);
+    QCOMPARE(sub[0]->text(), QStringLiteral("１０進(&D)"));
+    QCOMPARE(sub[1]->text(), QStringLiteral("１６進(&H)"));
+    QVERIFY(sub[0]->isCheckable() && sub[1]->isCheckable());
+}
+
+void TestShell::helpOpensFileBesideExecutable()
+{
+    auto form = newForm();
+    form->pmOpenHelp->trigger();
+    QCOMPARE(m_desk->openedFiles,
+             QList<QString>{ChangeFileExt(QCoreApplication::applicationFilePath(), ".hlp")});
+}
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TestShell test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_shell.moc"

@@ -1,0 +1,255 @@
+#include "mainform.h"
+#include "paths.h"
+#include "pictures.h"
+#include "platform.h"
+#include "tapplication.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+namespace {
+
+// A full-screen window below the program's, so see-through pixels show its colour.
+class Backdrop : public QWidget
+{
+public:
+    int presses = 0;
+    Backdrop()
+    {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setGeometry(0, 0, 1280, 1024);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(255, 0, 255));
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+std::optional<platform::TopLevelWindow> findWindow(qint64 pid, const QString& title)
+{
+    std::optional<platform::TopLevelWindow> found;
+    platform::Platform::instance().enumWindows([&](const platform::TopLevelWindow& w) {
+        if (w.pid == pid && w.title == title)
+            found = w;
+        return !found;
+    });
+    return found;
+}
+
+bool waitForWindow(qint64 pid, const QString& title, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (findWindow(pid, title))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+bool xdotool(const QStringList& args)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    auto cookie = xcb_intern_atom(c, 0, uint16_t(strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
+        xcb_intern_atom_reply(c, cookie, nullptr), &free);
+    return r ? r->atom : XCB_ATOM_NONE;
+}
+
+// A bare window of another program: title, class and process id as given.
+xcb_window_t foreignWindow(const QByteArray& title, const QByteArray& klass, quint32 pid)
+{
+    auto* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t w = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        uint32_t(title.size()), title.constData());
+    const QByteArray wmClass = "instance" + QByteArray(1, '\0') + klass + QByteArray(1, '\0');
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        uint32_t(wmClass.size()), wmClass.constData());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL,
+                        32, 1, &pid);
+    xcb_flush(c);
+    return w;
+}
+
+void destroyWindow(xcb_window_t w)
+{
+    auto* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_destroy_window(c, w);
+    xcb_flush(c);
+}
+
+} // namespace
+
+class TestX11Window : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void cornersAreSeeAndClickThrough();
+    void secondInstanceAsks();
+    void foreignWindows_data();
+    void foreignWindows();
+
+private:
+    // Starts a copy of the program in its own folder, so it has its own settings file.
+    QProcess* startProgram(const QByteArray& settings);
+    QString programFolder();
+
+    QTemporaryDir m_dir;
+    QList<QProcess*> m_processes;
+};
+
+void TestX11Window::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString exe = qEnvironmentVariable("OZMEL_EXE");
+    QVERIFY2(QFile::exists(exe), "OZMEL_EXE names the program");
+    QVERIFY(QFile::copy(exe, m_dir.filePath(QStringLiteral("ozmel"))));
+}
+
+void TestX11Window::cleanup()
+{
+    for (QProcess* p : m_processes) {
+        p->kill();
+        p->waitForFinished();
+        delete p;
+    }
+    m_processes.clear();
+}
+
+QProcess* TestX11Window::startProgram(const QByteArray& settings)
+{
+    QFile ini(m_dir.filePath(QStringLiteral("ozmel.ini")));
+    if (!settings.isNull() && ini.open(QIODevice::WriteOnly))
+        ini.write(settings);
+    auto* p = new QProcess;
+    p->setProgram(m_dir.filePath(QStringLiteral("ozmel")));
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start();
+    p->waitForStarted();
+    m_processes.append(p);
+    return p;
+}
+
+void TestX11Window::cornersAreSeeAndClickThrough()
+{
+    Backdrop backdrop;
+    backdrop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
+    TMainForm form;
+    form.move(100, 100);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(200);
+
+    const auto shot = platform::Platform::instance().grabPrimaryScreen();
+    QVERIFY(shot);
+    const QImage skin = LoadPictureImage(QStringLiteral("back"));
+    const QColor backdropColor(255, 0, 255);
+    // The key-coloured corners show the window below; the board shows its skin.
+    QCOMPARE(shot->pixelColor(100, 100), backdropColor);
+    QCOMPARE(shot->pixelColor(100 + 319, 100 + 119), backdropColor);
+    for (const QPoint p : {QPoint(5, 110), QPoint(160, 84), QPoint(230, 100), QPoint(310, 60)})
+        QCOMPARE(shot->pixelColor(QPoint(100, 100) + p), skin.pixelColor(p));
+    // The sample panel's inside, key-coloured in the skin, shows the white sample.
+    QCOMPARE(shot->pixelColor(100 + 20, 100 + 18), QColor(Qt::white));
+
+    // A click on a corner reaches the window below.
+    QVERIFY(xdotool({"mousemove", "100", "100", "click", "1"}));
+    QTRY_COMPARE(backdrop.presses, 1);
+    QVERIFY(xdotool({"mousemove", "180", "210", "click", "1"}));
+    QTest::qWait(300);
+    QCOMPARE(backdrop.presses, 1);
+}
+
+void TestX11Window::secondInstanceAsks()
+{
+    const QByteArray settings = "[Quarn]\r\nMultiExec=0\r\n";
+    QProcess* first = startProgram(settings);
+    QVERIFY(waitForWindow(first->processId(), QStringLiteral("Ozmel")));
+    QFile ini(m_dir.filePath(QStringLiteral("ozmel.ini")));
+
+    // No: the new process ends with 0 and writes nothing.
+    QProcess* second = startProgram(QByteArray());
+    QVERIFY(waitForWindow(second->processId(), QStringLiteral("警告")));
+    const auto box = findWindow(second->processId(), QStringLiteral("警告"));
+    QVERIFY(xdotool({"windowfocus", "--sync", QString::number(box->id), "key", "Escape"}));
+    QVERIFY(second->waitForFinished(10000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QCOMPARE(ini.readAll(), settings);
+    ini.close();
+
+    // Yes (the default button): a second instance starts.
+    QProcess* third = startProgram(QByteArray());
+    QVERIFY(waitForWindow(third->processId(), QStringLiteral("警告")));
+    const auto box2 = findWindow(third->processId(), QStringLiteral("警告"));
+    QVERIFY(xdotool({"windowfocus", "--sync", QString::number(box2->id), "key", "Return"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!findWindow(third->processId(), QStringLiteral("警告")), 10000);
+    QCOMPARE(third->state(), QProcess::Running);
+    QVERIFY(findWindow(third->processId(), QStringLiteral("Ozmel")));
+}
+
+void TestX11Window::foreignWindows_data()
+{
+    QTest::addColumn<QByteArray>("title");
+    QTest::addColumn<QByteArray>("klass");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("another class titled Ozmel") << QByteArray("Ozmel") << QByteArray("Other") << false;
+    QTest::newRow("the class with another title")
+        << QByteArray("Ozmel - x") << QByteArray("TMainForm") << false;
+    QTest::newRow("blanks around the title") << QByteArray("  Ozmel \t") << QByteArray("TMainForm")
+                                             << true;
+}
+
+void TestX11Window::foreignWindows()
+{
+    QFETCH(QByteArray, title);
+    QFETCH(QByteArray, klass);
+    QFETCH(bool, asks);
+    const xcb_window_t w = foreignWindow(title, klass, quint32(QCoreApplication::applicationPid()));
+    QProcess* p = startProgram("[Quarn]\r\nMultiExec=0\r\n");
+    // The program's own main window exists before the question would be asked,
+    // so once it is there the answer is known: a box or none.
+    QVERIFY(waitForWindow(p->processId(), asks ? QStringLiteral("警告") : QStringLiteral("Ozmel")));
+    if (!asks) {
+        QTest::qWait(1000);
+        QVERIFY(!findWindow(p->processId(), QStringLiteral("警告")));
+    }
+    destroyWindow(w);
+}
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TestX11Window test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11window.moc"

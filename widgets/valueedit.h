@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A numeric-entry edit: typed letters are turned to upper case on their way in,
+// so the text still counts as typed by the user (its modified flag is set).
+class ValueEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit ValueEdit(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+};
