@@ -54,5 +54,3 @@ void BM_SnprintfHex6(benchmark::State& state)
 BENCHMARK(BM_SnprintfHex6);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -11,7 +11,7 @@ namespace {
 const QColor kDialogColour(204, 255, 255);
 
 // Runs the box modally and hands it to act once it is on the screen; returns the
-// modal result, or -1 when the box was still open after act (it is then closed).
+// modal result, or -1 when act did not close the box (it is then closed).
 int runModal(TAboutForm& box, const std::function<void()>& act)
 {
     bool stillOpen = false;
@@ -19,7 +19,8 @@ int runModal(TAboutForm& box, const std::function<void()>& act)
         if (!QTest::qWaitForWindowExposed(&box))
             return box.done(-2);
         act();
-        if (box.isVisible()) {
+        // A button pressed by its access key clicks itself a moment later.
+        if (!QTest::qWaitFor([&] { return !box.isVisible(); })) {
             stillOpen = true;
             box.done(-1);
         }
@@ -57,6 +58,9 @@ void TestAboutForm::versionTextHasTwoDigitMinorAndRelease()
     QCOMPARE(box.lbl_Version->size(), box.lbl_Version->sizeHint());
 }
 
+// Positions are those of the client areas (the geometry) of both windows. The
+// offscreen platform moves a decorated window whose frame would stick out of the
+// screen, so the main windows here are not shown.
 void TestAboutForm::centredOverMainWindow_data()
 {
     QTest::addColumn<QRect>("main");
@@ -75,14 +79,9 @@ void TestAboutForm::centredOverMainWindow()
     QFETCH(QRect, main);
     QWidget mainWindow;
     mainWindow.setGeometry(main);
-    mainWindow.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
 
     TAboutForm box(&mainWindow);
     QFETCH(QPoint, expected);
-    QCOMPARE(box.geometry(), QRect(expected, QSize(320, 122)));
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCOMPARE(box.geometry(), QRect(expected, QSize(320, 122)));
 }
 
@@ -90,11 +89,13 @@ void TestAboutForm::followsMainWindowMovedBeforeShowing()
 {
     QWidget mainWindow;
     mainWindow.setGeometry(0, 0, 320, 120);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
     TAboutForm box(&mainWindow);
-    mainWindow.move(100, 50);
+    mainWindow.setGeometry(100, 50, 320, 120);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QCOMPARE(box.pos(), QPoint(100, 49));
+    QCOMPARE(box.geometry(), QRect(100, 49, 320, 122));
 }
 
 void TestAboutForm::okEndsWithAccepted_data()

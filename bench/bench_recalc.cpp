@@ -1,0 +1,64 @@
+#include "fakeplatform.h"
+#include "mainform.h"
+#include "picturebutton.h"
+#include "tapplication.h"
+
+#include <benchmark/benchmark.h>
+
+// One step of a slider drag: the knob moves, the colour is derived, the sample
+// painted and the code text rebuilt. The window is real but offscreen; painting
+// itself happens later, in the event loop, and is not part of the step.
+
+namespace {
+
+TMainForm* Form()
+{
+    static TMainForm* form = [] {
+        FakePlatform::install();
+        auto* f = new TMainForm;
+        f->show();
+        return f;
+    }();
+    return form;
+}
+
+void BM_RecalcColorStep(benchmark::State& state)
+{
+    TMainForm* form = Form();
+    int left = 40;
+    for (auto _ : state) {
+        left = left == 295 ? 40 : left + 1;
+        form->i_Gbtn->move(left, form->i_Gbtn->y());
+        form->RecalcColor(false);
+        benchmark::DoNotOptimize(form->CodeText.constData());
+    }
+}
+BENCHMARK(BM_RecalcColorStep);
+
+void BM_RecalcColorStepDirect(benchmark::State& state)
+{
+    TMainForm* form = Form();
+    form->Settings.UseDirect = true;
+    int left = 40;
+    for (auto _ : state) {
+        left = left == 295 ? 40 : left + 1;
+        form->i_Gbtn->move(left, form->i_Gbtn->y());
+        form->RecalcColor(false);
+        benchmark::DoNotOptimize(form->DirectText.constData());
+    }
+    form->Settings.UseDirect = false;
+}
+BENCHMARK(BM_RecalcColorStepDirect);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete Form();
+    return 0;
+}
