@@ -1,7 +1,10 @@
 #include "mainform.h"
 
+#include "aboutform.h"
 #include "accellabel.h"
+#include "captureform.h"
 #include "cp932.h"
+#include "environform.h"
 #include "errors.h"
 #include "fonts.h"
 #include "instancecheck.h"
@@ -555,28 +558,24 @@ void TMainForm::ed_BChange()
 
 void TMainForm::pmDecimalClick()
 {
-    if (pmDecimal->isChecked()) {
-        pmHexDecimal->setChecked(false);
-        pmValue->setChecked(true);
-        ed_R->setToolTip(QStringLiteral("赤の輝度(0～255)"));
-        ed_G->setToolTip(QStringLiteral("緑の輝度(0～255)"));
-        ed_B->setToolTip(QStringLiteral("青の輝度(0～255)"));
-        SetValueEdits(false);
-    } else {
-        pmValue->setChecked(false);
-    }
-    ShowValueEdits(pmValue->isChecked());
+    switchValueEntry(pmDecimal, pmHexDecimal, QStringLiteral("(0～255)"), false);
 }
 
 void TMainForm::pmHexDecimalClick()
 {
-    if (pmHexDecimal->isChecked()) {
-        pmDecimal->setChecked(false);
+    switchValueEntry(pmHexDecimal, pmDecimal, QStringLiteral("(00～FF)"), true);
+}
+
+// The clicked entry has already inverted its own check mark.
+void TMainForm::switchValueEntry(QAction* clicked, QAction* other, const QString& range, bool hex)
+{
+    if (clicked->isChecked()) {
+        other->setChecked(false);
         pmValue->setChecked(true);
-        ed_R->setToolTip(QStringLiteral("赤の輝度(00～FF)"));
-        ed_G->setToolTip(QStringLiteral("緑の輝度(00～FF)"));
-        ed_B->setToolTip(QStringLiteral("青の輝度(00～FF)"));
-        SetValueEdits(true);
+        ed_R->setToolTip(QStringLiteral("赤の輝度") + range);
+        ed_G->setToolTip(QStringLiteral("緑の輝度") + range);
+        ed_B->setToolTip(QStringLiteral("青の輝度") + range);
+        SetValueEdits(hex);
     } else {
         pmValue->setChecked(false);
     }
@@ -618,24 +617,25 @@ void TMainForm::i_Move2Click()
 
 void TMainForm::i_ExitBtnClick()
 {
-    PendingButton = 0;
-    i_ExitBtn->hide();
-    if (!swTimer->isActive())
-        swTimer->start();
+    pressButton(0, i_ExitBtn);
 }
 
 void TMainForm::i_SmallBtnClick()
 {
-    PendingButton = 1;
-    i_SmallBtn->hide();
-    if (!swTimer->isActive())
-        swTimer->start();
+    pressButton(1, i_SmallBtn);
 }
 
 void TMainForm::i_CopyBtnClick()
 {
-    PendingButton = 2;
-    i_CopyBtn->hide();
+    pressButton(2, i_CopyBtn);
+}
+
+// The hidden picture shows the pressed look until the tick; a second press
+// within the 100 ms replaces the command without restarting the interval.
+void TMainForm::pressButton(int command, PictureButton* button)
+{
+    PendingButton = command;
+    button->hide();
     if (!swTimer->isActive())
         swTimer->start();
 }
@@ -719,12 +719,42 @@ void TMainForm::pmOpenHelpClick()
 
 void TMainForm::pmAboutClick()
 {
+    TAboutForm box(this);
+    box.exec();
 }
 
 void TMainForm::i_EnvBtnClick()
 {
+    i_EnvBtn->hide();
+    {
+        TEnvironForm dialog(Settings, this);
+        if (dialog.exec() == QDialog::Accepted)
+            dialog.CopyTo(Settings);
+    }
+    try {
+        WriteMultiExec(IniFileName, Settings);
+    } catch (const OzmelError& e) {
+        // The confirmed options stay in effect, so the display still follows them.
+        ShowErrorMessage(e.message());
+    }
+    lbl_Sample->setText(cp932::decode(Settings.Sample));
+    UpdatePrefixText();
+    i_EnvBtn->show();
+    UpdateStatusText();
+    UpdateCodeText();
 }
 
 void TMainForm::i_PickBtnClick()
 {
+    i_PickBtn->hide();
+    {
+        TCaptureForm picker;
+        // A run that ends without a click on the picture, or a snapshot that could
+        // not be taken, leaves the edited colour as it was.
+        if (!picker.CaptureFailed && picker.exec() == QDialog::Accepted && picker.Picked) {
+            SetSliders(ToColorCode(picker.PickedColor));
+            RecalcColor(false);
+        }
+    }
+    i_PickBtn->show();
 }

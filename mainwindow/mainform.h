@@ -149,6 +149,8 @@ private:
     void applyColorKey();
     void valueEditChanged(QLineEdit* edit, PictureButton* knob);
     ValueEntry valueEntry() const;
+    void switchValueEntry(QAction* clicked, QAction* other, const QString& range, bool hex);
+    void pressButton(int command, PictureButton* button);
 
     bool m_backDragging = false;
 };

@@ -1,4 +1,6 @@
 #include "accellabel.h"
+#include "cp932lineedit.h"
+#include "environform.h"
 #include "fakeplatform.h"
 #include "mainform.h"
 #include "messagebox.h"
@@ -12,7 +14,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QCheckBox>
 #include <QTest>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(platform::TopLevelWindow)
 
@@ -70,6 +75,8 @@ private Q_SLOTS:
     void typedValue();
     void programWritesDoNotComeBack();
     void modeSwitchRewritesEdits();
+    void settingsDialogWritesMultiExecAtOnce_data();
+    void settingsDialogWritesMultiExecAtOnce();
 
 private:
     FakePlatform* m_platform = nullptr;
@@ -403,6 +410,42 @@ void TestMainForm::modeSwitchRewritesEdits()
     form.SetSliders(0x010101);
     form.RecalcColor(false);
     QCOMPARE(form.ed_R->text(), QStringLiteral("FF")); // not refilled while off
+}
+
+void TestMainForm::settingsDialogWritesMultiExecAtOnce_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TestMainForm::settingsDialogWritesMultiExecAtOnce()
+{
+    QFETCH(bool, ok);
+    TMainForm form;
+    form.show();
+    bool buttonHidden = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<TEnvironForm*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        buttonHidden = form.i_EnvBtn->isHidden();
+        dialog->chk_Mul_Enable->setChecked(true);
+        dialog->chk_Quote->setChecked(true);
+        dialog->ed_SampleStr->setText(QStringLiteral("見本"));
+        ok ? dialog->accept() : dialog->reject();
+    });
+    form.i_EnvBtnClick();
+    QVERIFY(buttonHidden);
+    QVERIFY(!form.i_EnvBtn->isHidden());
+    QCOMPARE(form.Settings.MultiExec, ok);
+    QCOMPARE(form.Settings.Quote, ok);
+    QCOMPARE(form.ed_Dummy->text(), ok ? QStringLiteral("\"#000000\"") : QStringLiteral("#000000"));
+    QCOMPARE(form.lbl_Sample->text(), ok ? QStringLiteral("見本") : QStringLiteral("O z m e l"));
+    // Only MultiExec reaches the file now, after Cancel too; the rest at the close.
+    QFile f(iniPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), ok ? QByteArray("[Quarn]\r\nMultiExec=1\r\n")
+                             : QByteArray("[Quarn]\r\nMultiExec=0\r\n"));
 }
 
 int main(int argc, char** argv)
