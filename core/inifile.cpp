@@ -187,6 +187,27 @@ bool endsWithLineBreak(const QByteArray& text)
 
 } // namespace
 
+size_t IniFile::NameHash::operator()(QByteArrayView name) const
+{
+    size_t h = 14695981039346656037ull;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (cp932::isLeadByte(static_cast<unsigned char>(c)) && i + 1 < name.size()) {
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            c = name[++i];
+        } else {
+            c = asciiLower(c);
+        }
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return h;
+}
+
+bool IniFile::SameName::operator()(QByteArrayView a, QByteArrayView b) const
+{
+    return sameName(a, b);
+}
+
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
 void IniFile::load() const
@@ -211,14 +232,33 @@ void IniFile::load() const
 std::optional<QByteArray> IniFile::lookup(QByteArrayView section, QByteArrayView key) const
 {
     load();
-    const SectionSpan span = findSection(m_content, section, key);
-    if (!span.keyLine)
+    if (!m_indexed || !sameName(m_indexedSection, section)) {
+        m_index.clear();
+        m_indexed = true;
+        m_indexedSection = section.toByteArray();
+        bool inSection = false;
+        bool done = false;
+        LineReader reader(m_content);
+        Line line;
+        while (!done && reader.next(line)) {
+            const QByteArrayView content = trimmed(
+                QByteArrayView(m_content).sliced(line.begin, line.end - line.begin));
+            if (const auto name = sectionName(content)) {
+                // Only the first matching section counts.
+                done = inSection;
+                inSection = !inSection && sameName(*name, section);
+                continue;
+            }
+            if (!inSection)
+                continue;
+            if (const auto kl = keyLine(content))
+                m_index.try_emplace(kl->name, unquoted(kl->value)); // the first key wins
+        }
+    }
+    const auto it = m_index.find(key);
+    if (it == m_index.end())
         return std::nullopt;
-    const Line& line = *span.keyLine;
-    const QByteArrayView content =
-        trimmed(QByteArrayView(m_content).sliced(line.begin, line.end - line.begin));
-    const QByteArrayView value = unquoted(keyLine(content)->value);
-    return cp932::truncated(value, kIniMaxValueBytes);
+    return cp932::truncated(it->second, kIniMaxValueBytes);
 }
 
 QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,
@@ -275,6 +315,7 @@ void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArray
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         writeFailed();
     m_content = std::move(text);
+    m_indexed = false;
 }
 
 void IniFile::WriteInteger(QByteArrayView section, QByteArrayView key, int value)

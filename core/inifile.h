@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <unordered_map>
 
 // A settings file in the private-profile form of the Windows INI functions:
 // names compare case-insensitively, lines are trimmed, one pair of enclosing
@@ -39,6 +40,20 @@ private:
     QString m_fileName;
     mutable QByteArray m_content;
     mutable bool m_loaded = false;
+    // The keys of one section, found in one pass, so that reading every setting
+    // from a huge file stays one scan; dropped by each write.
+    mutable bool m_indexed = false;
+    mutable QByteArray m_indexedSection;
+    struct NameHash
+    {
+        size_t operator()(QByteArrayView name) const;
+    };
+    struct SameName
+    {
+        bool operator()(QByteArrayView a, QByteArrayView b) const;
+    };
+    // Names and values are views into m_content.
+    mutable std::unordered_map<QByteArrayView, QByteArrayView, NameHash, SameName> m_index;
     // The file exists but could not be read: writing would drop its lines.
     mutable bool m_unreadable = false;
 };
