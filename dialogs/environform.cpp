@@ -5,6 +5,7 @@
 #include "radiogroup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -18,6 +19,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleFactory>
+#include <algorithm>
 
 namespace {
 
@@ -60,10 +64,13 @@ enum EditTag
     kTagExplain = 2,
 };
 
+// The layout was drawn for a narrower Japanese font than the ones installed
+// here; a caption that would be cut widens its control to the right.
 QCheckBox* checkBox(QWidget* parent, const QString& caption, const QRect& geometry, bool checked)
 {
     auto* c = new QCheckBox(caption, parent);
     c->setGeometry(geometry);
+    c->resize(std::max(geometry.width(), c->sizeHint().width()), geometry.height());
     c->setChecked(checked);
     return c;
 }
@@ -74,6 +81,32 @@ QLabel* label(QWidget* parent, const QString& caption, const QRect& geometry)
     l->setTextFormat(Qt::PlainText);
     l->setGeometry(geometry);
     return l;
+}
+
+// Labels take the size of their text, as the platform's auto-sized labels do.
+void fitToText(QLabel* l)
+{
+    l->resize(l->sizeHint());
+}
+
+// The platform's group boxes draw their title on the frame line; Fusion puts
+// it above the frame, which leaves no room for the buttons of a group as low
+// as the digit-count one. Only the boxes take this style, not their buttons.
+QStyle* groupBoxStyle()
+{
+    static QStyle* style = [] {
+        QStyle* s = QStyleFactory::create(QStringLiteral("Windows"));
+        if (s)
+            s->setParent(qApp);
+        return s;
+    }();
+    return style;
+}
+
+void useGroupBoxStyle(QGroupBox* box)
+{
+    if (QStyle* s = groupBoxStyle())
+        box->setStyle(s);
 }
 
 QFrame* panel(QWidget* parent, const QRect& geometry)
@@ -89,6 +122,7 @@ RadioGroup* radioGroup(QWidget* parent, const QString& title, const QStringList&
                        const QRect& geometry, int index)
 {
     auto* g = new RadioGroup(parent);
+    useGroupBoxStyle(g);
     g->setTitle(title);
     g->setColumns(2);
     g->setGeometry(geometry);
@@ -118,8 +152,8 @@ QAction* menuItem(QMenu* menu, const QString& caption, const QKeySequence& short
 } // namespace
 
 TEnvironForm::TEnvironForm(const ColorSettings& settings, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_settings(settings)
 {
     setWindowTitle(QStringLiteral("ツールの設定"));
@@ -130,7 +164,7 @@ TEnvironForm::TEnvironForm(const ColorSettings& settings, QWidget* parent)
 
     buildControls();
     buildMenu();
-    setTabOrder();
+    buildTabOrder();
     placeOnScreen();
 }
 
@@ -162,8 +196,7 @@ void TEnvironForm::buildControls()
                         {QStringLiteral("ＲＧＢ とする"), QStringLiteral("ＢＧＲ とする")},
                         QRect(8, 12, 203, 43), 0);
 
-    lbl_UserPrefix =
-        label(pnl_16, QStringLiteral("ユーザー指定の接頭語"), QRect(240, 26, 110, 12));
+    lbl_UserPrefix = label(pnl_16, QStringLiteral("ユーザー指定の接頭語"), QRect(240, 26, 110, 12));
     lbl_UserPrefix->setEnabled(false);
     ed_UserPrefix = edit(pnl_16, QRect(240, 40, 45, 20), 4);
     ed_UserPrefix->setEnabled(false);
@@ -180,8 +213,7 @@ void TEnvironForm::buildControls()
     mem_Explain->setReadOnly(true);
     // Read-only, yet the caret and selection keys work, as in the platform's
     // read-only memo; Ctrl+C then copies through the edit menu.
-    mem_Explain->setTextInteractionFlags(Qt::TextSelectableByMouse |
-                                         Qt::TextSelectableByKeyboard);
+    mem_Explain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     mem_Explain->setFocusPolicy(Qt::StrongFocus);
     mem_Explain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mem_Explain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -196,7 +228,6 @@ void TEnvironForm::buildControls()
         // disabled does not grey it.
         QPalette p = m_limitNote->palette();
         p.setColor(QPalette::All, QPalette::WindowText, Qt::red);
-        p.setColor(QPalette::Disabled, QPalette::WindowText, Qt::red);
         m_limitNote->setPalette(p);
     }
 
@@ -214,11 +245,15 @@ void TEnvironForm::buildControls()
 
     gb_Env = new QGroupBox(QStringLiteral("環境・その他"), this);
     gb_Env->setGeometry(218, 12, 187, 69);
+    useGroupBoxStyle(gb_Env);
     lbl_SampleStr = label(gb_Env, QStringLiteral("サンプルの文字 ："), QRect(16, 43, 82, 12));
     ed_SampleStr = edit(gb_Env, QRect(104, 39, 73, 20), 10);
     ed_SampleStr->setToolTip(QStringLiteral("半角10文字以内"));
     chk_Mul_Enable =
         checkBox(gb_Env, QStringLiteral("多重起動を許可する"), QRect(14, 16, 123, 17), false);
+
+    for (QLabel* l : {lbl_UserPrefix, m_limitNote, m_heading, lbl_SampleStr})
+        fitToText(l);
 
     // The two check boxes sit on the top edges of their panels as captions:
     // they lie above the panels and hide the frame line behind their text.
@@ -261,10 +296,10 @@ void TEnvironForm::buildMenu()
     mem_Explain->viewport()->installEventFilter(this);
 }
 
-void TEnvironForm::setTabOrder()
+void TEnvironForm::buildTabOrder()
 {
     // Containers are no stops of their own: Tab walks into them in their place.
-    QList<QWidget*> chain;
+    QList<QWidget*>& chain = m_tabChain;
     auto addGroup = [&chain](RadioGroup* g) {
         for (qsizetype i = 0; i < g->count(); ++i)
             chain.append(g->button(i));
@@ -288,14 +323,22 @@ void TEnvironForm::placeOnScreen()
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
 void TEnvironForm::showEvent(QShowEvent* event)
 {
     // A window the system shows again (after a minimise) is not a new show.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        // The first stop of the tab order starts with the focus.
+        for (QWidget* w : std::as_const(m_tabChain)) {
+            if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
     QDialog::showEvent(event);
 }
 
@@ -486,7 +529,9 @@ bool TEnvironForm::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::ContextMenu:
-        if (isEditWithMenu) {
+        // Event filters see the request even on a disabled control, which
+        // must offer no menu; the request then goes on to its parents.
+        if (isEditWithMenu && static_cast<QWidget*>(watched)->isEnabled()) {
             if (watched == ed_UserPrefix)
                 ed_UserPrefixContextPopup();
             else if (watched == ed_DirectText)

@@ -3,6 +3,7 @@
 #include "settings.h"
 
 #include <QDialog>
+#include <QList>
 
 class Cp932LineEdit;
 class QAction;
@@ -90,11 +91,13 @@ protected:
 private:
     void buildControls();
     void buildMenu();
-    void setTabOrder();
+    void buildTabOrder();
     void placeOnScreen();
     QAction* envCommandFor(const QKeyEvent* event) const;
 
     const ColorSettings& m_settings;
+    // Focus stops in tab order.
+    QList<QWidget*> m_tabChain;
 
     // Tag of the control on which the edit menu was last requested: 0 the user
     // prefix, 1 the direct format, 2 the explanation.

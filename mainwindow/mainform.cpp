@@ -57,9 +57,11 @@ PictureButton* pictureButton(QWidget* parent, const char* picture, QRect geometr
     auto* b = new PictureButton(parent);
     b->setPicture(LoadPicture(QString::fromLatin1(picture)));
     b->setGeometry(geometry);
+    // The hint names the button for screen readers too.
     if (!hint.isEmpty()) {
         b->setToolTip(hint);
         b->setAccessibleName(hint);
+        b->setAccessibleDescription(hint);
     }
     return b;
 }
@@ -137,6 +139,7 @@ void TMainForm::buildControls()
     setFont(pixelFont(kUiGothic, 12));
 
     shp_Dummy = shape(this, QRect(6, 4, 195, 63), Qt::white);
+    shp_Dummy->setAccessibleName(QStringLiteral("背景色"));
 
     lbl_Sample = new QLabel(this);
     lbl_Sample->setGeometry(9, 19, 175, 33);
@@ -149,15 +152,22 @@ void TMainForm::buildControls()
     samplePalette.setColor(QPalette::Window, Qt::white);
     lbl_Sample->setPalette(samplePalette);
     lbl_Sample->setText(QStringLiteral("O z m e l"));
+    lbl_Sample->setAccessibleDescription(QStringLiteral("サンプル"));
 
     i_Back = pictureButton(this, "back", QRect(0, 0, 320, 120));
     i_Back->setContextMenuPolicy(Qt::CustomContextMenu);
+    i_Back->setAccessibleName(QStringLiteral("Ozmel"));
+    i_Back->setAccessibleDescription(
+        QStringLiteral("ドラッグでウインドウを移動、右クリックでメニュー"));
 
     i_ExitBtn = pictureButton(this, "exit", QRect(300, 8, 12, 11), QStringLiteral("終了"));
     i_SmallBtn = pictureButton(this, "small", QRect(286, 8, 14, 11), QStringLiteral("最小化"));
     shp_R = shape(this, QRect(17, 68, 15, 7), Qt::red);
     shp_G = shape(this, QRect(17, 82, 15, 7), QColor(0, 255, 0));
     shp_B = shape(this, QRect(17, 96, 15, 7), Qt::blue);
+    shp_R->setAccessibleName(QStringLiteral("赤"));
+    shp_G->setAccessibleName(QStringLiteral("緑"));
+    shp_B->setAccessibleName(QStringLiteral("青"));
     i_Move2 = pictureButton(this, "move2", QRect(272, 8, 13, 11),
                             QStringLiteral("ウインドウを移動可能にする"));
     i_Move1 = pictureButton(this, "move1", QRect(272, 8, 13, 11),
@@ -175,10 +185,12 @@ void TMainForm::buildControls()
     lbl_Stat->setGeometry(232, 29, 71, 11);
     lbl_Stat->setFont(pixelFont(kUiGothic, 11));
     lbl_Stat->setCaption(QStringLiteral("16進RGB"));
+    lbl_Stat->setAccessibleDescription(QStringLiteral("表示形式"));
     lbl_Data = new AccelLabel(this);
     lbl_Data->setGeometry(234, 41, 67, 11);
     lbl_Data->setFont(pixelFont(kGothic, 11));
     lbl_Data->setCaption(QStringLiteral("0x00FFFFFF"));
+    lbl_Data->setAccessibleDescription(QStringLiteral("カラーコード"));
 
     i_Rbtn = pictureButton(this, "knob_r", QRect(66, 62, 13, 17));
     i_Gbtn = pictureButton(this, "knob_g", QRect(66, 78, 13, 17));
@@ -187,7 +199,9 @@ void TMainForm::buildControls()
     int tag = 0;
     for (PictureButton* knob : {i_Rbtn, i_Gbtn, i_Bbtn}) {
         knob->setCursor(Qt::PointingHandCursor);
-        knob->setAccessibleName(channelNames[tag++] + QStringLiteral("の輝度"));
+        knob->setAccessibleName(channelNames[tag] + QStringLiteral("の輝度"));
+        knob->setAccessibleDescription(channelNames[tag++] +
+                                       QStringLiteral("のスライダー（ドラッグで変更）"));
         connect(knob, &PictureButton::pressed, this,
                 [this, knob](Qt::MouseButton button) { SliderMouseDown(knob, button); });
         connect(knob, &PictureButton::released, this, [this] { FormMouseUp(); });
@@ -210,6 +224,7 @@ void TMainForm::buildControls()
         e->setMaxLength(3);
         e->setToolTip(hints[i]);
         e->setAccessibleName(hints[i]);
+        e->setAccessibleDescription(hints[i]);
         e->setTextMargins(0, 0, 0, 0);
         e->hide();
         *edits[i] = e;

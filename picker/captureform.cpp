@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QWindow>
 #include <QtMath>
-
 #include <functional>
 #include <utility>
 
@@ -24,8 +23,7 @@ class SnapshotPicture : public QWidget
 public:
     SnapshotPicture(QImage image, std::function<void(QPointF)> clicked, QWidget* parent)
         : QWidget(parent), m_image(std::move(image)), m_clicked(std::move(clicked))
-    {
-    }
+    {}
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(QPointF(0, 0), m_image); }
@@ -83,6 +81,9 @@ TCaptureForm::TCaptureForm(QWidget* parent) : QDialog(parent)
     // Taken before anything of the picker is on the screen.
     if (std::optional<QImage> shot = platform::Platform::instance().grabPrimaryScreen()) {
         m_snapshot = std::move(*shot);
+        // Exact where Qt's scaled screen size has been rounded.
+        ScreenWidth = m_snapshot.width();
+        ScreenHeight = m_snapshot.height();
         // While nothing else shares the image this changes no pixels.
         m_snapshot.setDevicePixelRatio(ratio);
     } else {

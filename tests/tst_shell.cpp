@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void backgroundDragMovesWindow();
     void menuItemsInOrder();
     void helpOpensFileBesideExecutable();
+    void everyControlHasAccessibleName();
 
 private:
     std::unique_ptr<TMainForm> newForm();
@@ -299,6 +301,21 @@ void TestShell::helpOpensFileBesideExecutable()
     form->pmOpenHelp->trigger();
     QCOMPARE(m_desk->openedFiles,
              QList<QString>{ChangeFileExt(QCoreApplication::applicationFilePath(), ".hlp")});
+}
+
+void TestShell::everyControlHasAccessibleName()
+{
+    auto form = newForm();
+    const QList<QWidget*> controls = form->findChildren<QWidget*>();
+    for (QWidget* w : controls) {
+        if (w == form->ed_Dummy || w->isWindow() || w->parentWidget() != form.get())
+            continue;
+        if (qobject_cast<QLabel*>(w))
+            continue; // a label's text is its name
+        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->metaObject()->className()));
+    }
+    QCOMPARE(form->i_CopyBtn->accessibleDescription(), QStringLiteral("クリップボードへコピー"));
+    QCOMPARE(form->lbl_Data->accessibleName(), QStringLiteral("#000000"));
 }
 
 int main(int argc, char** argv)

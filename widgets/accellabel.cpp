@@ -12,6 +12,7 @@ void AccelLabel::setCaption(const QString& caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
+    setAccessibleName(shownText());
     update();
 }
 

@@ -4,7 +4,6 @@
 
 #include <QKeyEvent>
 #include <QValidator>
-
 #include <algorithm>
 #include <limits>
 
@@ -59,7 +58,8 @@ public:
         // The inserted run ends at the cursor; what lies around it is unchanged.
         const qsizetype maxCommon = std::min(old.size(), input.size());
         qsizetype suffix = 0;
-        while (suffix < maxCommon && old[old.size() - 1 - suffix] == input[input.size() - 1 - suffix])
+        while (suffix < maxCommon &&
+               old[old.size() - 1 - suffix] == input[input.size() - 1 - suffix])
             ++suffix;
         suffix = std::min<qsizetype>(suffix, input.size() - pos);
         qsizetype prefix = 0;
@@ -94,7 +94,8 @@ Cp932LineEdit::Cp932LineEdit(QWidget* parent) : QLineEdit(parent)
     // The byte limit is the only limit; QLineEdit's own counts characters.
     setMaxLength(std::numeric_limits<int>::max());
     setValidator(new EntryValidator(this));
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_accepted = text; });
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_accepted = text; });
 }
 
 void Cp932LineEdit::setMaxBytes(int maxBytes)

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QRadioButton>
-
 #include <algorithm>
 
 RadioGroup::RadioGroup(QWidget* parent) : QGroupBox(parent), m_group(new QButtonGroup(this))
@@ -22,6 +21,7 @@ void RadioGroup::setItems(const QStringList& captions)
         m_buttons.append(b);
         b->show();
     }
+    updateTabStop();
     arrangeButtons();
 }
 
@@ -49,6 +49,7 @@ void RadioGroup::setItemIndex(int index)
     m_buttons[m_index]->setChecked(false);
     m_group->setExclusive(true);
     m_index = -1;
+    updateTabStop();
     Q_EMIT clicked();
 }
 
@@ -57,7 +58,20 @@ void RadioGroup::buttonToggled(int id, bool checked)
     if (!checked || id == m_index)
         return;
     m_index = id;
+    updateTabStop();
     Q_EMIT clicked();
+}
+
+// Tab enters the group at its chosen item, the first one when none is chosen.
+// Qt on its own moves the stop to whichever button last had the focus.
+void RadioGroup::updateTabStop()
+{
+    const int stop = std::max(m_index, 0);
+    for (int i = 0; i < int(m_buttons.size()); ++i) {
+        QRadioButton* b = m_buttons[i];
+        b->setFocusPolicy(i == stop ? Qt::FocusPolicy(b->focusPolicy() | Qt::TabFocus)
+                                    : Qt::FocusPolicy(b->focusPolicy() & ~Qt::TabFocus));
+    }
 }
 
 void RadioGroup::resizeEvent(QResizeEvent* event)

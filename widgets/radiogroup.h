@@ -45,6 +45,7 @@ protected:
 private:
     void arrangeButtons();
     void buttonToggled(int id, bool checked);
+    void updateTabStop();
 
     QButtonGroup* m_group;
     QList<QRadioButton*> m_buttons;

@@ -1,0 +1,769 @@
+#include "accellabel.h"
+#include "captureform.h"
+#include "fakeplatform.h"
+#include "mainform.h"
+#include "messagebox.h"
+#include "paths.h"
+#include "picturebutton.h"
+#include "platform.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+#include <QtMath>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <xcb/xcb.h>
+
+using platform::Platform;
+
+namespace {
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&free)>;
+
+template <typename T> Reply<T> own(T* reply)
+{
+    return Reply<T>(reply, &free);
+}
+
+xcb_connection_t* qtConnection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t rootOf(xcb_connection_t* connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    const auto reply = own(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// Returns once the server has carried out everything sent on the connection so far.
+void sync(xcb_connection_t* connection)
+{
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// Puts the pointer on a device pixel, which Qt's own cursor cannot reach when it scales.
+void warpPointer(QPoint devicePixel)
+{
+    xcb_connection_t* c = qtConnection();
+    xcb_warp_pointer(c, XCB_WINDOW_NONE, rootOf(c), 0, 0, 0, 0, int16_t(devicePixel.x()),
+                     int16_t(devicePixel.y()));
+    sync(c);
+}
+
+std::vector<xcb_window_t> childrenOf(xcb_window_t window, xcb_window_t* parent = nullptr)
+{
+    xcb_connection_t* c = qtConnection();
+    const auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    if (!tree)
+        return {};
+    if (parent)
+        *parent = tree->parent;
+    const xcb_window_t* first = xcb_query_tree_children(tree.get());
+    return {first, first + xcb_query_tree_children_length(tree.get())};
+}
+
+// Place in the stacking order of the root's children, bottom first, of the child that
+// holds the window (its frame under a reparenting window manager).
+qsizetype stackIndex(xcb_window_t window)
+{
+    const xcb_window_t root = rootOf(qtConnection());
+    for (;;) {
+        xcb_window_t parent = XCB_WINDOW_NONE;
+        childrenOf(window, &parent);
+        if (parent == root || parent == XCB_WINDOW_NONE)
+            break;
+        window = parent;
+    }
+    const auto stack = childrenOf(root);
+    return std::ranges::find(stack, window) - stack.begin();
+}
+
+bool isViewable(xcb_window_t window)
+{
+    xcb_connection_t* c = qtConnection();
+    const auto attributes =
+        own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool hasNetWmState(xcb_window_t window, const char* state)
+{
+    xcb_connection_t* c = qtConnection();
+    const auto reply = own(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+        nullptr));
+    if (!reply || reply->format != 32)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    return std::count(atoms, atoms + reply->value_len, atom(c, state)) == 1;
+}
+
+// Another program on the display: what it can do shows what the picker holds.
+class OtherClient
+{
+public:
+    OtherClient() : m_connection(xcb_connect(nullptr, nullptr)) {}
+    ~OtherClient() { xcb_disconnect(m_connection); }
+
+    // True when the keyboard was free for this client to take; it is let go at once.
+    bool keyboardFree()
+    {
+        const auto reply = own(xcb_grab_keyboard_reply(
+            m_connection,
+            xcb_grab_keyboard(m_connection, 0, rootOf(m_connection), XCB_CURRENT_TIME,
+                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr));
+        const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        if (free)
+            xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+        sync(m_connection);
+        return free;
+    }
+
+    // What a window manager sends when the user closes a window.
+    void requestClose(xcb_window_t window)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom(m_connection, "WM_PROTOCOLS");
+        event.data.data32[0] = atom(m_connection, "WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&event));
+        sync(m_connection);
+    }
+
+private:
+    xcb_connection_t* m_connection;
+};
+
+// openbox on the test's display for as long as the object lives.
+class WindowManager
+{
+public:
+    WindowManager()
+    {
+        // Away from the user's configuration and cache.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+            environment.insert(QString::fromLatin1(variable), m_home.path());
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardInputFile(QProcess::nullDevice());
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        // The startup command runs once openbox has taken the screen.
+        m_process.start(QStringLiteral("openbox"),
+                        {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                         QStringLiteral("touch ") + m_home.filePath(QStringLiteral("ready"))});
+    }
+    ~WindowManager()
+    {
+        m_process.terminate();
+        m_process.waitForFinished();
+    }
+
+    bool waitUntilRunning()
+    {
+        return QTest::qWaitFor(
+            [this] { return QFile::exists(m_home.filePath(QStringLiteral("ready"))); }, 10000);
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+qreal deviceRatio()
+{
+    return QGuiApplication::primaryScreen()->devicePixelRatio();
+}
+
+// The X server's own size of the screen: at fractional scale factors Qt's logical size
+// has been rounded.
+QSize deviceScreenSize()
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(qtConnection())).data;
+    return {screen->width_in_pixels, screen->height_in_pixels};
+}
+
+// A different colour for every device pixel of the screen, so that a pixel picked one
+// off in any direction shows.
+QRgb patternColour(QPoint p)
+{
+    return qRgb(p.x() & 0xFF, p.y() & 0xFF, (p.x() >> 8) | (p.y() >> 8) << 4);
+}
+
+PlatformColor platformColour(QRgb rgb)
+{
+    return PlatformColor(qBlue(rgb)) << 16 | PlatformColor(qGreen(rgb)) << 8 |
+           PlatformColor(qRed(rgb));
+}
+
+// A frameless window over the whole screen that shows the pattern, in device pixels,
+// or one flat colour.
+class Board : public QWidget
+{
+public:
+    Board()
+    {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+        const QSize size = deviceScreenSize();
+        m_pattern = QImage(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(m_pattern.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                line[x] = patternColour({x, y});
+        }
+        m_pattern.setDevicePixelRatio(deviceRatio());
+    }
+
+    void setFlat(const QColor& colour)
+    {
+        m_flat = colour;
+        repaint();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (m_flat.isValid())
+            painter.fillRect(rect(), m_flat);
+        else
+            painter.drawImage(QPointF(0, 0), m_pattern);
+    }
+
+private:
+    QImage m_pattern;
+    QColor m_flat;
+};
+
+// A strip across the bottom of the screen that stays above normal windows, as a panel.
+class Panel : public QWidget
+{
+public:
+    static constexpr QRgb kColour = 0xFF3355AA;
+    Panel()
+    {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        setGeometry(screen.left(), screen.bottom() - 29, screen.width(), 30);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(kColour)); }
+};
+
+QRgb screenPixel(QPoint devicePixel)
+{
+    const std::optional<QImage> shot = Platform::instance().grabPrimaryScreen();
+    return shot ? shot->pixel(devicePixel) : 0;
+}
+
+// Device pixels to look at: corners, odd places and places past 256 in both directions.
+QList<QPoint> samplePixels()
+{
+    const QSize size = deviceScreenSize();
+    return {{0, 0},
+            {1, 1},
+            {size.width() - 1, size.height() - 1},
+            {size.width() - 1, 0},
+            {0, size.height() - 1},
+            {641, 333},
+            {642, 334},
+            {1000, 777},
+            {257, 511}};
+}
+
+// Shows the board with its pattern and waits until the screen shows it.
+bool showPattern(Board& board)
+{
+    board.show();
+    if (!QTest::qWaitForWindowExposed(&board))
+        return false;
+    return QTest::qWaitFor([] {
+        const std::optional<QImage> shot = Platform::instance().grabPrimaryScreen();
+        if (!shot)
+            return false;
+        const QList<QPoint> samples = samplePixels();
+        return std::ranges::all_of(samples,
+                                   [&](QPoint p) { return shot->pixel(p) == patternColour(p); });
+    });
+}
+
+// Once a picker runs, waits until it is on the screen and holds the keyboard, and hands
+// it to act. A picker that act leaves open is closed, and leftOpen is set.
+void whenPickerRuns(const std::function<void(TCaptureForm&)>& act, bool* leftOpen)
+{
+    QTimer::singleShot(0, qApp, [act, leftOpen] {
+        TCaptureForm* picker = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* shown = qobject_cast<TCaptureForm*>(window); shown && shown->isVisible())
+                picker = shown;
+        }
+        if (!picker) {
+            *leftOpen = true;
+            return;
+        }
+        OtherClient other;
+        if (QTest::qWaitForWindowExposed(picker) &&
+            QTest::qWaitFor([&] { return !other.keyboardFree(); }))
+            act(*picker);
+        if (!QTest::qWaitFor([&] { return !picker->isVisible(); })) {
+            *leftOpen = true;
+            picker->done(QDialog::Rejected);
+        }
+    });
+}
+
+// Runs the picker modally with act; the modal result, or -1 when act left it open.
+int runPicker(TCaptureForm& picker, const std::function<void()>& act)
+{
+    bool leftOpen = false;
+    whenPickerRuns([&](TCaptureForm&) { act(); }, &leftOpen);
+    const int result = picker.exec();
+    return leftOpen ? -1 : result;
+}
+
+// The place in the picture that holds a device pixel, as near as Qt's coordinates come.
+QPoint logicalOf(QPoint devicePixel)
+{
+    const QPointF logical = QPointF(devicePixel) / deviceRatio();
+    return QPoint(qFloor(logical.x()), qFloor(logical.y()));
+}
+
+void clickAt(TCaptureForm& picker, QPoint devicePixel)
+{
+    warpPointer(devicePixel);
+    QTest::mouseClick(picker.img_Captuer, Qt::LeftButton, {}, logicalOf(devicePixel));
+}
+
+bool pressEscape()
+{
+    // Through the X server, so that it reaches whoever has the keyboard there.
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("key"), QStringLiteral("Escape")}) == 0;
+}
+
+// The main window's settings file, beside the test program.
+QString iniPath()
+{
+    return ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini"));
+}
+
+struct Box
+{
+    QString text;
+    QString caption;
+    int style = 0;
+    bool operator==(const Box&) const = default;
+};
+
+} // namespace
+
+class TestCaptureForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void coversScreenWithUnscaledSnapshotOnTop();
+    void pickTakesSnapshotPixelUnderCursor_data();
+    void pickTakesSnapshotPixelUnderCursor();
+    void pickSeesScreenAsItWasWhenMade();
+    void endWithoutClickPicksNothing_data();
+    void endWithoutClickPicksNothing();
+    void otherButtonsDoNotPick();
+    void underWindowManager();
+    void failedSnapshotEndsPickAtOnce();
+    void cursorReadingChoosesPixel_data();
+    void cursorReadingChoosesPixel();
+    void snapshotOfAnyRatioShownOnDevicePixels();
+    void pickThroughMainWindow_data();
+    void pickThroughMainWindow();
+
+private:
+    // A fake backend whose screen is the pattern, 160 x 80 device pixels.
+    FakePlatform* installFakeDesktop();
+
+    std::unique_ptr<Platform> m_x11;
+    QList<Box> m_boxes;
+};
+
+void TestCaptureForm::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QCOMPARE(Platform::instance().backendName(), QStringLiteral("x11"));
+}
+
+void TestCaptureForm::init()
+{
+    QFile::remove(iniPath());
+    m_boxes.clear();
+    SetMessageBoxHook([this](const QString& text, const QString& caption, int style) {
+        m_boxes.append({text, caption, style});
+        return int(kIdOk);
+    });
+}
+
+void TestCaptureForm::cleanup()
+{
+    SetMessageBoxHook({});
+    QFile::remove(iniPath());
+    if (m_x11)
+        Platform::setInstance(std::move(m_x11));
+}
+
+void TestCaptureForm::coversScreenWithUnscaledSnapshotOnTop()
+{
+    Board board;
+    QVERIFY(showPattern(board));
+    Panel panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+
+    TCaptureForm picker;
+    QVERIFY(!picker.CaptureFailed);
+    QCOMPARE(QSize(picker.ScreenWidth, picker.ScreenHeight), deviceScreenSize());
+    QCOMPARE(picker.PickedColor, PlatformColor(0));
+    QCOMPARE(picker.windowTitle(), QStringLiteral("Screen Capture"));
+    // What is on the screen from now on is not what the picker shows.
+    board.setFlat(Qt::white);
+    panel.hide();
+    QTRY_COMPARE(screenPixel({5, 5}), qRgb(255, 255, 255));
+
+    OtherClient other;
+    const int result = runPicker(picker, [&] {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(picker.geometry(), screen);
+        QCOMPARE(picker.frameGeometry(), screen);
+        QCOMPARE(picker.img_Captuer->geometry(), QRect(QPoint(), screen.size()));
+        QCOMPARE(picker.img_Captuer->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(stackIndex(picker.winId()) > stackIndex(board.winId()));
+        // Every device pixel of the snapshot on its own device pixel, the panel's included.
+        const QImage& snapshot = picker.snapshot();
+        const QRect onPanel(QPoint(0, deviceScreenSize().height() - 30 * int(deviceRatio())),
+                            deviceScreenSize());
+        for (const QPoint p : samplePixels())
+            QCOMPARE(snapshot.pixel(p), onPanel.contains(p) ? Panel::kColour : patternColour(p));
+        QTRY_VERIFY(std::ranges::all_of(
+            samplePixels(), [&](QPoint p) { return screenPixel(p) == snapshot.pixel(p); }));
+        QVERIFY(pressEscape());
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!isViewable(picker.winId()));
+    QVERIFY(other.keyboardFree());
+}
+
+void TestCaptureForm::pickTakesSnapshotPixelUnderCursor_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    const QSize size = deviceScreenSize();
+    QTest::newRow("top left") << QPoint(0, 0);
+    QTest::newRow("bottom right") << QPoint(size.width() - 1, size.height() - 1);
+    QTest::newRow("odd device pixel") << QPoint(641, 333);
+    QTest::newRow("even device pixel") << QPoint(642, 334);
+    QTest::newRow("past 256 both ways") << QPoint(1000, 777);
+}
+
+void TestCaptureForm::pickTakesSnapshotPixelUnderCursor()
+{
+    QFETCH(QPoint, pixel);
+    Board board;
+    QVERIFY(showPattern(board));
+
+    TCaptureForm picker;
+    const int result = runPicker(picker, [&] { clickAt(picker, pixel); });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(picker.Picked);
+    // The red of the pixel in the low byte.
+    QCOMPARE(picker.PickedColor, platformColour(patternColour(pixel)));
+    QCOMPARE(ToColorCode(picker.PickedColor), patternColour(pixel) & 0xFFFFFF);
+    QVERIFY(!isViewable(picker.winId()));
+}
+
+void TestCaptureForm::pickSeesScreenAsItWasWhenMade()
+{
+    Board board;
+    QVERIFY(showPattern(board));
+    TCaptureForm picker;
+    board.setFlat(QColor(0x12, 0xAB, 0xEF));
+    QTRY_COMPARE(screenPixel({641, 333}), qRgb(0x12, 0xAB, 0xEF));
+
+    const int result = runPicker(picker, [&] { clickAt(picker, {641, 333}); });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(picker.PickedColor, platformColour(patternColour({641, 333})));
+}
+
+void TestCaptureForm::endWithoutClickPicksNothing_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("close request") << false;
+}
+
+void TestCaptureForm::endWithoutClickPicksNothing()
+{
+    QFETCH(bool, escape);
+    Board board;
+    QVERIFY(showPattern(board));
+    OtherClient other;
+
+    TCaptureForm picker;
+    const int result = runPicker(picker, [&] {
+        warpPointer({641, 333});
+        if (escape)
+            QVERIFY(pressEscape());
+        else
+            other.requestClose(picker.winId());
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!picker.Picked);
+    QCOMPARE(picker.PickedColor, PlatformColor(0));
+    QVERIFY(!isViewable(picker.winId()));
+    QVERIFY(other.keyboardFree());
+    QVERIFY(!(picker.windowState() & Qt::WindowFullScreen));
+}
+
+void TestCaptureForm::otherButtonsDoNotPick()
+{
+    Board board;
+    QVERIFY(showPattern(board));
+
+    TCaptureForm picker;
+    const int result = runPicker(picker, [&] {
+        warpPointer({641, 333});
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+            QTest::mouseClick(picker.img_Captuer, button, {}, logicalOf({641, 333}));
+        QVERIFY(picker.isVisible());
+        QVERIFY(!picker.Picked);
+        // A press that began elsewhere is no click on the picture.
+        QTest::mouseRelease(picker.img_Captuer, Qt::LeftButton, {}, logicalOf({641, 333}));
+        QVERIFY(picker.isVisible());
+        QVERIFY(pressEscape());
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!picker.Picked);
+}
+
+void TestCaptureForm::underWindowManager()
+{
+    WindowManager windowManager;
+    QVERIFY(windowManager.waitUntilRunning());
+    Board board;
+    QVERIFY(showPattern(board));
+    Panel panel;
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QPoint onPanel((QPointF(panel.geometry().center()) * deviceRatio()).toPoint());
+    QTRY_COMPARE(screenPixel(onPanel), Panel::kColour);
+    OtherClient other;
+
+    // The panel is part of the snapshot, and nothing stays above the picker.
+    TCaptureForm picker;
+    int result = runPicker(picker, [&] {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QTRY_COMPARE(picker.frameGeometry(), screen);
+        QVERIFY(hasNetWmState(picker.winId(), "_NET_WM_STATE_FULLSCREEN"));
+        QTRY_VERIFY(stackIndex(picker.winId()) > stackIndex(panel.winId()));
+        clickAt(picker, onPanel);
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(picker.PickedColor, platformColour(Panel::kColour));
+    QVERIFY(!isViewable(picker.winId()));
+    QVERIFY(other.keyboardFree());
+
+    // Esc reaches the picker through the window manager, and the panel is back after.
+    TCaptureForm second;
+    result = runPicker(second, [&] { QVERIFY(pressEscape()); });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!second.Picked);
+    QVERIFY(other.keyboardFree());
+    QTRY_COMPARE(screenPixel(onPanel), Panel::kColour);
+}
+
+void TestCaptureForm::failedSnapshotEndsPickAtOnce()
+{
+    auto fake = std::make_unique<FakePlatform>();
+    fake->screen = std::nullopt;
+    m_x11 = Platform::setInstance(std::move(fake));
+
+    TCaptureForm picker;
+    QCOMPARE(m_boxes, QList<Box>({{QStringLiteral("デスクトップ画像がキャプチャできません。"),
+                                   QStringLiteral("致命的エラー"), kMbError}}));
+    QVERIFY(picker.CaptureFailed);
+    QVERIFY(!picker.Picked);
+    QCOMPARE(picker.PickedColor, PlatformColor(0));
+
+    // Were the picker shown, this would find it on the screen within its run.
+    bool shownDuringRun = false;
+    QTimer::singleShot(0, &picker, [&] {
+        shownDuringRun = picker.isVisible();
+        picker.done(QDialog::Accepted);
+    });
+    QCOMPARE(picker.exec(), int(QDialog::Rejected));
+    QVERIFY(!shownDuringRun);
+    QCOMPARE(m_boxes.size(), 1);
+}
+
+void TestCaptureForm::cursorReadingChoosesPixel_data()
+{
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<QPoint>("clickPixel");
+    QTest::addColumn<QPoint>("expected"); // (-1, -1): nothing picked
+    QTest::newRow("cursor, not the event's place")
+        << QPoint(7, 3) << QPoint(40, 30) << QPoint(7, 3);
+    QTest::newRow("cursor off the screen: the click's place")
+        << QPoint(-20, 5) << QPoint(40, 30) << QPoint(40, 30);
+    QTest::newRow("cursor past the bottom right: the click's place")
+        << QPoint(100000, 100000) << QPoint(41, 31) << QPoint(41, 31);
+    QTest::newRow("beyond a snapshot smaller than the screen")
+        << QPoint(-1, -1) << QPoint(200, 100) << QPoint(-1, -1);
+}
+
+void TestCaptureForm::cursorReadingChoosesPixel()
+{
+    QFETCH(QPoint, cursor);
+    QFETCH(QPoint, clickPixel);
+    QFETCH(QPoint, expected);
+    FakePlatform* desktop = installFakeDesktop();
+    desktop->cursor = cursor;
+
+    TCaptureForm picker;
+    QVERIFY(!picker.CaptureFailed);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    // Qt's coordinates reach only every other device pixel when it scales by 2.
+    const QPoint logical = logicalOf(clickPixel);
+    const QPoint reached = (QPointF(logical) * deviceRatio()).toPoint();
+    if (expected == clickPixel)
+        expected = reached;
+    QTest::mouseClick(picker.img_Captuer, Qt::LeftButton, {}, logical);
+    QVERIFY(!picker.isVisible());
+    if (expected.x() < 0) {
+        QVERIFY(!picker.Picked);
+        QCOMPARE(picker.result(), int(QDialog::Rejected));
+        QCOMPARE(picker.PickedColor, PlatformColor(0));
+    } else {
+        QVERIFY(picker.Picked);
+        QCOMPARE(picker.result(), int(QDialog::Accepted));
+        QCOMPARE(picker.PickedColor, platformColour(patternColour(expected)));
+    }
+}
+
+void TestCaptureForm::pickThroughMainWindow_data()
+{
+    QTest::addColumn<bool>("background");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<ColorCode>("edited");
+    QTest::addColumn<QString>("copyText");
+    const ColorCode picked = 0x12ABEF;
+    QTest::newRow("text colour, RGB") << false << 0 << false << picked << "#12ABEF";
+    QTest::newRow("text colour, BGR") << false << 1 << false << picked << "#EFAB12";
+    QTest::newRow("background, RGB") << true << 0 << false << picked << "#12ABEF";
+    QTest::newRow("background, BGR") << true << 1 << false << picked << "#EFAB12";
+    QTest::newRow("text colour, Esc") << false << 0 << true << ColorCode(0x000000) << "#000000";
+    QTest::newRow("background, Esc") << true << 0 << true << ColorCode(0xFFFFFF) << "#FFFFFF";
+}
+
+void TestCaptureForm::pickThroughMainWindow()
+{
+    QFETCH(bool, background);
+    QFETCH(int, order);
+    QFETCH(bool, escape);
+    Board board;
+    QVERIFY(showPattern(board));
+    board.setFlat(QColor(0x12, 0xAB, 0xEF));
+    QTRY_COMPARE(screenPixel({641, 333}), qRgb(0x12, 0xAB, 0xEF));
+
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Settings.RGB = order;
+    form.UpdateStatusText();
+    form.UpdateCodeText();
+    if (background)
+        form.i_Sw_ForClick();
+    QCOMPARE(form.Settings.Type, !background);
+    const ColorCode otherBefore = background ? form.Settings.F_Color : form.Settings.F_BakColor;
+
+    bool buttonHidden = false;
+    bool leftOpen = false;
+    whenPickerRuns(
+        [&](TCaptureForm& picker) {
+            buttonHidden = form.i_PickBtn->isHidden();
+            if (escape)
+                QVERIFY(pressEscape());
+            else
+                clickAt(picker, {641, 333});
+        },
+        &leftOpen);
+    form.i_PickBtnClick();
+    QVERIFY(!leftOpen);
+    QVERIFY(buttonHidden);
+    QVERIFY(!form.i_PickBtn->isHidden());
+
+    QFETCH(ColorCode, edited);
+    QCOMPARE(background ? form.Settings.F_BakColor : form.Settings.F_Color, edited);
+    QCOMPARE(background ? form.Settings.F_Color : form.Settings.F_BakColor, otherBefore);
+    QCOMPARE(form.i_Rbtn->x(), 40 + int(edited >> 16 & 0xFF));
+    QCOMPARE(form.i_Gbtn->x(), 40 + int(edited >> 8 & 0xFF));
+    QCOMPARE(form.i_Bbtn->x(), 40 + int(edited & 0xFF));
+    QFETCH(QString, copyText);
+    QCOMPARE(form.ed_Dummy->text(), copyText);
+    QCOMPARE(form.lbl_Data->caption(), copyText);
+}
+
+// The backend's image may come without the screen's ratio; the picker gives it one.
+void TestCaptureForm::snapshotOfAnyRatioShownOnDevicePixels()
+{
+    installFakeDesktop();
+    TCaptureForm picker;
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    const QImage shown = picker.img_Captuer->grab().toImage();
+    for (const QPoint p : {QPoint(0, 0), QPoint(1, 1), QPoint(101, 33), QPoint(159, 79)})
+        QCOMPARE(shown.pixel(p), patternColour(p));
+    picker.reject();
+}
+
+FakePlatform* TestCaptureForm::installFakeDesktop()
+{
+    auto fake = std::make_unique<FakePlatform>();
+    FakePlatform* desktop = fake.get();
+    // Smaller than any screen, and at a ratio of 1 whatever the screen's.
+    QImage screen(160, 80, QImage::Format_RGB32);
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            screen.setPixel(x, y, patternColour({x, y}));
+    desktop->screen = screen;
+    m_x11 = Platform::setInstance(std::move(fake));
+    return desktop;
+}
+
+QTEST_MAIN(TestCaptureForm)
+#include "tst_captureform.moc"

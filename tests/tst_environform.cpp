@@ -1,0 +1,839 @@
+#include "cp932.h"
+#include "cp932lineedit.h"
+#include "environform.h"
+#include "fonts.h"
+#include "radiogroup.h"
+#include "settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <memory>
+
+namespace {
+
+// A control's own enabled flag, which the enabling rules set; isEnabled()
+// also falls with a disabled parent.
+bool own(const QWidget* w)
+{
+    return !w->testAttribute(Qt::WA_ForceDisabled);
+}
+
+QByteArray sjis(const QString& text)
+{
+    return cp932::encode(text).value();
+}
+
+// Key presses that carry text, as a keyboard layout delivers them;
+// QTest::keyClicks would squeeze every character into Latin-1.
+void typeText(QWidget* w, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype len = text[i].isHighSurrogate() ? 2 : 1;
+        const QString ch = text.mid(i, len);
+        i += len;
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, ch, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, ch, Qt::NoModifier);
+    }
+}
+
+void openMenuOn(QWidget* w)
+{
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+class TestEnvironForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void formFrame();
+    void fillingSetsEnabling_data();
+    void fillingSetsEnabling();
+    void okCopiesEveryControlBack_data();
+    void okCopiesEveryControlBack();
+    void untouchedTextsGoBackByteForByte();
+    void endings_data();
+    void endings();
+
+    void paddingOffThenHexOffOnEnablesDigitCount();
+    void directSetLeavesHexPanelAsItWas_data();
+    void directSetLeavesHexPanelAsItWas();
+    void otherPrefixDisablesUserPrefixButKeepsIt();
+    void settingTheSameValueRunsNoHandler();
+
+    void radioGroupIndex_data();
+    void radioGroupIndex();
+    void radioGroupUserClicks();
+
+    void menuEnabling_data();
+    void menuEnabling();
+    void noMenuOnDisabledControl();
+    void menuKeysActOnControlOfLastMenu();
+    void disabledMenuItemSwallowsItsKey();
+    void sampleEditKeepsItsOwnCopy();
+    void menuDeleteWithoutSelectionKeepsText();
+
+    void typedTextByteLimit_data();
+    void typedTextByteLimit();
+    void inputMethodCommitIsCut();
+    void pasteByteLimit_data();
+    void pasteByteLimit();
+    void refusedKeyKeepsUndo();
+    void storedTextOverLimitShownWhole();
+
+    void labelClicksFocusTheirEdits();
+    void tabOrder();
+    void explanationLines();
+    void captionsHaveGlyphs();
+
+private:
+    TEnvironForm* show(const ColorSettings& s);
+    void activate();
+
+    ColorSettings m_settings;
+    std::unique_ptr<TEnvironForm> m_form;
+};
+
+void TestEnvironForm::initTestCase()
+{
+    InstallFontSubstitutions();
+}
+
+void TestEnvironForm::cleanup()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    m_form.reset();
+}
+
+TEnvironForm* TestEnvironForm::show(const ColorSettings& s)
+{
+    m_settings = s;
+    m_form = std::make_unique<TEnvironForm>(m_settings);
+    m_form->show();
+    return m_form.get();
+}
+
+void TestEnvironForm::activate()
+{
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void TestEnvironForm::formFrame()
+{
+    QWidget parent;
+    parent.setGeometry(10, 10, 100, 100);
+    parent.show();
+    TEnvironForm f(m_settings, &parent);
+    QCOMPARE(f.size(), QSize(414, 429));
+    QCOMPARE(f.minimumSize(), f.maximumSize());
+    QCOMPARE(f.windowTitle(), QStringLiteral("ツールの設定"));
+    const Qt::WindowFlags flags = f.windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(f.geometry().center(), parent.screen()->geometry().center());
+}
+
+void TestEnvironForm::fillingSetsEnabling_data()
+{
+    QTest::addColumn<bool>("mode");
+    QTest::addColumn<bool>("padding");
+    QTest::addColumn<int>("prefix");
+    QTest::addColumn<bool>("useDirect");
+    QTest::addColumn<int>("shownPrefix");
+
+    QTest::newRow("defaults") << true << true << 1 << false << 1;
+    QTest::newRow("decimal") << false << true << 1 << false << 1;
+    QTest::newRow("no padding") << true << false << 1 << false << 1;
+    QTest::newRow("decimal, no padding") << false << false << 1 << false << 1;
+    QTest::newRow("user prefix") << true << true << 5 << false << 5;
+    QTest::newRow("user prefix, decimal") << false << true << 5 << false << 5;
+    QTest::newRow("prefix 9 shows the last item") << true << true << 9 << false << 5;
+    QTest::newRow("prefix -3 shows none") << true << true << -3 << false << -1;
+    QTest::newRow("prefix 0") << true << true << 0 << false << 0;
+    QTest::newRow("direct") << true << true << 1 << true << 1;
+    QTest::newRow("direct, decimal, user prefix") << false << false << 5 << true << 5;
+}
+
+void TestEnvironForm::fillingSetsEnabling()
+{
+    QFETCH(bool, mode);
+    QFETCH(bool, padding);
+    QFETCH(int, prefix);
+    QFETCH(bool, useDirect);
+    QFETCH(int, shownPrefix);
+
+    ColorSettings s;
+    s.Mode = mode;
+    s.Padding = padding;
+    s.Prefix = prefix;
+    s.UseDirect = useDirect;
+    TEnvironForm* f = show(s);
+
+    QCOMPARE(f->rg_Head->ItemIndex(), shownPrefix);
+    QCOMPARE(f->chk_UseHex->isChecked(), mode);
+    QCOMPARE(f->chk_Pudding->isChecked(), padding);
+    QCOMPARE(f->chk_DirectSet->isChecked(), useDirect);
+
+    for (QWidget* w :
+         {static_cast<QWidget*>(f->pnl_16), static_cast<QWidget*>(f->rg_Head),
+          static_cast<QWidget*>(f->chk_Capital), static_cast<QWidget*>(f->chk_Pudding)})
+        QCOMPARE(own(w), mode);
+    QCOMPARE(own(f->rg_Padding), mode && padding);
+    QCOMPARE(own(f->lbl_UserPrefix), shownPrefix == 5);
+    QCOMPARE(own(f->ed_UserPrefix), shownPrefix == 5);
+    QCOMPARE(own(f->pnl_DirectSet), useDirect);
+    QCOMPARE(own(f->ed_DirectText), useDirect);
+    QCOMPARE(own(f->chk_UseHex), !useDirect);
+
+    // What the user can actually reach: a disabled panel takes its contents.
+    QCOMPARE(f->ed_UserPrefix->isEnabled(), mode && shownPrefix == 5);
+    QCOMPARE(f->rg_Head->button(0)->isEnabled(), mode);
+    QCOMPARE(f->rg_Padding->button(1)->isEnabled(), mode && padding);
+    QCOMPARE(f->ed_DirectText->isEnabled(), useDirect);
+    QCOMPARE(f->mem_Explain->isEnabled(), useDirect);
+    QCOMPARE(f->chk_UseHex->isEnabled(), !useDirect);
+}
+
+void TestEnvironForm::okCopiesEveryControlBack_data()
+{
+    QTest::addColumn<int>("prefix");
+    QTest::addColumn<int>("rgb");
+    QTest::addColumn<int>("outSize");
+    QTest::addColumn<int>("prefixAfter");
+    QTest::addColumn<int>("rgbAfter");
+    QTest::addColumn<int>("outSizeAfter");
+
+    QTest::newRow("in range") << 2 << 1 << 1 << 2 << 1 << 1;
+    QTest::newRow("past the last items") << 9 << 7 << 5 << 5 << 1 << 1;
+    QTest::newRow("below none") << -3 << -2 << -9 << -1 << -1 << -1;
+}
+
+void TestEnvironForm::okCopiesEveryControlBack()
+{
+    QFETCH(int, prefix);
+    QFETCH(int, rgb);
+    QFETCH(int, outSize);
+    QFETCH(int, prefixAfter);
+    QFETCH(int, rgbAfter);
+    QFETCH(int, outSizeAfter);
+
+    // Decimal display and no direct set leave most controls disabled; their
+    // values go back all the same.
+    ColorSettings s;
+    s.Mode = false;
+    s.Quote = true;
+    s.Prefix = prefix;
+    s.UserPrefix = "ab";
+    s.RGB = rgb;
+    s.Caps = false;
+    s.Padding = false;
+    s.OutSize = outSize;
+    s.Sample = sjis(QStringLiteral("見本"));
+    s.UseDirect = false;
+    s.Direct = "%d";
+    s.MultiExec = true;
+    s.F_Color = 0x123456;
+    TEnvironForm* f = show(s);
+
+    ColorSettings out;
+    f->CopyTo(out);
+    ColorSettings expected = s;
+    expected.Prefix = prefixAfter;
+    expected.RGB = rgbAfter;
+    expected.OutSize = outSizeAfter;
+    // The dialog does not own the colours, the edited colour or the position.
+    expected.F_Color = out.F_Color;
+    QCOMPARE(out, expected);
+
+    // Changes made while disabled are copied too.
+    f->chk_Capital->setChecked(true);
+    f->ed_DirectText->setText(QStringLiteral("#%06X"));
+    f->CopyTo(out);
+    QVERIFY(out.Caps);
+    QCOMPARE(out.Direct, QByteArray("#%06X"));
+}
+
+void TestEnvironForm::untouchedTextsGoBackByteForByte()
+{
+    // 0x8790 decodes to the same character as 0x81E0, which encoding yields;
+    // 0xFF is no CP932 character at all.
+    ColorSettings s;
+    s.UserPrefix = QByteArray("\x87\x90", 2);
+    s.Sample = QByteArray("a\xFFz");
+    TEnvironForm* f = show(s);
+    ColorSettings out;
+    f->CopyTo(out);
+    QCOMPARE(out.UserPrefix, s.UserPrefix);
+    QCOMPARE(out.Sample, s.Sample);
+
+    f->ed_SampleStr->setCursorPosition(3);
+    typeText(f->ed_SampleStr, QStringLiteral("!"));
+    f->CopyTo(out);
+    QCOMPARE(out.Sample, QByteArray("a?z!"));
+}
+
+void TestEnvironForm::endings_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("result");
+    QTest::newRow("OK button") << "ok" << int(QDialog::Accepted);
+    QTest::newRow("Enter") << "enter" << int(QDialog::Accepted);
+    QTest::newRow("Cancel button") << "cancel" << int(QDialog::Rejected);
+    QTest::newRow("Esc") << "esc" << int(QDialog::Rejected);
+    QTest::newRow("close box") << "close" << int(QDialog::Rejected);
+}
+
+void TestEnvironForm::endings()
+{
+    QFETCH(QString, how);
+    QFETCH(int, result);
+    TEnvironForm* f = show(ColorSettings());
+    activate();
+    f->setResult(-1);
+    if (how == "ok")
+        QTest::mouseClick(f->btn_OK, Qt::LeftButton);
+    else if (how == "cancel")
+        QTest::mouseClick(f->btn_Cancesl, Qt::LeftButton);
+    else if (how == "enter")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    else if (how == "esc")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        f->close();
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->result(), result);
+}
+
+void TestEnvironForm::paddingOffThenHexOffOnEnablesDigitCount()
+{
+    TEnvironForm* f = show(ColorSettings());
+    f->chk_Pudding->click();
+    QVERIFY(!own(f->rg_Padding));
+    f->chk_UseHex->click();
+    f->chk_UseHex->click();
+    QVERIFY(!f->chk_Pudding->isChecked());
+    QVERIFY(own(f->rg_Padding));
+    QVERIFY(f->rg_Padding->isEnabled());
+}
+
+void TestEnvironForm::directSetLeavesHexPanelAsItWas_data()
+{
+    QTest::addColumn<bool>("mode");
+    QTest::newRow("hexadecimal") << true;
+    QTest::newRow("decimal") << false;
+}
+
+void TestEnvironForm::directSetLeavesHexPanelAsItWas()
+{
+    QFETCH(bool, mode);
+    ColorSettings s;
+    s.Mode = mode;
+    s.Padding = false;
+    TEnvironForm* f = show(s);
+    const QList<QWidget*> inPanel = {f->pnl_16,       f->rg_Head,    f->chk_Capital,
+                                     f->chk_Pudding,  f->rg_Padding, f->lbl_UserPrefix,
+                                     f->ed_UserPrefix};
+    QList<bool> before;
+    for (QWidget* w : inPanel)
+        before << own(w);
+
+    f->chk_DirectSet->click();
+    QVERIFY(!own(f->chk_UseHex));
+    QCOMPARE(f->chk_UseHex->isChecked(), mode);
+    QVERIFY(own(f->pnl_DirectSet) && own(f->ed_DirectText));
+    QList<bool> after;
+    for (QWidget* w : inPanel)
+        after << own(w);
+    QCOMPARE(after, before);
+
+    f->chk_DirectSet->click();
+    QVERIFY(own(f->chk_UseHex));
+    QVERIFY(!own(f->pnl_DirectSet) && !own(f->ed_DirectText));
+}
+
+void TestEnvironForm::otherPrefixDisablesUserPrefixButKeepsIt()
+{
+    ColorSettings s;
+    s.Prefix = 5;
+    s.UserPrefix = "AB";
+    TEnvironForm* f = show(s);
+    QVERIFY(f->ed_UserPrefix->isEnabled());
+    f->rg_Head->button(2)->click();
+    QVERIFY(!own(f->ed_UserPrefix));
+    QVERIFY(!own(f->lbl_UserPrefix));
+    ColorSettings out;
+    f->CopyTo(out);
+    QCOMPARE(out.Prefix, 2);
+    QCOMPARE(out.UserPrefix, QByteArray("AB"));
+}
+
+void TestEnvironForm::settingTheSameValueRunsNoHandler()
+{
+    TEnvironForm* f = show(ColorSettings());
+    // Upset the states by hand; a set to the current value must not repair them.
+    f->ed_UserPrefix->setEnabled(true);
+    f->rg_Padding->setEnabled(false);
+    f->ed_DirectText->setEnabled(true);
+    f->pnl_16->setEnabled(false);
+    f->rg_Head->setItemIndex(1);
+    f->chk_Pudding->setChecked(true);
+    f->chk_DirectSet->setChecked(false);
+    f->chk_UseHex->setChecked(true);
+    f->FormShow();
+    QVERIFY(own(f->ed_UserPrefix));
+    QVERIFY(!own(f->rg_Padding));
+    QVERIFY(own(f->ed_DirectText));
+    QVERIFY(!own(f->pnl_16));
+}
+
+void TestEnvironForm::radioGroupIndex_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("set");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("clicks");
+
+    QTest::newRow("to another item") << 0 << 2 << 2 << 1;
+    QTest::newRow("to the same item") << 1 << 1 << 1 << 0;
+    QTest::newRow("to none") << 1 << -1 << -1 << 1;
+    QTest::newRow("below none clamps to none") << 1 << -7 << -1 << 1;
+    QTest::newRow("none to below none") << -1 << -7 << -1 << 0;
+    QTest::newRow("past the end clamps to the last") << 0 << 9 << 2 << 1;
+    QTest::newRow("last to past the end") << 2 << 9 << 2 << 0;
+    QTest::newRow("none to an item") << -1 << 0 << 0 << 1;
+}
+
+void TestEnvironForm::radioGroupIndex()
+{
+    QFETCH(int, start);
+    QFETCH(int, set);
+    QFETCH(int, index);
+    QFETCH(int, clicks);
+
+    RadioGroup g;
+    g.setItems({"a", "b", "c"});
+    g.setItemIndex(start);
+    QCOMPARE(g.ItemIndex(), start);
+    QSignalSpy spy(&g, &RadioGroup::clicked);
+    g.setItemIndex(set);
+    QCOMPARE(g.ItemIndex(), index);
+    QCOMPARE(spy.count(), clicks);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(g.button(i)->isChecked(), i == index);
+}
+
+void TestEnvironForm::radioGroupUserClicks()
+{
+    RadioGroup g;
+    g.setColumns(2);
+    g.setGeometry(0, 0, 219, 87);
+    g.setItems({"0", "1", "2", "3", "4", "5"});
+    g.setItemIndex(-1);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QSignalSpy spy(&g, &RadioGroup::clicked);
+    // On the indicator: the rest of the button's width takes no clicks.
+    const QPoint indicator(6, g.button(4)->height() / 2);
+    QTest::mouseClick(g.button(4), Qt::LeftButton, {}, indicator);
+    QCOMPARE(g.ItemIndex(), 4);
+    QCOMPARE(spy.count(), 1);
+    QTest::mouseClick(g.button(4), Qt::LeftButton, {}, indicator);
+    QCOMPARE(spy.count(), 1);
+    // Columns fill top to bottom: the fourth item heads the second column.
+    QCOMPARE(g.button(3)->y(), g.button(0)->y());
+    QVERIFY(g.button(3)->x() > g.button(2)->x());
+    QVERIFY(g.button(2)->y() > g.button(1)->y());
+}
+
+void TestEnvironForm::menuEnabling_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<QList<bool>>("cutCopyPasteDelete");
+
+    QTest::newRow("user prefix, nothing selected")
+        << 0 << false << QList<bool>{false, false, true, false};
+    QTest::newRow("user prefix, selection") << 0 << true << QList<bool>{true, true, true, true};
+    QTest::newRow("direct format, nothing selected")
+        << 1 << false << QList<bool>{false, false, true, false};
+    QTest::newRow("direct format, selection") << 1 << true << QList<bool>{true, true, true, true};
+    QTest::newRow("explanation, nothing selected")
+        << 2 << false << QList<bool>{false, true, false, false};
+    QTest::newRow("explanation, selection") << 2 << true << QList<bool>{false, true, false, false};
+}
+
+void TestEnvironForm::menuEnabling()
+{
+    QFETCH(int, tag);
+    QFETCH(bool, selection);
+    QFETCH(QList<bool>, cutCopyPasteDelete);
+
+    ColorSettings s;
+    s.Prefix = 5;
+    s.UserPrefix = "AB";
+    s.UseDirect = true;
+    TEnvironForm* f = show(s);
+    QCOMPARE(f->popupTag(), 0);
+
+    QWidget* target = nullptr;
+    if (tag == 0)
+        target = f->ed_UserPrefix;
+    else if (tag == 1)
+        target = f->ed_DirectText;
+    else
+        target = f->mem_Explain->viewport();
+    if (selection) {
+        f->ed_UserPrefix->selectAll();
+        f->ed_DirectText->selectAll();
+        f->mem_Explain->selectAll();
+    }
+    // Left over from an earlier menu, to be overwritten.
+    for (QAction* a : {f->cmCut, f->cmCopy, f->cmPaset, f->cmDelete})
+        a->setEnabled(!cutCopyPasteDelete[0]);
+
+    openMenuOn(target);
+    QCOMPARE(f->popupTag(), tag);
+    QVERIFY(f->cmEnv->isVisible());
+    const QList<bool> states = {f->cmCut->isEnabled(), f->cmCopy->isEnabled(),
+                                f->cmPaset->isEnabled(), f->cmDelete->isEnabled()};
+    QCOMPARE(states, cutCopyPasteDelete);
+}
+
+void TestEnvironForm::noMenuOnDisabledControl()
+{
+    TEnvironForm* f = show(ColorSettings()); // direct set off: its panel disabled
+    openMenuOn(f->ed_DirectText);
+    openMenuOn(f->mem_Explain->viewport());
+    QVERIFY(!f->cmEnv->isVisible());
+    QCOMPARE(f->popupTag(), 0);
+}
+
+void TestEnvironForm::menuKeysActOnControlOfLastMenu()
+{
+    ColorSettings s;
+    s.Prefix = 5;
+    s.UserPrefix = "AB";
+    s.UseDirect = true;
+    s.Direct = "xyz";
+    TEnvironForm* f = show(s);
+    activate();
+    QClipboard* clip = QGuiApplication::clipboard();
+
+    // No menu yet: the keys go to the user-prefix edit, wherever the focus is.
+    f->ed_DirectText->setFocus();
+    f->ed_DirectText->selectAll();
+    f->ed_UserPrefix->selectAll();
+    clip->setText(QStringLiteral("-"));
+    QTest::keyClick(f->ed_DirectText, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clip->text(), QStringLiteral("AB"));
+    clip->setText(QStringLiteral("Q"));
+    QTest::keyClick(f->ed_DirectText, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f->ed_UserPrefix->text(), QStringLiteral("Q"));
+    QCOMPARE(f->ed_DirectText->text(), QStringLiteral("xyz"));
+
+    // After a menu on the direct-format edit, they act there.
+    f->ed_DirectText->setFocus();
+    f->ed_DirectText->selectAll();
+    openMenuOn(f->ed_DirectText);
+    f->cmEnv->close();
+    QTest::keyClick(f->ed_DirectText, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(clip->text(), QStringLiteral("xyz"));
+    QCOMPARE(f->ed_DirectText->text(), QString());
+    QTest::keyClick(f->ed_DirectText, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(f->ed_DirectText, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f->ed_DirectText->text(), QStringLiteral("xyzxyz"));
+    f->ed_DirectText->setSelection(0, 3);
+    QTest::keyClick(f->ed_DirectText, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f->ed_DirectText->text(), QStringLiteral("xyz"));
+    QCOMPARE(clip->text(), QStringLiteral("xyz"));
+}
+
+void TestEnvironForm::disabledMenuItemSwallowsItsKey()
+{
+    ColorSettings s;
+    s.UseDirect = true;
+    s.Direct = "xyz";
+    TEnvironForm* f = show(s);
+    activate();
+    f->ed_DirectText->setFocus();
+    f->ed_DirectText->deselect();
+    openMenuOn(f->ed_DirectText);
+    f->cmEnv->close();
+    QVERIFY(!f->cmCopy->isEnabled());
+
+    // The states stay as the menu left them; the edit's own copy does not step in.
+    QClipboard* clip = QGuiApplication::clipboard();
+    clip->setText(QStringLiteral("-"));
+    f->ed_DirectText->selectAll();
+    QTest::keyClick(f->ed_DirectText, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clip->text(), QStringLiteral("-"));
+    QTest::keyClick(f->ed_DirectText, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(f->ed_DirectText->text(), QStringLiteral("xyz"));
+}
+
+void TestEnvironForm::sampleEditKeepsItsOwnCopy()
+{
+    ColorSettings s;
+    s.Prefix = 5;
+    s.UserPrefix = "AB";
+    s.Sample = "sample";
+    TEnvironForm* f = show(s);
+    activate();
+    f->ed_SampleStr->setFocus();
+    f->ed_SampleStr->selectAll();
+    f->ed_UserPrefix->selectAll();
+    QTest::keyClick(f->ed_SampleStr, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("sample"));
+}
+
+void TestEnvironForm::menuDeleteWithoutSelectionKeepsText()
+{
+    ColorSettings s;
+    s.UseDirect = true;
+    s.Direct = "xyz";
+    TEnvironForm* f = show(s);
+    openMenuOn(f->ed_DirectText);
+    f->cmEnv->close();
+    f->ed_DirectText->setCursorPosition(0);
+    f->cmDeleteClick();
+    QCOMPARE(f->ed_DirectText->text(), QStringLiteral("xyz"));
+}
+
+void TestEnvironForm::typedTextByteLimit_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("half-width past 4") << 4 << "abcde"
+                                       << "abcd";
+    QTest::newRow("full-width counts two") << 4 << "あいう"
+                                           << "あい";
+    QTest::newRow("full-width refused in the last byte") << 4 << "abcあ"
+                                                         << "abc";
+    QTest::newRow("a later half-width fills it") << 4 << "aあいb"
+                                                 << "aあb";
+    QTest::newRow("half-width katakana count one") << 4 << "ｱｲｳｴｵ"
+                                                   << "ｱｲｳｴ";
+    QTest::newRow("sample text limit") << 10 << "O z m e l あ?"
+                                       << "O z m e l ";
+    QTest::newRow("emoji refused") << 0 << "a😀b"
+                                   << "ab";
+    QTest::newRow("non-BMP kanji refused") << 0 << "𠮷野"
+                                           << "野";
+    QTest::newRow("accented letter refused") << 0 << "café"
+                                             << "caf";
+    QTest::newRow("no limit") << 0 << "<font color=\"#%06X\">文字</font>"
+                              << "<font color=\"#%06X\">文字</font>";
+}
+
+void TestEnvironForm::typedTextByteLimit()
+{
+    QFETCH(int, limit);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    Cp932LineEdit e;
+    e.setMaxBytes(limit);
+    typeText(&e, typed);
+    QCOMPARE(e.text(), result);
+    QCOMPARE(e.bytes(), sjis(result));
+}
+
+void TestEnvironForm::inputMethodCommitIsCut()
+{
+    Cp932LineEdit e;
+    e.setMaxBytes(4);
+    e.setText(QStringLiteral("a"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("漢字です"));
+    QApplication::sendEvent(&e, &commit);
+    QCOMPARE(e.text(), QStringLiteral("a漢"));
+    QCOMPARE(e.cursorPosition(), 2);
+}
+
+void TestEnvironForm::pasteByteLimit_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("cursor");
+
+    QTest::newRow("whole characters that fit") << 4 << "a" << 1 << 0 << "あいう"
+                                               << "aあ" << 2;
+    QTest::newRow("half-width after full-width") << 4 << "ab" << 2 << 0 << "ｱあ"
+                                                 << "abｱ" << 3;
+    QTest::newRow("in the middle") << 4 << "ad" << 1 << 0 << "bcx"
+                                   << "abcd" << 3;
+    QTest::newRow("over a selection") << 4 << "abcd" << 1 << 2 << "あい"
+                                      << "aあd" << 2;
+    QTest::newRow("nothing fits") << 4 << "abcd" << 4 << 0 << "e"
+                                  << "abcd" << 4;
+    QTest::newRow("first line only") << 0 << "" << 0 << 0 << "x\r\ny"
+                                     << "x" << 1;
+    QTest::newRow("outside CP932 dropped") << 0 << "" << 0 << 0 << "a😀é𠮷b"
+                                           << "ab" << 2;
+    QTest::newRow("sample limit") << 10 << "O z m e l" << 9 << 0 << "ab"
+                                  << "O z m e la" << 10;
+}
+
+void TestEnvironForm::pasteByteLimit()
+{
+    QFETCH(int, limit);
+    QFETCH(QString, text);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, clip);
+    QFETCH(QString, result);
+    QFETCH(int, cursor);
+
+    Cp932LineEdit e;
+    e.setMaxBytes(limit);
+    e.setBytes(sjis(text));
+    e.setSelection(selStart, selLength);
+    if (selLength == 0)
+        e.setCursorPosition(selStart);
+    QGuiApplication::clipboard()->setText(clip);
+    e.paste();
+    QCOMPARE(e.text(), result);
+    QCOMPARE(e.cursorPosition(), cursor);
+}
+
+void TestEnvironForm::refusedKeyKeepsUndo()
+{
+    Cp932LineEdit e;
+    e.setMaxBytes(2);
+    typeText(&e, QStringLiteral("ab"));
+    typeText(&e, QStringLiteral("c"));
+    QCOMPARE(e.text(), QStringLiteral("ab"));
+    QVERIFY(e.isUndoAvailable());
+    e.undo();
+    QVERIFY(e.text().size() < 2);
+}
+
+void TestEnvironForm::storedTextOverLimitShownWhole()
+{
+    Cp932LineEdit e;
+    e.setMaxBytes(4);
+    e.setBytes("ABCDEF");
+    QCOMPARE(e.text(), QStringLiteral("ABCDEF"));
+    typeText(&e, QStringLiteral("G"));
+    QCOMPARE(e.text(), QStringLiteral("ABCDEF"));
+    QTest::keyClick(&e, Qt::Key_Backspace);
+    QCOMPARE(e.bytes(), QByteArray("ABCDE"));
+}
+
+void TestEnvironForm::labelClicksFocusTheirEdits()
+{
+    TEnvironForm* f = show(ColorSettings());
+    activate();
+    QTest::mouseClick(f->lbl_SampleStr, Qt::LeftButton);
+    QVERIFY(f->ed_SampleStr->hasFocus());
+
+    // Disabled with any prefix but the user's own: a click does nothing.
+    QTest::mouseClick(f->lbl_UserPrefix, Qt::LeftButton);
+    QVERIFY(f->ed_SampleStr->hasFocus());
+    f->rg_Head->setItemIndex(5);
+    QTest::mouseClick(f->lbl_UserPrefix, Qt::LeftButton);
+    QVERIFY(f->ed_UserPrefix->hasFocus());
+}
+
+void TestEnvironForm::tabOrder()
+{
+    ColorSettings s;
+    s.Prefix = 5;
+    s.RGB = 1;
+    s.UseDirect = true; // disables chk_UseHex, which Tab then passes by
+    TEnvironForm* f = show(s);
+    activate();
+    const QList<QWidget*> expected = {
+        f->rg_RGB->button(1), f->chk_Quote,     f->rg_Head->button(5),    f->ed_UserPrefix,
+        f->chk_Capital,       f->chk_Pudding,   f->rg_Padding->button(0), f->btn_OK,
+        f->btn_Cancesl,       f->ed_DirectText, f->mem_Explain,           f->chk_DirectSet,
+        f->chk_Mul_Enable,    f->ed_SampleStr,  f->rg_RGB->button(1)};
+    QList<QWidget*> visited = {QApplication::focusWidget()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(QApplication::focusWidget());
+    }
+    QCOMPARE(visited, expected);
+}
+
+void TestEnvironForm::explanationLines()
+{
+    TEnvironForm* f = show(ColorSettings());
+    const QTextDocument* doc = f->mem_Explain->document();
+    QCOMPARE(doc->blockCount(), 27);
+    const auto line = [doc](int n) { return doc->findBlockByNumber(n - 1).text(); };
+    QCOMPARE(line(1), QStringLiteral("使用法："));
+    QCOMPARE(line(2), QStringLiteral("\u3000この機能は C言語の printf 関数に直接アクセスします。"));
+    QCOMPARE(line(9), QStringLiteral("        例\u3000：\u3000%06X"));
+    QCOMPARE(line(10), QStringLiteral("\u3000              % : 書式指定開始"));
+    QCOMPARE(line(14), QStringLiteral("                   \u3000※ d を用いると10進表示"));
+    QCOMPARE(line(18),
+             QStringLiteral("     「\\\"」「\\\\」 のように、手前に円マークを入れます。"));
+    QCOMPARE(line(20), QStringLiteral("\u3000 \u3000「\"」や「\\」は直接記入できます。"));
+    QCOMPARE(line(27), QStringLiteral("     ※複数指定するとエラーになります。"));
+    for (int empty : {5, 8, 15, 22, 25})
+        QCOMPARE(line(empty), QString());
+    QVERIFY(f->mem_Explain->isReadOnly());
+}
+
+void TestEnvironForm::captionsHaveGlyphs()
+{
+    // Every caption must come out in real glyphs, through the font mapping
+    // and the fallbacks, not as empty boxes.
+    TEnvironForm* f = show(ColorSettings());
+    QList<QPair<QString, QFont>> texts;
+    for (QLabel* l : f->findChildren<QLabel*>())
+        texts.append({l->text(), l->font()});
+    for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
+        texts.append({b->text(), b->font()});
+    for (QGroupBox* g : f->findChildren<QGroupBox*>())
+        texts.append({g->title(), g->font()});
+    for (QAction* a : f->cmEnv->actions())
+        texts.append({a->text(), f->cmEnv->font()});
+    texts.append({f->mem_Explain->toPlainText(), f->mem_Explain->font()});
+    texts.append({f->windowTitle(), f->font()});
+    QVERIFY(texts.size() > 20);
+
+    for (const auto& [text, font] : std::as_const(texts)) {
+        QTextLayout layout(QString(text).remove(u'&').replace(u'\n', u' '), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns())
+            for (quint32 glyph : run.glyphIndexes())
+                QVERIFY2(glyph != 0, qPrintable(text));
+    }
+}
+
+QTEST_MAIN(TestEnvironForm)
+#include "tst_environform.moc"
