@@ -174,23 +174,68 @@ Spec parseSpec(const char* p, qsizetype i, qsizetype n)
     return s;
 }
 
-bool isHonoured(const Spec& s)
+DirectConversionFault faultOf(const Spec& s)
 {
-    if (s.positional || s.star || s.tooLarge)
-        return false;
     switch (s.letter) {
     case 'c':
         // With a length modifier c is a wide character or undefined.
-        return s.length == Length::None;
+        if (s.length != Length::None)
+            return DirectConversionFault::LengthModifier;
+        break;
     case 'd':
     case 'i':
     case 'o':
     case 'u':
     case 'x':
     case 'X':
-        return s.length != Length::L;
+        if (s.length == Length::L)
+            return DirectConversionFault::LengthModifier;
+        break;
     default:
-        return false;
+        return DirectConversionFault::NotInteger;
+    }
+    if (s.positional)
+        return DirectConversionFault::Positional;
+    if (s.star)
+        return DirectConversionFault::Star;
+    if (s.tooLarge)
+        return DirectConversionFault::FieldTooWide;
+    return DirectConversionFault::None;
+}
+
+// Walks the text as the formatter reads it. Bytes that go out as written reach
+// text(pointer, length); each specification that would consume an argument
+// reaches conversion(spec, begin, first), begin being its '%' and first telling
+// whether it is the one that uses up the value.
+template <typename Text, typename Conversion>
+void scanFormat(QByteArrayView format, Text&& text, Conversion&& conversion)
+{
+    const char* p = format.data();
+    const qsizetype n = format.size();
+    bool valueUsed = false;
+    qsizetype i = 0;
+    while (i < n) {
+        const void* hit = std::memchr(p + i, '%', size_t(n - i));
+        const qsizetype percent = hit ? static_cast<const char*>(hit) - p : n;
+        if (percent > i)
+            text(p + i, percent - i);
+        if (percent == n)
+            break;
+
+        if (percent + 1 < n && p[percent + 1] == '%') {
+            text(p + percent + 1, 1);
+            i = percent + 2;
+            continue;
+        }
+
+        const Spec s = parseSpec(p, percent + 1, n);
+        if (s.letter != 0) {
+            conversion(s, percent, !valueUsed);
+            valueUsed = true;
+        } else {
+            text(p + percent, s.end - percent);
+        }
+        i = s.end;
     }
 }
 
@@ -303,40 +348,35 @@ void appendConversion(QByteArray& result, const Spec& s, std::uint32_t value)
 
 QByteArray DirectFormat(QByteArrayView format, std::uint32_t value)
 {
-    const char* p = format.data();
-    const qsizetype n = format.size();
     QByteArray result;
-    if (n == 0)
+    if (format.isEmpty())
         return result;
     // Room for a usual field, so that a slider drag costs one allocation a step.
-    result.reserve(n + 16);
-
-    bool valueUsed = false;
-    qsizetype i = 0;
-    while (i < n) {
-        const void* hit = std::memchr(p + i, '%', size_t(n - i));
-        const qsizetype percent = hit ? static_cast<const char*>(hit) - p : n;
-        result.append(p + i, percent - i);
-        if (percent == n)
-            break;
-
-        if (percent + 1 < n && p[percent + 1] == '%') {
-            result.append('%');
-            i = percent + 2;
-            continue;
-        }
-
-        const Spec s = parseSpec(p, percent + 1, n);
-        if (s.letter != 0 && !valueUsed) {
-            valueUsed = true;
-            if (isHonoured(s)) {
+    result.reserve(format.size() + 16);
+    const char* p = format.data();
+    scanFormat(
+        format, [&result](const char* t, qsizetype length) { result.append(t, length); },
+        [&](const Spec& s, qsizetype begin, bool first) {
+            if (first && faultOf(s) == DirectConversionFault::None)
                 appendConversion(result, s, value);
-                i = s.end;
-                continue;
-            }
-        }
-        result.append(p + percent, s.end - percent);
-        i = s.end;
-    }
+            else
+                result.append(p + begin, s.end - begin);
+        });
     return result;
+}
+
+DirectFormatCheck AnalyzeDirectFormat(QByteArrayView format)
+{
+    DirectFormatCheck check;
+    scanFormat(
+        format, [](const char*, qsizetype) {},
+        [&check](const Spec& s, qsizetype begin, bool first) {
+            ++check.conversions;
+            if (first) {
+                check.firstBegin = begin;
+                check.firstEnd = s.end;
+                check.firstFault = faultOf(s);
+            }
+        });
+    return check;
 }

@@ -29,3 +29,38 @@
 inline constexpr int kDirectFormatMaxField = 4096;
 
 QByteArray DirectFormat(QByteArrayView format, std::uint32_t value);
+
+// Why DirectFormat leaves a conversion as written instead of giving it the value.
+// When several reasons hold, the first one listed here is given.
+enum class DirectConversionFault
+{
+    None,           // honoured
+    NotInteger,     // s p n, the floating-point conversions and the other letters
+    LengthModifier, // any length modifier on c (a wide character), L on an integer
+    Positional,     // an "n$" argument index
+    Star,           // a width or precision taken from an argument
+    FieldTooWide,   // a width or precision above kDirectFormatMaxField
+};
+
+// What DirectFormat makes of a text, found by the same parser without
+// formatting anything, so that the two cannot disagree.
+struct DirectFormatCheck
+{
+    // Specifications that would consume an argument; "%%" and specifications
+    // that end before a conversion letter take none.
+    int conversions = 0;
+    // The first of them, the only one that may get the value: its '%' and the
+    // byte after its letter. Both -1 when there is none.
+    qsizetype firstBegin = -1;
+    qsizetype firstEnd = -1;
+    DirectConversionFault firstFault = DirectConversionFault::None;
+
+    // The value appears in the result exactly when this holds.
+    bool firstHonoured() const
+    {
+        return conversions > 0 && firstFault == DirectConversionFault::None;
+    }
+    bool operator==(const DirectFormatCheck&) const = default;
+};
+
+DirectFormatCheck AnalyzeDirectFormat(QByteArrayView format);

@@ -3,6 +3,8 @@
 #include "aboutform.h"
 #include "accellabel.h"
 #include "captureform.h"
+#include "colorparse.h"
+#include "contrast.h"
 #include "cp932.h"
 #include "environform.h"
 #include "errors.h"
@@ -20,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBitmap>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 
 TMainForm* MainForm = nullptr;
 
@@ -192,6 +196,17 @@ void TMainForm::buildControls()
     lbl_Data->setCaption(QStringLiteral("0x00FFFFFF"));
     lbl_Data->setAccessibleDescription(QStringLiteral("カラーコード"));
 
+    // Below the tracks, under the knobs' reach, so no specified control is covered.
+    m_contrast = new QLabel(this);
+    m_contrast->setGeometry(150, 107, 150, 11);
+    m_contrast->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_contrast->setFont(pixelFont(kUiGothic, 9));
+    m_contrast->setAttribute(Qt::WA_TranslucentBackground);
+    m_contrast->setAccessibleDescription(QStringLiteral("コントラスト比"));
+    // Presses go to the background picture beneath, which moves the window; the
+    // background shows the label's tooltip.
+    m_contrast->setAttribute(Qt::WA_TransparentForMouseEvents);
+
     i_Rbtn = pictureButton(this, "knob_r", QRect(66, 62, 13, 17));
     i_Gbtn = pictureButton(this, "knob_g", QRect(66, 78, 13, 17));
     i_Bbtn = pictureButton(this, "knob_b", QRect(66, 92, 13, 17));
@@ -300,6 +315,15 @@ void TMainForm::buildMenu()
     pmHexDecimal->setCheckable(true);
     pmHexDecimal->setData(1);
     connect(pmHexDecimal, &QAction::triggered, this, &TMainForm::pmHexDecimalClick);
+
+    pMenu->addSeparator();
+    m_swapColors = pMenu->addAction(QStringLiteral("文字色と背景色を入れ替え(&S)"));
+    connect(m_swapColors, &QAction::triggered, this, &TMainForm::SwapColorsClick);
+    m_pasteColor = pMenu->addAction(QStringLiteral("カラーコードを貼り付け(&V)"));
+    m_pasteColor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    m_pasteColor->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_pasteColor);
+    connect(m_pasteColor, &QAction::triggered, this, &TMainForm::PasteColorClick);
 }
 
 void TMainForm::FormCreate()
@@ -419,6 +443,7 @@ void TMainForm::RecalcColor(bool fromEntry)
     lbl_Sample->setPalette(pal);
 
     UpdateCodeText();
+    UpdateContrastText();
 }
 
 void TMainForm::SelectEditColor()
@@ -695,6 +720,13 @@ void TMainForm::i_BackDragOver()
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == i_Back && event->type() == QEvent::ToolTip) {
+        const auto* he = static_cast<QHelpEvent*>(event);
+        if (m_contrast->geometry().contains(i_Back->mapTo(this, he->pos()))) {
+            QToolTip::showText(he->globalPos(), m_contrast->toolTip(), this);
+            return true;
+        }
+    }
     if (watched == i_Back && event->type() == QEvent::MouseMove && m_backDragging) {
         // Only movements over the background picture itself carry the window.
         const auto* me = static_cast<QMouseEvent*>(event);
@@ -730,6 +762,47 @@ void TMainForm::pmFrameClick()
 void TMainForm::pmOpenHelpClick()
 {
     platform::Platform::instance().openFile(HelpFileName);
+}
+
+void TMainForm::UpdateContrastText()
+{
+    const double ratio = ContrastRatio(ColorCode(Settings.F_Color) & 0xFFFFFF,
+                                       ColorCode(Settings.F_BakColor) & 0xFFFFFF);
+    m_contrast->setText(ContrastBoardText(ratio));
+    m_contrast->setToolTip(ContrastToolTip(ratio));
+    m_contrast->setAccessibleName(m_contrast->toolTip());
+    QPalette pal = m_contrast->palette();
+    pal.setColor(QPalette::WindowText, ContrastLevelsFor(ratio).normalAA ? QColor(190, 226, 190)
+                                       : ContrastLevelsFor(ratio).largeAA ? QColor(232, 214, 160)
+                                                                          : QColor(240, 170, 160));
+    m_contrast->setPalette(pal);
+}
+
+void TMainForm::SwapColorsClick()
+{
+    std::swap(Settings.F_Color, Settings.F_BakColor);
+    // The colour not being edited is painted only here; the edited one follows
+    // from the knobs.
+    QPalette pal = lbl_Sample->palette();
+    pal.setColor(QPalette::WindowText, ToQColor(ToDisplayColor(ColorCode(Settings.F_Color))));
+    pal.setColor(QPalette::Window, ToQColor(ToDisplayColor(ColorCode(Settings.F_BakColor))));
+    lbl_Sample->setPalette(pal);
+    shp_Dummy->setBrushColor(ToQColor(ToDisplayColor(ColorCode(Settings.F_BakColor))));
+    SelectEditColor();
+}
+
+void TMainForm::PasteColorClick()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    const auto color = ParseColorText(text, Settings);
+    if (!color) {
+        ShowMessageBox(QStringLiteral("クリップボードの内容はカラーコードとして読めません。\n"
+                                      "例: #12ABEF、rgb(18, 171, 239)、red"),
+                       QStringLiteral("貼り付けエラー"), kMbWarning);
+        return;
+    }
+    SetSliders(*color);
+    RecalcColor(false);
 }
 
 void TMainForm::pmAboutClick()

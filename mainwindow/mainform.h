@@ -69,6 +69,12 @@ public:
     void i_EnvBtnClick();
     void i_PickBtnClick();
 
+    // Beyond the specified board: the readability of the pair, the exchange of
+    // the two colours, and a colour read from the clipboard.
+    void UpdateContrastText();
+    void SwapColorsClick();
+    void PasteColorClick();
+
     // The settings record, owned for the whole run.
     ColorSettings Settings;
     QString IniFileName;
@@ -135,6 +141,10 @@ public:
     QAction* pmValue = nullptr;
     QAction* pmDecimal = nullptr;
     QAction* pmHexDecimal = nullptr;
+
+    QLabel* m_contrast = nullptr;
+    QAction* m_swapColors = nullptr;
+    QAction* m_pasteColor = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -72,11 +72,11 @@ TCaptureForm::TCaptureForm(QWidget* parent) : QDialog(parent)
     setFont(font);
 
     QScreen* screen = primaryScreen();
-    const QRect screenGeometry = screen ? screen->geometry() : QRect();
     const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-    ScreenWidth = qRound(screenGeometry.width() * ratio);
-    ScreenHeight = qRound(screenGeometry.height() * ratio);
-    setGeometry(screenGeometry);
+    if (screen) {
+        ScreenWidth = qRound(screen->geometry().width() * ratio);
+        ScreenHeight = qRound(screen->geometry().height() * ratio);
+    }
 
     // Taken before anything of the picker is on the screen.
     if (std::optional<QImage> shot = platform::Platform::instance().grabPrimaryScreen()) {
@@ -91,6 +91,8 @@ TCaptureForm::TCaptureForm(QWidget* parent) : QDialog(parent)
         ShowMessageBox(QStringLiteral("デスクトップ画像がキャプチャできません。"),
                        QStringLiteral("致命的エラー"), kMbError);
     }
+
+    setGeometry(screenCover());
 
     img_Captuer = new SnapshotPicture(
         m_snapshot, [this](QPointF position) { img_CaptuerClick(position); }, this);
@@ -140,7 +142,7 @@ void TCaptureForm::FormShow()
     // window manager the window is simply mapped over the screen and raised.
     QWindow* window = windowHandle();
     window->setScreen(screen);
-    setGeometry(screen->geometry());
+    setGeometry(screenCover());
     setWindowState(windowState() | Qt::WindowFullScreen);
     raise();
     activateWindow();
@@ -148,6 +150,18 @@ void TCaptureForm::FormShow()
         window->installEventFilter(this);
         m_watchingExpose = true;
     }
+}
+
+// At a fractional scale factor the screen's logical size may fall short of its
+// last device row or column; the window rather reaches a little beyond it.
+QRect TCaptureForm::screenCover() const
+{
+    QScreen* screen = primaryScreen();
+    if (!screen)
+        return {};
+    const qreal ratio = screen->devicePixelRatio();
+    const QSize reach(qCeil(ScreenWidth / ratio - 1e-6), qCeil(ScreenHeight / ratio - 1e-6));
+    return {screen->geometry().topLeft(), screen->geometry().size().expandedTo(reach)};
 }
 
 bool TCaptureForm::eventFilter(QObject* watched, QEvent* event)

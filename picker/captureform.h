@@ -57,6 +57,8 @@ protected:
 private:
     void FormShow();
     void FormClose();
+    // Logical geometry that covers every device pixel of the primary screen.
+    QRect screenCover() const;
 
     QImage m_snapshot;
     bool m_keyboardGrabbed = false;

@@ -94,6 +94,18 @@ qsizetype stackIndex(xcb_window_t window)
     return std::ranges::find(stack, window) - stack.begin();
 }
 
+// Where the window lies on the root, in device pixels.
+QRect deviceGeometry(xcb_window_t window)
+{
+    xcb_connection_t* c = qtConnection();
+    const auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    const auto origin = own(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, rootOf(c), 0, 0), nullptr));
+    if (!geometry || !origin)
+        return {};
+    return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+}
+
 bool isViewable(xcb_window_t window)
 {
     xcb_connection_t* c = qtConnection();
@@ -226,8 +238,9 @@ public:
     Board()
     {
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-        setGeometry(QGuiApplication::primaryScreen()->geometry());
         const QSize size = deviceScreenSize();
+        // Reaching the last device pixels also where the scaled size was rounded down.
+        setGeometry(QRect(QPoint(), (QSizeF(size) / deviceRatio()).toSize() + QSize(1, 1)));
         m_pattern = QImage(size, QImage::Format_RGB32);
         for (int y = 0; y < size.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(m_pattern.scanLine(y));
@@ -298,7 +311,8 @@ QList<QPoint> samplePixels()
 // Shows the board with its pattern and waits until the screen shows it.
 bool showPattern(Board& board)
 {
-    board.show();
+    // A window manager would otherwise place it as it sees fit.
+    board.showFullScreen();
     if (!QTest::qWaitForWindowExposed(&board))
         return false;
     return QTest::qWaitFor([] {
@@ -452,21 +466,20 @@ void TestCaptureForm::coversScreenWithUnscaledSnapshotOnTop()
     QCOMPARE(picker.windowTitle(), QStringLiteral("Screen Capture"));
     // What is on the screen from now on is not what the picker shows.
     board.setFlat(Qt::white);
-    panel.hide();
+    const QRect onPanel = deviceGeometry(panel.winId());
     QTRY_COMPARE(screenPixel({5, 5}), qRgb(255, 255, 255));
 
     OtherClient other;
     const int result = runPicker(picker, [&] {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(picker.geometry(), screen);
-        QCOMPARE(picker.frameGeometry(), screen);
-        QCOMPARE(picker.img_Captuer->geometry(), QRect(QPoint(), screen.size()));
+        const QRect screen(QPoint(), deviceScreenSize());
+        QVERIFY(deviceGeometry(picker.winId()).contains(screen));
+        QCOMPARE(picker.frameGeometry(), picker.geometry());
+        QCOMPARE(picker.img_Captuer->geometry(), picker.rect());
         QCOMPARE(picker.img_Captuer->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(stackIndex(picker.winId()) > stackIndex(board.winId()));
+        QVERIFY(stackIndex(picker.winId()) > stackIndex(panel.winId()));
         // Every device pixel of the snapshot on its own device pixel, the panel's included.
         const QImage& snapshot = picker.snapshot();
-        const QRect onPanel(QPoint(0, deviceScreenSize().height() - 30 * int(deviceRatio())),
-                            deviceScreenSize());
         for (const QPoint p : samplePixels())
             QCOMPARE(snapshot.pixel(p), onPanel.contains(p) ? Panel::kColour : patternColour(p));
         QTRY_VERIFY(std::ranges::all_of(
@@ -476,6 +489,7 @@ void TestCaptureForm::coversScreenWithUnscaledSnapshotOnTop()
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(!isViewable(picker.winId()));
     QVERIFY(other.keyboardFree());
+    QVERIFY(isViewable(panel.winId()));
 }
 
 void TestCaptureForm::pickTakesSnapshotPixelUnderCursor_data()
@@ -571,6 +585,10 @@ void TestCaptureForm::otherButtonsDoNotPick()
 
 void TestCaptureForm::underWindowManager()
 {
+    const QSize logical = QGuiApplication::primaryScreen()->size();
+    if ((QSizeF(logical) * deviceRatio()).toSize() != deviceScreenSize())
+        QSKIP("The window manager sizes a full-screen window to the device pixels, and Qt "
+              "paints only its rounded logical size of them");
     WindowManager windowManager;
     QVERIFY(windowManager.waitUntilRunning());
     Board board;
@@ -578,15 +596,16 @@ void TestCaptureForm::underWindowManager()
     Panel panel;
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    const QPoint onPanel((QPointF(panel.geometry().center()) * deviceRatio()).toPoint());
+    const QPoint onPanel = deviceGeometry(panel.winId()).center();
     QTRY_COMPARE(screenPixel(onPanel), Panel::kColour);
     OtherClient other;
 
     // The panel is part of the snapshot, and nothing stays above the picker.
     TCaptureForm picker;
     int result = runPicker(picker, [&] {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QTRY_COMPARE(picker.frameGeometry(), screen);
+        const QRect screen(QPoint(), deviceScreenSize());
+        QTRY_VERIFY(deviceGeometry(picker.winId()).contains(screen));
+        QCOMPARE(picker.frameGeometry(), picker.geometry());
         QVERIFY(hasNetWmState(picker.winId(), "_NET_WM_STATE_FULLSCREEN"));
         QTRY_VERIFY(stackIndex(picker.winId()) > stackIndex(panel.winId()));
         clickAt(picker, onPanel);
@@ -658,7 +677,8 @@ void TestCaptureForm::cursorReadingChoosesPixel()
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     // Qt's coordinates reach only every other device pixel when it scales by 2.
     const QPoint logical = logicalOf(clickPixel);
-    const QPoint reached = (QPointF(logical) * deviceRatio()).toPoint();
+    const QPointF device = QPointF(logical) * deviceRatio();
+    const QPoint reached(qFloor(device.x() + 1e-6), qFloor(device.y() + 1e-6));
     if (expected == clickPixel)
         expected = reached;
     QTest::mouseClick(picker.img_Captuer, Qt::LeftButton, {}, logical);
@@ -698,7 +718,9 @@ void TestCaptureForm::pickThroughMainWindow()
     Board board;
     QVERIFY(showPattern(board));
     board.setFlat(QColor(0x12, 0xAB, 0xEF));
-    QTRY_COMPARE(screenPixel({641, 333}), qRgb(0x12, 0xAB, 0xEF));
+    // Away from the main window at its start position, at every scale tried.
+    const QPoint pixel(1000, 777);
+    QTRY_COMPARE(screenPixel(pixel), qRgb(0x12, 0xAB, 0xEF));
 
     TMainForm form;
     form.show();
@@ -719,7 +741,7 @@ void TestCaptureForm::pickThroughMainWindow()
             if (escape)
                 QVERIFY(pressEscape());
             else
-                clickAt(picker, {641, 333});
+                clickAt(picker, pixel);
         },
         &leftOpen);
     form.i_PickBtnClick();

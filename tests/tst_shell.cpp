@@ -1,9 +1,11 @@
 #include "accellabel.h"
+#include "contrast.h"
 #include "fakeplatform.h"
 #include "mainform.h"
 #include "messagebox.h"
 #include "paths.h"
 #include "picturebutton.h"
+#include "shapewidget.h"
 #include "tapplication.h"
 
 #include <QAction>
@@ -43,6 +45,10 @@ private Q_SLOTS:
     void menuItemsInOrder();
     void helpOpensFileBesideExecutable();
     void everyControlHasAccessibleName();
+    void contrastFollowsEveryColourChange();
+    void swapExchangesColours();
+    void pasteReadsClipboard_data();
+    void pasteReadsClipboard();
 
 private:
     std::unique_ptr<TMainForm> newForm();
@@ -276,7 +282,8 @@ void TestShell::menuItemsInOrder()
 {
     auto form = newForm();
     const QList<QAction*> items = form->pMenu->actions();
-    QCOMPARE(items.size(), 7);
+    // The specified items first; the additions come after them.
+    QCOMPARE(items.size(), 10);
     QCOMPARE(items[0], form->pm_CopyToClip);
     QCOMPARE(items[0]->text(), QStringLiteral("カラーコードをコピー"));
     QCOMPARE(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -288,6 +295,10 @@ void TestShell::menuItemsInOrder()
     QVERIFY(items[5]->isCheckable() && !items[5]->isChecked());
     QCOMPARE(items[6], form->pmValue);
     QCOMPARE(items[6]->text(), QStringLiteral("数値入力"));
+    QVERIFY(items[7]->isSeparator());
+    QCOMPARE(items[8]->text(), QStringLiteral("文字色と背景色を入れ替え(&S)"));
+    QCOMPARE(items[9]->text(), QStringLiteral("カラーコードを貼り付け(&V)"));
+    QCOMPARE(items[9]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
     const QList<QAction*> sub = form->pmValueMenu->actions();
     QCOMPARE(sub.size(), 2);
     QCOMPARE(sub[0]->text(), QStringLiteral("１０進(&D)"));
@@ -316,6 +327,84 @@ void TestShell::everyControlHasAccessibleName()
     }
     QCOMPARE(form->i_CopyBtn->accessibleDescription(), QStringLiteral("クリップボードへコピー"));
     QCOMPARE(form->lbl_Data->accessibleName(), QStringLiteral("#000000"));
+}
+
+void TestShell::contrastFollowsEveryColourChange()
+{
+    auto form = newForm();
+    QCOMPARE(form->m_contrast->text(), QStringLiteral("21.00:1 AAA"));
+    // A drag step.
+    m_desk->cursor = QPoint(100 + 46, 260);
+    form->SliderMouseDown(form->i_Rbtn, Qt::LeftButton);
+    m_desk->cursor.rx() += 0x77;
+    form->TrackSlider();
+    QCOMPARE(form->m_contrast->text(), ContrastBoardText(ContrastRatio(0x770000, 0xFFFFFF)));
+    form->FormMouseUp();
+    // A typed value.
+    form->pmDecimal->trigger();
+    form->ed_G->selectAll();
+    form->ed_G->insert(QStringLiteral("119"));
+    form->ed_B->selectAll();
+    form->ed_B->insert(QStringLiteral("119"));
+    QCOMPARE(form->m_contrast->text(), QStringLiteral("4.47:1 AA大"));
+    QVERIFY(form->m_contrast->toolTip().contains(QStringLiteral("通常の文字: AA (4.5) 不合格")));
+    // A switch to the background, then a new colour for it.
+    form->i_Sw_ForClick();
+    form->SetSliders(0x777777);
+    form->RecalcColor(false);
+    QCOMPARE(form->m_contrast->text(), QStringLiteral("1.00:1 ×"));
+}
+
+void TestShell::swapExchangesColours()
+{
+    auto form = newForm();
+    form->SetSliders(0x12ABEF);
+    form->RecalcColor(false);
+    form->m_swapColors->trigger();
+    QCOMPARE(form->Settings.F_Color, 0xFFFFFF);
+    QCOMPARE(form->Settings.F_BakColor, 0x12ABEF);
+    QCOMPARE(form->lbl_Data->caption(), QStringLiteral("#FFFFFF")); // still the text colour
+    QCOMPARE(form->i_Rbtn->x(), 40 + 0xFF);
+    QCOMPARE(form->lbl_Sample->palette().color(QPalette::Window), QColor(0x12, 0xAB, 0xEF));
+    QCOMPARE(form->lbl_Sample->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(form->shp_Dummy->brushColor(), QColor(0x12, 0xAB, 0xEF));
+}
+
+void TestShell::pasteReadsClipboard_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("code"); // empty: refused with a warning
+    QTest::newRow("css rgb") << "rgb(18, 171, 239)" << "#12ABEF";
+    QTest::newRow("own code") << "#0A0B0C" << "#0A0B0C";
+    QTest::newRow("name") << "navy" << "#000080";
+    QTest::newRow("no colour") << "hello" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestShell::pasteReadsClipboard()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, code);
+    QList<QString> warnings;
+    SetMessageBoxHook([&](const QString& text, const QString& caption, int style) {
+        warnings.append(caption + QLatin1Char('|') + text);
+        return style == kMbWarning ? int(kIdOk) : int(kIdNo);
+    });
+    auto form = newForm();
+    form->SetSliders(0x445566);
+    form->RecalcColor(false);
+    QGuiApplication::clipboard()->setText(clipboard);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier);
+    if (code.isEmpty()) {
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings[0].startsWith(QStringLiteral("貼り付けエラー|")));
+        QCOMPARE(form->lbl_Data->caption(), QStringLiteral("#445566"));
+    } else {
+        QVERIFY(warnings.isEmpty());
+        QCOMPARE(form->lbl_Data->caption(), code);
+    }
 }
 
 int main(int argc, char** argv)
