@@ -185,28 +185,34 @@ bool endsWithLineBreak(const QByteArray& text)
     return text.endsWith('\n') || text.endsWith('\r');
 }
 
-} // namespace
-
-size_t IniFile::NameHash::operator()(QByteArrayView name) const
+// Equal for names that sameName() calls equal.
+quint32 nameHash(QByteArrayView name)
 {
-    size_t h = 14695981039346656037ull;
+    quint32 h = 2166136261u;
     for (qsizetype i = 0; i < name.size(); ++i) {
         char c = name[i];
         if (cp932::isLeadByte(static_cast<unsigned char>(c)) && i + 1 < name.size()) {
-            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
             c = name[++i];
         } else {
             c = asciiLower(c);
         }
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     }
     return h;
 }
 
-bool IniFile::SameName::operator()(QByteArrayView a, QByteArrayView b) const
+// The trimmed text of the line that starts at begin.
+QByteArrayView lineAt(const QByteArray& text, qsizetype begin)
 {
-    return sameName(a, b);
+    const char* data = text.constData();
+    qsizetype end = begin;
+    while (end < text.size() && data[end] != '\n' && data[end] != '\r')
+        ++end;
+    return trimmed(QByteArrayView(text).sliced(begin, end - begin));
 }
+
+} // namespace
 
 IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
@@ -233,7 +239,8 @@ std::optional<QByteArray> IniFile::lookup(QByteArrayView section, QByteArrayView
 {
     load();
     if (!m_indexed || !sameName(m_indexedSection, section)) {
-        m_index.clear();
+        m_keyHashes.clear();
+        m_keyLines.clear();
         m_indexed = true;
         m_indexedSection = section.toByteArray();
         bool inSection = false;
@@ -251,14 +258,21 @@ std::optional<QByteArray> IniFile::lookup(QByteArrayView section, QByteArrayView
             }
             if (!inSection)
                 continue;
-            if (const auto kl = keyLine(content))
-                m_index.try_emplace(kl->name, unquoted(kl->value)); // the first key wins
+            if (const auto kl = keyLine(content)) {
+                m_keyHashes.push_back(nameHash(kl->name));
+                m_keyLines.push_back(line.begin);
+            }
         }
     }
-    const auto it = m_index.find(key);
-    if (it == m_index.end())
-        return std::nullopt;
-    return cp932::truncated(it->second, kIniMaxValueBytes);
+    const quint32 hash = nameHash(key);
+    for (size_t i = 0; i < m_keyHashes.size(); ++i) {
+        if (m_keyHashes[i] != hash)
+            continue;
+        const auto kl = keyLine(lineAt(m_content, m_keyLines[i]));
+        if (kl && sameName(kl->name, key)) // the first key wins
+            return cp932::truncated(unquoted(kl->value), kIniMaxValueBytes);
+    }
+    return std::nullopt;
 }
 
 QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 // A settings file in the private-profile form of the Windows INI functions:
 // names compare case-insensitively, lines are trimmed, one pair of enclosing
@@ -40,20 +40,15 @@ private:
     QString m_fileName;
     mutable QByteArray m_content;
     mutable bool m_loaded = false;
-    // The keys of one section, found in one pass, so that reading every setting
-    // from a huge file stays one scan; dropped by each write.
+    // The key lines of one section, found in one pass, so that reading every
+    // setting from a huge file stays one scan; dropped by each write. A flat list
+    // in file order rather than a map: a section of millions of unknown keys is
+    // indexed without an allocation per key, and a lookup, which happens a few
+    // dozen times per file, walks the hashes in order, so the first key wins.
     mutable bool m_indexed = false;
     mutable QByteArray m_indexedSection;
-    struct NameHash
-    {
-        size_t operator()(QByteArrayView name) const;
-    };
-    struct SameName
-    {
-        bool operator()(QByteArrayView a, QByteArrayView b) const;
-    };
-    // Names and values are views into m_content.
-    mutable std::unordered_map<QByteArrayView, QByteArrayView, NameHash, SameName> m_index;
+    mutable std::vector<quint32> m_keyHashes;
+    mutable std::vector<qsizetype> m_keyLines; // first byte of each key's line
     // The file exists but could not be read: writing would drop its lines.
     mutable bool m_unreadable = false;
 };

@@ -1,6 +1,9 @@
 #include "environform.h"
 
+#include "codetext.h"
+#include "cp932.h"
 #include "cp932lineedit.h"
+#include "directformat.h"
 #include "fonts.h"
 #include "radiogroup.h"
 
@@ -8,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -149,12 +153,105 @@ QAction* menuItem(QMenu* menu, const QString& caption, const QKeySequence& short
     return a;
 }
 
+struct DirectWarning
+{
+    QString text;
+    QString toolTip;
+};
+
+// The first conversion as written, short enough for the warning line; the
+// letter at its end says the most, so the cut is made in the middle.
+QString conversionText(QByteArrayView format, const DirectFormatCheck& check)
+{
+    QString t = cp932::decode(format.sliced(check.firstBegin, check.firstEnd - check.firstBegin));
+    if (t.size() > 10)
+        t = t.left(6) + u'…' + t.right(3);
+    return t;
+}
+
+DirectWarning directWarningFor(QByteArrayView format, const DirectFormatCheck& check)
+{
+    if (check.conversions == 0)
+        return {QStringLiteral("書式に色の値の指定がありません"),
+                QStringLiteral("書式に、色の値を入れる指定（%06X や %d など）がありません。\n"
+                               "コピーされるのは書式の文字だけで、色の値は入りません。\n"
+                               "「%」そのものは「%%」と書きます。")};
+
+    const QString spec = conversionText(format, check);
+    if (!check.firstHonoured()) {
+        QString reason;
+        QString detail;
+        switch (check.firstFault) {
+        case DirectConversionFault::NotInteger:
+            reason = QStringLiteral("整数以外の指定");
+            detail = QStringLiteral("色の値は整数です。値を入れられる変換は d i u o x X c だけで、"
+                                    "%s や %f などには入れられません。");
+            break;
+        case DirectConversionFault::LengthModifier:
+            reason = QStringLiteral("長さの指定");
+            detail = QStringLiteral("c には l や h などの長さの指定を付けられません。"
+                                    "L は整数の変換には使えません。");
+            break;
+        case DirectConversionFault::Positional:
+            reason = QStringLiteral("引数の位置の指定");
+            detail = QStringLiteral("「%1$X」の「1$」のような、引数の位置の指定は使えません。");
+            break;
+        case DirectConversionFault::Star:
+            reason = QStringLiteral("「*」による幅や精度");
+            detail = QStringLiteral("幅や精度を「*」で引数から取ることはできません。"
+                                    "数字で書いてください。");
+            break;
+        case DirectConversionFault::FieldTooWide:
+            reason = QStringLiteral("幅や精度が大きすぎます");
+            detail = QStringLiteral("幅と精度は %1 までです。").arg(kDirectFormatMaxField);
+            break;
+        case DirectConversionFault::None:
+            break;
+        }
+        return {QStringLiteral("「%1」は使えません（%2）").arg(spec, reason),
+                detail + QStringLiteral("\nこの指定は書いたとおりに出力され、"
+                                        "色の値はどこにも入りません。")};
+    }
+
+    if (check.conversions > 1)
+        return {QStringLiteral("色の値の指定が複数あります（2つ目以降はそのまま出力されます）"),
+                QStringLiteral("色の値を入れる指定が %1 か所あります。\n"
+                               "値が入るのは最初の「%2」だけで、"
+                               "2つ目以降は書いたとおりに出力されます。\n"
+                               "「%」そのものは「%%」と書きます。")
+                    .arg(QString::number(check.conversions), spec)};
+    return {};
+}
+
+// A result with a control character in it (a %c of a small value) would lose
+// that character on the label without a trace.
+QString visibleText(QString text)
+{
+    for (QChar& ch : text)
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            ch = QChar(QChar::ReplacementCharacter);
+    return text;
+}
+
+// The result is the user's own text and may look like markup, as the default
+// format does; a tooltip would render it.
+QString literalToolTip(const QString& text)
+{
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
 } // namespace
 
 TEnvironForm::TEnvironForm(const ColorSettings& settings, QWidget* parent)
+    : TEnvironForm(settings, ColorCode(settings.Type ? settings.F_Color : settings.F_BakColor),
+                   parent)
+{}
+
+TEnvironForm::TEnvironForm(const ColorSettings& settings, ColorCode editedColor, QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_settings(settings)
+      m_settings(settings), m_editedColor(editedColor)
 {
     setWindowTitle(QStringLiteral("ツールの設定"));
     QFont f(QString::fromUtf8(kUiGothic));
@@ -163,6 +260,7 @@ TEnvironForm::TEnvironForm(const ColorSettings& settings, QWidget* parent)
     setFixedSize(414, 429);
 
     buildControls();
+    buildPreview();
     buildMenu();
     buildTabOrder();
     placeOnScreen();
@@ -273,6 +371,77 @@ void TEnvironForm::buildControls()
         l->installEventFilter(this);
 }
 
+void TEnvironForm::buildPreview()
+{
+    // Kept clear of every control of the layout: the line under the memo is
+    // the panel's free space, and the warning takes the row left of OK.
+    m_previewCaption = label(pnl_DirectSet, QStringLiteral("出力結果："), QRect(8, 100, 60, 13));
+    fitToText(m_previewCaption);
+    const int previewLeft = m_previewCaption->x() + m_previewCaption->width();
+    m_directPreview =
+        label(pnl_DirectSet, QString(), QRect(previewLeft, 100, 385 - previewLeft, 13));
+
+    m_directWarning = new QWidget(this);
+    m_directWarning->setGeometry(8, 394, 236, 32);
+    m_warningIcon = new QLabel(m_directWarning);
+    m_warningIcon->setGeometry(0, 1, 16, 16);
+    m_warningIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    m_warningText = label(m_directWarning, QString(), QRect(20, 0, 216, 32));
+    m_warningText->setWordWrap(true);
+    m_warningText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    {
+        // Dark red while it applies; greyed with the panel like the preview.
+        QPalette p = m_warningText->palette();
+        p.setColor(QPalette::Active, QPalette::WindowText, QColor(0xC0, 0, 0));
+        p.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0xC0, 0, 0));
+        m_warningText->setPalette(p);
+    }
+    m_directWarning->setEnabled(pnl_DirectSet->isEnabled());
+    // The warning lies outside the panel, so it follows the panel's state by
+    // watching it rather than through the enabling rules, which name only the
+    // controls of the layout.
+    pnl_DirectSet->installEventFilter(this);
+
+    connect(ed_DirectText, &QLineEdit::textChanged, this, &TEnvironForm::UpdateDirectPreview);
+    connect(rg_RGB, &RadioGroup::clicked, this, &TEnvironForm::UpdateDirectPreview);
+    UpdateDirectPreview();
+}
+
+void TEnvironForm::UpdateDirectPreview()
+{
+    const QByteArray format = ed_DirectText->bytes();
+    const std::uint32_t value = CodeValueFor(rg_RGB->ItemIndex(), m_editedColor);
+    m_previewText = cp932::decode(DirectFormat(format, value));
+
+    const QString shown = visibleText(m_previewText);
+    const QString elided =
+        m_directPreview->fontMetrics().elidedText(shown, Qt::ElideRight, m_directPreview->width());
+    m_directPreview->setText(elided);
+    const QString order =
+        rg_RGB->ItemIndex() == 1 ? QStringLiteral("ＢＧＲ") : QStringLiteral("ＲＧＢ");
+    QString tip =
+        QStringLiteral("今の色 #%1 を%2の順の値 0x%3 として書式に当てはめた結果です。\n"
+                       "ダイレクトセットを使うと、コピーでこの文字列が入ります。")
+            .arg(QString::number(m_editedColor & 0xFFFFFF, 16).toUpper().rightJustified(6, u'0'),
+                 order, QString::number(value, 16).toUpper().rightJustified(6, u'0'));
+    if (elided != shown)
+        tip += QStringLiteral("\n\n") + m_previewText;
+    for (QLabel* l : {m_previewCaption, m_directPreview})
+        l->setToolTip(literalToolTip(tip));
+
+    const DirectWarning w = directWarningFor(format, AnalyzeDirectFormat(format));
+    m_warningText->setText(w.text);
+    for (QWidget* wdg : {m_directWarning, static_cast<QWidget*>(m_warningIcon),
+                         static_cast<QWidget*>(m_warningText)})
+        wdg->setToolTip(w.toolTip);
+    m_directWarning->setVisible(!w.text.isEmpty());
+}
+
+QString TEnvironForm::directWarningText() const
+{
+    return m_warningText->text();
+}
+
 void TEnvironForm::buildMenu()
 {
     cmEnv = new QMenu(this);
@@ -357,6 +526,9 @@ void TEnvironForm::FormShow()
     chk_Mul_Enable->setChecked(s.MultiExec);
     ed_SampleStr->setBytes(s.Sample);
     chk_Quote->setChecked(s.Quote);
+    // The text signals only a change; the same text under a new record still
+    // needs its preview.
+    UpdateDirectPreview();
 }
 
 void TEnvironForm::CopyTo(ColorSettings& s) const
@@ -513,6 +685,10 @@ bool TEnvironForm::eventFilter(QObject* watched, QEvent* event)
     const bool isEditWithMenu = watched == ed_UserPrefix || watched == ed_DirectText ||
                                 watched == mem_Explain || watched == mem_Explain->viewport();
     switch (event->type()) {
+    case QEvent::EnabledChange:
+        if (watched == pnl_DirectSet)
+            m_directWarning->setEnabled(pnl_DirectSet->isEnabled());
+        break;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
         if (isEditWithMenu) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "colorcode.h"
 #include "settings.h"
 
 #include <QDialog>
@@ -19,12 +20,17 @@ class RadioGroup;
 
 // The settings dialog. It keeps no copy of the options: it reads them from the
 // main window's record each time it is shown, and CopyTo writes its controls
-// back after the user has confirmed.
+// back after the user has confirmed. The colour being edited is given only for
+// the preview of the direct format; the dialog never changes it.
 class TEnvironForm : public QDialog
 {
     Q_OBJECT
 
 public:
+    explicit TEnvironForm(const ColorSettings& settings, ColorCode editedColor,
+                          QWidget* parent = nullptr);
+    // Previews the colour the record names as edited (F_Color or F_BakColor by
+    // Type), which is the edited colour as the main window last stored it.
     explicit TEnvironForm(const ColorSettings& settings, QWidget* parent = nullptr);
 
     // Fills the controls; runs as the dialog is shown. Setting a check box or
@@ -55,6 +61,17 @@ public:
 
     int popupTag() const { return PopupTag; }
 
+    // Shows what the direct format in ed_DirectText gives for the edited colour
+    // in the byte order chosen in rg_RGB, as a copy would, and warns when the
+    // value will not appear as one honoured conversion. It only informs: OK
+    // takes any text. Runs on every change of the text and of the byte order.
+    void UpdateDirectPreview();
+    ColorCode editedColor() const { return m_editedColor; }
+    // The whole result; the label shows it cut to its width.
+    QString directPreviewText() const { return m_previewText; }
+    // Empty while the format is a good one.
+    QString directWarningText() const;
+
     // Controls, in declaration order.
     QCheckBox* chk_Quote = nullptr;
     QCheckBox* chk_UseHex = nullptr;
@@ -83,6 +100,14 @@ public:
     QLabel* lbl_SampleStr = nullptr;
     Cp932LineEdit* ed_SampleStr = nullptr;
     QCheckBox* chk_Mul_Enable = nullptr;
+    // The direct-format preview, in the free space of pnl_DirectSet below the
+    // memo, and its warning, beside the OK button row; both grey out with the
+    // panel.
+    QLabel* m_previewCaption = nullptr;
+    QLabel* m_directPreview = nullptr;
+    QWidget* m_directWarning = nullptr;
+    QLabel* m_warningIcon = nullptr;
+    QLabel* m_warningText = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,12 +115,15 @@ protected:
 
 private:
     void buildControls();
+    void buildPreview();
     void buildMenu();
     void buildTabOrder();
     void placeOnScreen();
     QAction* envCommandFor(const QKeyEvent* event) const;
 
     const ColorSettings& m_settings;
+    const ColorCode m_editedColor;
+    QString m_previewText;
     // Focus stops in tab order.
     QList<QWidget*> m_tabChain;
 

@@ -433,7 +433,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     // which indexes a section per pass.
     const ColorSettings settingsBefore = ReadSettings(path);
     IniFile ini(path);
-    const QByteArray absent = "\x01absent\x01";
+    const QByteArray absent = "\x01" "absent" "\x01";
     const std::vector<Target> keys = keysInFile(file);
     std::vector<QByteArray> valuesBefore;
     for (const Target& k : keys) {

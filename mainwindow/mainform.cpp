@@ -683,17 +683,19 @@ void TMainForm::pressButton(int command, PictureButton* button)
 void TMainForm::swTimerTimer()
 {
     swTimer->stop();
+    // A press whose command a later press replaced gets its picture back too,
+    // so no button is left looking pressed.
+    i_ExitBtn->show();
+    i_SmallBtn->show();
+    i_CopyBtn->show();
     switch (PendingButton) {
     case 0:
-        i_ExitBtn->show();
         close();
         break;
     case 1:
-        i_SmallBtn->show();
         showMinimized();
         break;
     case 2:
-        i_CopyBtn->show();
         ed_Dummy->selectAll();
         ed_Dummy->copy();
         break;

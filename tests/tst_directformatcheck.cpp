@@ -60,33 +60,30 @@ void TestDirectFormatCheck::analysis_data()
     const qsizetype none = -1;
     QTest::newRow("empty") << QByteArray() << 0 << none << none << Fault::None;
     QTest::newRow("plain text") << QByteArray("abc") << 0 << none << none << Fault::None;
-    QTest::newRow("percent pairs only") << QByteArray("100%% %%d") << 0 << none << none
-                                        << Fault::None;
-    QTest::newRow("lone percent at the end") << QByteArray("100%") << 0 << none << none
-                                             << Fault::None;
+    QTest::newRow("percent pairs only")
+        << QByteArray("100%% %%d") << 0 << none << none << Fault::None;
+    QTest::newRow("lone percent at the end")
+        << QByteArray("100%") << 0 << none << none << Fault::None;
     QTest::newRow("unknown letter") << QByteArray("%y") << 0 << none << none << Fault::None;
     QTest::newRow("width at the end") << QByteArray("%5") << 0 << none << none << Fault::None;
 
-    QTest::newRow("default format")
-        << QByteArray("<font color=\"#%06X\">\x95\xB6\x8E\x9A</font>") << 1 << qsizetype(14)
-        << qsizetype(18) << Fault::None;
+    QTest::newRow("default format") << QByteArray("<font color=\"#%06X\">\x95\xB6\x8E\x9A</font>")
+                                    << 1 << qsizetype(14) << qsizetype(18) << Fault::None;
     QTest::newRow("decimal") << QByteArray("%d") << 1 << qsizetype(0) << qsizetype(2)
                              << Fault::None;
-    QTest::newRow("char") << QByteArray("[%c]") << 1 << qsizetype(1) << qsizetype(3)
-                          << Fault::None;
-    QTest::newRow("every part") << QByteArray("%-#012.8llx") << 1 << qsizetype(0)
-                                << qsizetype(11) << Fault::None;
-    QTest::newRow("after a percent pair") << QByteArray("%%%X") << 1 << qsizetype(2)
-                                          << qsizetype(4) << Fault::None;
-    QTest::newRow("cut by a percent") << QByteArray("%5%X") << 1 << qsizetype(2) << qsizetype(4)
-                                      << Fault::None;
-    QTest::newRow("width at the bound") << QByteArray("%4096X") << 1 << qsizetype(0)
-                                        << qsizetype(6) << Fault::None;
+    QTest::newRow("char") << QByteArray("[%c]") << 1 << qsizetype(1) << qsizetype(3) << Fault::None;
+    QTest::newRow("every part") << QByteArray("%-#012.8llx") << 1 << qsizetype(0) << qsizetype(11)
+                                << Fault::None;
+    QTest::newRow("after a percent pair")
+        << QByteArray("%%%X") << 1 << qsizetype(2) << qsizetype(4) << Fault::None;
+    QTest::newRow("cut by a percent")
+        << QByteArray("%5%X") << 1 << qsizetype(2) << qsizetype(4) << Fault::None;
+    QTest::newRow("width at the bound")
+        << QByteArray("%4096X") << 1 << qsizetype(0) << qsizetype(6) << Fault::None;
 
-    QTest::newRow("two") << QByteArray("%X-%X") << 2 << qsizetype(0) << qsizetype(2)
-                         << Fault::None;
-    QTest::newRow("three of mixed kinds") << QByteArray("a%db%sc%f") << 3 << qsizetype(1)
-                                          << qsizetype(3) << Fault::None;
+    QTest::newRow("two") << QByteArray("%X-%X") << 2 << qsizetype(0) << qsizetype(2) << Fault::None;
+    QTest::newRow("three of mixed kinds")
+        << QByteArray("a%db%sc%f") << 3 << qsizetype(1) << qsizetype(3) << Fault::None;
     QTest::newRow("unhonoured first of two")
         << QByteArray("%s %X") << 2 << qsizetype(0) << qsizetype(2) << Fault::NotInteger;
 
@@ -102,29 +99,28 @@ void TestDirectFormatCheck::analysis_data()
                                  << Fault::NotInteger;
     QTest::newRow("wide char") << QByteArray("%lc") << 1 << qsizetype(0) << qsizetype(3)
                                << Fault::LengthModifier;
-    QTest::newRow("narrowed char") << QByteArray("%hhc") << 1 << qsizetype(0) << qsizetype(4)
-                                   << Fault::LengthModifier;
+    QTest::newRow("narrowed char")
+        << QByteArray("%hhc") << 1 << qsizetype(0) << qsizetype(4) << Fault::LengthModifier;
     QTest::newRow("long double modifier on an integer")
         << QByteArray("%LX") << 1 << qsizetype(0) << qsizetype(3) << Fault::LengthModifier;
     QTest::newRow("positional") << QByteArray("%1$X") << 1 << qsizetype(0) << qsizetype(4)
                                 << Fault::Positional;
     QTest::newRow("star width") << QByteArray("%*d") << 1 << qsizetype(0) << qsizetype(3)
                                 << Fault::Star;
-    QTest::newRow("star precision") << QByteArray("%.*x") << 1 << qsizetype(0) << qsizetype(4)
-                                    << Fault::Star;
-    QTest::newRow("width above the bound") << QByteArray("%4097X") << 1 << qsizetype(0)
-                                           << qsizetype(6) << Fault::FieldTooWide;
-    QTest::newRow("precision overflowing int")
-        << QByteArray("%.99999999999d") << 1 << qsizetype(0) << qsizetype(14)
-        << Fault::FieldTooWide;
+    QTest::newRow("star precision")
+        << QByteArray("%.*x") << 1 << qsizetype(0) << qsizetype(4) << Fault::Star;
+    QTest::newRow("width above the bound")
+        << QByteArray("%4097X") << 1 << qsizetype(0) << qsizetype(6) << Fault::FieldTooWide;
+    QTest::newRow("precision overflowing int") << QByteArray("%.99999999999d") << 1 << qsizetype(0)
+                                               << qsizetype(14) << Fault::FieldTooWide;
 
     // Several reasons: the letter is named before the way the field is given.
-    QTest::newRow("star on a string") << QByteArray("%*s") << 1 << qsizetype(0) << qsizetype(3)
-                                      << Fault::NotInteger;
-    QTest::newRow("positional star") << QByteArray("%1$*2$d") << 1 << qsizetype(0)
-                                     << qsizetype(7) << Fault::Positional;
-    QTest::newRow("star and a huge width") << QByteArray("%*.5000d") << 1 << qsizetype(0)
-                                           << qsizetype(8) << Fault::Star;
+    QTest::newRow("star on a string")
+        << QByteArray("%*s") << 1 << qsizetype(0) << qsizetype(3) << Fault::NotInteger;
+    QTest::newRow("positional star")
+        << QByteArray("%1$*2$d") << 1 << qsizetype(0) << qsizetype(7) << Fault::Positional;
+    QTest::newRow("star and a huge width")
+        << QByteArray("%*.5000d") << 1 << qsizetype(0) << qsizetype(8) << Fault::Star;
 }
 
 void TestDirectFormatCheck::analysis()
@@ -177,12 +173,11 @@ void TestDirectFormatCheck::agreesWithFormatterOnGeneratedSpecs()
     const std::vector<QByteArray> texts = {"", "a", "%%", "\x95\xB6", "%", " "};
     const std::vector<QByteArray> positions = {"", "", "", "1$", "2$"};
     const std::vector<QByteArray> flags = {"", "-", "0", "#", "+", " ", "-0#"};
-    const std::vector<QByteArray> fields = {"", "", "6", "4096", "4097", "*", "*1$",
-                                            "99999999999"};
+    const std::vector<QByteArray> fields = {"", "", "6", "4096", "4097", "*", "*1$", "99999999999"};
     const std::vector<QByteArray> precisions = {"", "", ".", ".3", ".4096", ".4097", ".*"};
     const std::vector<QByteArray> lengths = {"", "", "hh", "h", "l", "ll", "j", "z", "t", "L"};
-    const std::vector<QByteArray> letters = {"d", "i", "u", "o", "x", "X", "c", "s",
-                                             "f", "p", "n", "y", "%"};
+    const std::vector<QByteArray> letters = {"d", "i", "u", "o", "x", "X", "c",
+                                             "s", "f", "p", "n", "y", "%"};
     for (int round = 0; round < 20000; ++round) {
         QByteArray format = pick(texts);
         for (int k = int(rng() % 3) + 1; k > 0; --k)

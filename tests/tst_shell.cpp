@@ -211,6 +211,7 @@ void TestShell::laterPressReplacesPendingCommand()
     QCOMPARE(ticks.count(), 1);
     QVERIFY(form->isVisible()); // no exit
     QVERIFY(!form->i_CopyBtn->isHidden());
+    QVERIFY(!form->i_ExitBtn->isHidden()); // the replaced press does not stay pressed
 }
 
 void TestShell::copyPutsCopyTextOnClipboardAtTick()
