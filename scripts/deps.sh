@@ -1,12 +1,15 @@
 #!/bin/sh
 # Installs the Debian packages that are missing for building and running
-# (deps.sh run) or also for the tests (deps.sh test).
+# (deps.sh run) or also for the tests, benchmarks and fuzzing (deps.sh test).
+# libclang-rt-dev holds libFuzzer and the sanitizer runtimes, which clang only
+# recommends.
 set -eu
 
 packages="cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-dev
 libxcb1-dev fonts-ipafont-gothic fonts-ipafont-mincho xdg-utils"
 if [ "${1:-run}" = test ]; then
-    packages="$packages xvfb xauth xdotool xclip openbox x11-utils imagemagick libbenchmark-dev"
+    packages="$packages xvfb xauth xdotool xclip openbox x11-utils imagemagick libbenchmark-dev
+        clang libclang-rt-dev"
 fi
 
 missing=""

@@ -69,7 +69,7 @@ inline File huge()
     bytes += "Left=12\r\nTop=34\r\n";
     char line[64];
     for (int i = 0; i < kLines; ++i) {
-        const int n = std::snprintf(line, sizeof line, "Entry%07d=value %07d of a long list\r\n",
+        const int n = std::snprintf(line, sizeof line, "Entry%07d=value %07d of a rather long list\r\n",
                                     i, kLines - i);
         bytes.append(line, n);
     }

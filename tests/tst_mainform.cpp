@@ -77,6 +77,7 @@ private Q_SLOTS:
     void modeSwitchRewritesEdits();
     void settingsDialogWritesMultiExecAtOnce_data();
     void settingsDialogWritesMultiExecAtOnce();
+    void refusedMultiExecWriteStillRefreshes();
 
 private:
     FakePlatform* m_platform = nullptr;
@@ -446,6 +447,26 @@ void TestMainForm::settingsDialogWritesMultiExecAtOnce()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), ok ? QByteArray("[Quarn]\r\nMultiExec=1\r\n")
                              : QByteArray("[Quarn]\r\nMultiExec=0\r\n"));
+}
+
+void TestMainForm::refusedMultiExecWriteStillRefreshes()
+{
+    TMainForm form;
+    form.show();
+    QVERIFY(QDir().mkpath(iniPath()));
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<TEnvironForm*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->chk_Quote->setChecked(true);
+        dialog->accept();
+    });
+    form.i_EnvBtnClick();
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].text, iniPath() + QStringLiteral(" に書き込めません."));
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("Ozmel"));
+    QVERIFY(!form.i_EnvBtn->isHidden());
+    QVERIFY(form.Settings.Quote);
+    QCOMPARE(form.ed_Dummy->text(), QStringLiteral("\"#000000\""));
 }
 
 int main(int argc, char** argv)
