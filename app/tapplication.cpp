@@ -16,7 +16,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("TMainForm"));
     // No display name: Qt would append it to every window title, and the
     // message boxes' captions must read exactly as given.
-    setDesktopFileName(QStringLiteral("ozmel"));
+    setDesktopFileName(QStringLiteral("org.ozmel.Ozmel"));
     setQuitOnLastWindowClosed(true);
 
     // Qt's own Japanese texts for the standard buttons (はい, いいえ, OK).

@@ -215,7 +215,7 @@ DirectWarning directWarningFor(QByteArrayView format, const DirectFormatCheck& c
 
     if (check.conversions > 1)
         return {QStringLiteral("色の値の指定が複数あります（2つ目以降はそのまま出力されます）"),
-                QStringLiteral("色の値を入れる指定が %1 か所あります。\n"
+                QStringLiteral("色の値を入れる指定が%1か所あります。\n"
                                "値が入るのは最初の「%2」だけで、"
                                "2つ目以降は書いたとおりに出力されます。\n"
                                "「%」そのものは「%%」と書きます。")
@@ -233,12 +233,21 @@ QString visibleText(QString text)
     return text;
 }
 
-// The result is the user's own text and may look like markup, as the default
-// format does; a tooltip would render it.
-QString literalToolTip(const QString& text)
+// A tooltip breaks no long word, and a result can run to thousands of
+// characters: it is shown in lines of bounded length, and only the first few.
+// The first line of a tooltip is always the program's own, so the result's
+// markup (the default format is markup) is never taken as rich text.
+QString resultLines(const QString& text)
 {
-    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
-           QStringLiteral("</p>");
+    constexpr qsizetype kLineLength = 48;
+    constexpr qsizetype kMaxLines = 8;
+    QStringList lines;
+    for (qsizetype i = 0; i < text.size() && lines.size() < kMaxLines; i += kLineLength)
+        lines.append(text.mid(i, kLineLength));
+    QString result = lines.join(u'\n');
+    if (text.size() > kLineLength * kMaxLines)
+        result += u'…';
+    return result;
 }
 
 } // namespace
@@ -384,11 +393,12 @@ void TEnvironForm::buildPreview()
     m_directWarning = new QWidget(this);
     m_directWarning->setGeometry(8, 394, 236, 32);
     m_warningIcon = new QLabel(m_directWarning);
-    m_warningIcon->setGeometry(0, 1, 16, 16);
+    m_warningIcon->setGeometry(0, 8, 16, 16);
     m_warningIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
     m_warningText = label(m_directWarning, QString(), QRect(20, 0, 216, 32));
     m_warningText->setWordWrap(true);
-    m_warningText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Centred on the buttons' middle, whether one line or two.
+    m_warningText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     {
         // Dark red while it applies; greyed with the panel like the preview.
         QPalette p = m_warningText->palette();
@@ -404,6 +414,7 @@ void TEnvironForm::buildPreview()
 
     connect(ed_DirectText, &QLineEdit::textChanged, this, &TEnvironForm::UpdateDirectPreview);
     connect(rg_RGB, &RadioGroup::clicked, this, &TEnvironForm::UpdateDirectPreview);
+    // FormShow's writes signal only real changes; this covers an empty format.
     UpdateDirectPreview();
 }
 
@@ -417,17 +428,19 @@ void TEnvironForm::UpdateDirectPreview()
     const QString elided =
         m_directPreview->fontMetrics().elidedText(shown, Qt::ElideRight, m_directPreview->width());
     m_directPreview->setText(elided);
+    const auto hex6 = [](std::uint32_t v) {
+        return QString::number(v, 16).toUpper().rightJustified(6, u'0');
+    };
     const QString order =
         rg_RGB->ItemIndex() == 1 ? QStringLiteral("ＢＧＲ") : QStringLiteral("ＲＧＢ");
-    QString tip =
-        QStringLiteral("今の色 #%1 を%2の順の値 0x%3 として書式に当てはめた結果です。\n"
-                       "ダイレクトセットを使うと、コピーでこの文字列が入ります。")
-            .arg(QString::number(m_editedColor & 0xFFFFFF, 16).toUpper().rightJustified(6, u'0'),
-                 order, QString::number(value, 16).toUpper().rightJustified(6, u'0'));
+    QString tip = QStringLiteral("今の色 #%1（%2の順の値 0x%3）に書式を当てはめた結果です。\n"
+                                 "ダイレクトセットを使うと、コピーでこの文字列が"
+                                 "クリップボードに入ります。")
+                      .arg(hex6(m_editedColor & 0xFFFFFF), order, hex6(value));
     if (elided != shown)
-        tip += QStringLiteral("\n\n") + m_previewText;
+        tip += QStringLiteral("\n\n") + resultLines(shown);
     for (QLabel* l : {m_previewCaption, m_directPreview})
-        l->setToolTip(literalToolTip(tip));
+        l->setToolTip(tip);
 
     const DirectWarning w = directWarningFor(format, AnalyzeDirectFormat(format));
     m_warningText->setText(w.text);
@@ -526,9 +539,6 @@ void TEnvironForm::FormShow()
     chk_Mul_Enable->setChecked(s.MultiExec);
     ed_SampleStr->setBytes(s.Sample);
     chk_Quote->setChecked(s.Quote);
-    // The text signals only a change; the same text under a new record still
-    // needs its preview.
-    UpdateDirectPreview();
 }
 
 void TEnvironForm::CopyTo(ColorSettings& s) const

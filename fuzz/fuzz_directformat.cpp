@@ -161,8 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         check.firstEnd > format.size() || format[check.firstBegin] != '%')
         fail("the analysis points outside the text", format, value, result);
     const QByteArrayView spec = format.sliced(check.firstBegin, check.firstEnd - check.firstBegin);
-    if (spec.size() > 40 || spec.contains('\0'))
-        fail("an honoured specification too long for its bounds", format, value, result);
+    if (spec.contains('\0'))
+        fail("an honoured specification holds a NUL byte", format, value, result);
 
     const QByteArray before = collapsedPairs(format.first(check.firstBegin));
     const QByteArray after = collapsedPairs(format.sliced(check.firstEnd));

@@ -16,7 +16,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -184,23 +183,40 @@ QByteArray cut(const QByteArray& v)
     return v.first(i);
 }
 
-// What a read of the key returns: the first section of the name counts, and in
-// it the first line of the key.
-std::optional<QByteArray> lookup(const QByteArray& text, QByteArrayView section, QByteArrayView key)
+// The file as the reads see it: its sections in order, each with its key lines
+// in order. Keys above the first section belong to none.
+struct Section
 {
-    bool inSection = false;
+    QByteArray name;
+    std::vector<KeyValue> keys;
+};
+
+std::vector<Section> parse(const QByteArray& text)
+{
+    std::vector<Section> sections;
     for (const Line& line : splitLines(text)) {
         const QByteArray content = trimmed(line.content);
-        if (const auto name = sectionOf(content)) {
-            if (inSection)
-                return std::nullopt;
-            inSection = sameName(*name, section);
+        if (const auto name = sectionOf(content))
+            sections.push_back({*name, {}});
+        else if (const auto kv = keyOf(content); kv && !sections.empty())
+            sections.back().keys.push_back(*kv);
+    }
+    return sections;
+}
+
+// What a read of the key returns: the first section of the name counts, and in
+// it the first line of the key.
+std::optional<QByteArray> lookup(const std::vector<Section>& sections, QByteArrayView section,
+                                 QByteArrayView key)
+{
+    for (const Section& s : sections) {
+        if (!sameName(s.name, section))
             continue;
+        for (const KeyValue& kv : s.keys) {
+            if (sameName(kv.name, key))
+                return cut(unquoted(kv.value));
         }
-        if (!inSection)
-            continue;
-        if (const auto kv = keyOf(content); kv && sameName(kv->name, key))
-            return cut(unquoted(kv->value));
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -263,31 +279,27 @@ QByteArray flippedCase(QByteArray s)
     return s;
 }
 
-// Every key line of the file below a section, with that section's name.
-std::vector<Target> keysInFile(const QByteArray& text)
+// Every key line of the file below a section, with that section's name, those
+// of one name together, as a read of each name indexes its section anew.
+std::vector<Target> keysInFile(const std::vector<Section>& sections)
 {
     std::vector<Target> keys;
-    std::optional<QByteArray> section;
-    for (const Line& line : splitLines(text)) {
-        const QByteArray content = trimmed(line.content);
-        if (const auto name = sectionOf(content))
-            section = name;
-        else if (const auto kv = keyOf(content); kv && section)
-            keys.push_back({*section, kv->name});
+    std::vector<bool> taken(sections.size());
+    for (size_t i = 0; i < sections.size(); ++i) {
+        if (taken[i])
+            continue;
+        for (size_t j = i; j < sections.size(); ++j) {
+            if (taken[j] || !sameName(sections[j].name, sections[i].name))
+                continue;
+            taken[j] = true;
+            for (const KeyValue& kv : sections[j].keys)
+                keys.push_back({sections[j].name, kv.name});
+        }
     }
     return keys;
 }
 
-std::vector<QByteArray> sectionsInFile(const QByteArray& text)
-{
-    std::vector<QByteArray> sections;
-    for (const Line& line : splitLines(text))
-        if (const auto name = sectionOf(trimmed(line.content)))
-            sections.push_back(*name);
-    return sections;
-}
-
-Target chooseTarget(std::uint8_t selector, const QByteArray& file)
+Target chooseTarget(std::uint8_t selector, const std::vector<Section>& sections)
 {
     const SettingKey& setting = kSettingKeys[(selector & 0x3F) % std::size(kSettingKeys)];
     Target t{kSettingsSection, setting.name};
@@ -296,12 +308,12 @@ Target chooseTarget(std::uint8_t selector, const QByteArray& file)
         t = {flippedCase(t.section), flippedCase(t.key)};
         break;
     case 2:
-        if (const auto keys = keysInFile(file); !keys.empty())
+        if (const auto keys = keysInFile(sections); !keys.empty())
             t = keys[(selector & 0x3F) % keys.size()];
         break;
     case 3:
-        if (const auto sections = sectionsInFile(file); !sections.empty())
-            t.section = sections[(selector & 0x3F) % sections.size()];
+        if (!sections.empty())
+            t.section = sections[(selector & 0x3F) % sections.size()].name;
         break;
     default:
         break;
@@ -317,8 +329,7 @@ void checkOtherLinesKept(const QByteArray& before, const QByteArray& after, cons
     std::vector<Line> old = splitLines(before);
     const std::vector<Line> now = splitLines(after);
     if (!old.empty() && old.back().brk.isEmpty() && now.size() > old.size() &&
-        now[old.size() - 1].content == old.back().content &&
-        now[old.size() - 1].brk == "\r\n")
+        now[old.size() - 1].content == old.back().content && now[old.size() - 1].brk == "\r\n")
         old.back().brk = "\r\n";
 
     size_t head = 0;
@@ -354,8 +365,8 @@ void checkOtherLinesKept(const QByteArray& before, const QByteArray& after, cons
         // Only a section the file lacked comes with a header, and at the end.
         if (tail != 0 || now[head].content != '[' + t.section + ']')
             fail("a section header was added where the section was", now[head].content);
-        for (const QByteArray& name : sectionsInFile(before)) {
-            if (sameName(name, t.section))
+        for (const Section& s : parse(before)) {
+            if (sameName(s.name, t.section))
                 fail("the section was added again", now[head].content);
         }
     }
@@ -426,19 +437,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     else
         writeFile(path, file);
 
-    const Target t = chooseTarget(selector, file);
+    const std::vector<Section> parsed = parse(file);
+    const Target t = chooseTarget(selector, parsed);
     g_case = {file, t.section, t.key, value, {}};
 
     // Reads: the whole record, then every key of the file through one engine,
     // which indexes a section per pass.
     const ColorSettings settingsBefore = ReadSettings(path);
     IniFile ini(path);
-    const QByteArray absent = "\x01" "absent" "\x01";
-    const std::vector<Target> keys = keysInFile(file);
+    const QByteArray absent = "\x01"
+                              "absent"
+                              "\x01";
+    const std::vector<Target> keys = keysInFile(parsed);
     std::vector<QByteArray> valuesBefore;
     for (const Target& k : keys) {
         const QByteArray got = ini.ReadString(k.section, k.key, absent);
-        const QByteArray want = lookup(file, k.section, k.key).value_or(absent);
+        const QByteArray want = lookup(parsed, k.section, k.key).value_or(absent);
         if (got != want)
             fail("a key read other than the rules say", got, want);
         const std::optional<int> number = integerOf(want);
@@ -465,7 +479,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     if (ini.ReadString(t.section, t.key, absent) != expected)
         fail("the engine that wrote reads its old value", ini.ReadString(t.section, t.key, absent),
              expected);
-    if (lookup(written, t.section, t.key) != expected)
+    if (lookup(parse(written), t.section, t.key) != expected)
         fail("the written file reads other than the rules say");
 
     if (noFile) {

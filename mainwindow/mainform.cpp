@@ -817,7 +817,7 @@ void TMainForm::i_EnvBtnClick()
 {
     i_EnvBtn->hide();
     {
-        TEnvironForm dialog(Settings, this);
+        TEnvironForm dialog(Settings, RgbValue, this);
         if (dialog.exec() == QDialog::Accepted)
             dialog.CopyTo(Settings);
     }

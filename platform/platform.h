@@ -42,6 +42,9 @@ public:
     // grabPrimaryScreen()'s pixels while the primary screen starts at the origin. Exact
     // also when Qt scales the user interface, where cursorPos() has lost the odd pixels.
     virtual QPoint cursorDevicePixel() = 0;
+    // Puts the cursor on a device pixel, in the coordinates of cursorDevicePixel(). Also
+    // reaches the odd pixels where Qt scales the user interface and QCursor::setPos cannot.
+    virtual void setCursorDevicePixel(QPoint devicePixel) = 0;
 
     // Keeps a top-level window above all others, or returns it to normal stacking,
     // without recreating it.

@@ -25,6 +25,7 @@ public:
     }
     QPoint cursorPos() override { return cursor; }
     QPoint cursorDevicePixel() override { return cursor; }
+    void setCursorDevicePixel(QPoint devicePixel) override { cursor = devicePixel; }
     void setTopmost(QWidget* window, bool on) override { topmostWindow = on ? window : nullptr; }
     std::optional<QImage> grabPrimaryScreen() override { return screen; }
     bool openFile(const QString& path) override

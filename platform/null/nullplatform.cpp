@@ -26,6 +26,14 @@ QPoint NullPlatform::cursorDevicePixel()
     return (QPointF(QCursor::pos()) * ratio).toPoint();
 }
 
+void NullPlatform::setCursorDevicePixel(QPoint devicePixel)
+{
+    // Qt's cursor lives in logical pixels: the nearest one is as close as it gets.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    QCursor::setPos((QPointF(devicePixel) / ratio).toPoint());
+}
+
 void NullPlatform::setTopmost(QWidget* window, bool on)
 {
     // Changing a window flag hides the window, so a visible one has to be shown again.

@@ -13,6 +13,7 @@ public:
     bool enumWindows(const WindowVisitor& visit) override;
     QPoint cursorPos() override;
     QPoint cursorDevicePixel() override;
+    void setCursorDevicePixel(QPoint devicePixel) override;
     void setTopmost(QWidget* window, bool on) override;
     std::optional<QImage> grabPrimaryScreen() override;
     bool openFile(const QString& path) override;

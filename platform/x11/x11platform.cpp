@@ -243,6 +243,13 @@ QPoint X11Platform::cursorDevicePixel()
     return {pointer->root_x, pointer->root_y};
 }
 
+void X11Platform::setCursorDevicePixel(QPoint devicePixel)
+{
+    xcb_warp_pointer(m_connection, XCB_WINDOW_NONE, m_root, 0, 0, 0, 0, int16_t(devicePixel.x()),
+                     int16_t(devicePixel.y()));
+    xcb_flush(m_connection);
+}
+
 void X11Platform::setTopmost(QWidget* window, bool on)
 {
     const auto id = static_cast<xcb_window_t>(window->window()->winId());

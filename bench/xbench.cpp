@@ -1,0 +1,458 @@
+#include "xobserver.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+// Start-up, memory and picker figures of the real program, measured from
+// outside on the X server it runs on, each beside a floor taken in the same
+// run: a bare Qt window for start-up and memory, a plain grab of the same
+// screen for the picker. Runs on a private X server without a window manager.
+//
+//   ozmel_xbench startup PROGRAM BAREWINDOW [RUNS]
+//   ozmel_xbench pick PROGRAM [PICKS]
+
+extern char** environ;
+
+namespace {
+
+using Clock = XObserver::Clock;
+using namespace std::chrono_literals;
+
+// The backdrop under every window: a pixel of this colour is one no client has
+// drawn. Neither the skin nor Qt's default palette uses it.
+constexpr std::uint32_t kBackdrop = 0xFF00FF;
+// Painted into the backdrop once the picker's snapshot has been taken: where the
+// screen shows it, the picker's picture has not arrived yet.
+constexpr std::uint32_t kMarker = 0x00FF00;
+// A window counts as painted once this share of its pixels is no longer the
+// backdrop; the main window's see-through corners (about 0.1 %) keep showing it.
+constexpr double kPaintedShare = 0.98;
+// Where the pick button lies in the main window.
+constexpr QPoint kPickButton(217, 45);
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+struct Stats
+{
+    double median = 0;
+    double min = 0;
+    double max = 0;
+    qsizetype n = 0;
+};
+
+Stats statsOf(QList<double> values)
+{
+    Stats s;
+    s.n = values.size();
+    if (values.isEmpty())
+        return s;
+    std::sort(values.begin(), values.end());
+    const qsizetype mid = values.size() / 2;
+    s.median = values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+    s.min = values.front();
+    s.max = values.back();
+    return s;
+}
+
+// The resident set of a process in MiB, 0 when it cannot be read.
+double residentMiB(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    // Files under /proc report no size, so read until the end rather than to it.
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void row(const char* what, const QByteArray& value)
+{
+    std::printf("%-58s %s\n", what, value.constData());
+}
+
+QByteArray timeText(const Stats& s)
+{
+    return QByteArray::number(s.median, 'f', 1) + " ms  (" + QByteArray::number(s.min, 'f', 1) +
+           "-" + QByteArray::number(s.max, 'f', 1) + ", n=" + QByteArray::number(s.n) + ")";
+}
+
+QByteArray mibText(double v)
+{
+    return QByteArray::number(v, 'f', 1) + " MiB";
+}
+
+QByteArray ratioText(double a, double b)
+{
+    return b > 0 ? QByteArray::number(a / b, 'f', 2) + " x" : QByteArray("-");
+}
+
+// One run of a program under test, started by posix_spawn so that the clock
+// starts right before the new process exists.
+class Run
+{
+public:
+    explicit Run(const QString& program)
+    {
+        const QByteArray path = QFile::encodeName(program);
+        char* argv[] = {const_cast<char*>(path.constData()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        started = Clock::now();
+        if (posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ) != 0)
+            pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Run() { stop(); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    void stop()
+    {
+        if (pid <= 0)
+            return;
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        pid = 0;
+    }
+
+    pid_t pid = 0;
+    Clock::time_point started;
+};
+
+struct Window
+{
+    xcb_window_t id = XCB_WINDOW_NONE;
+    QRect geometry;
+    double mappedMs = 0;
+    double paintedMs = 0;
+};
+
+// Waits for the run's first window to be mapped and then painted.
+std::optional<Window> waitForWindow(XObserver& x, const Run& run)
+{
+    const auto deadline = run.started + 20s;
+    const auto mapped = x.waitFor(
+        [&](const XObserver::WindowEvent& e) {
+            return e.type == XCB_MAP_NOTIFY && x.windowPid(e.window) == run.pid;
+        },
+        deadline);
+    if (!mapped)
+        return std::nullopt;
+    Window w;
+    w.id = mapped->window;
+    w.mappedMs = ms(mapped->when - run.started);
+    w.geometry = x.windowGeometry(w.id);
+    // Sampling leaves the server a little room between reads for the client's drawing.
+    while (x.shareUnlike(w.geometry, kBackdrop) < kPaintedShare) {
+        if (Clock::now() > deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(250us);
+    }
+    w.paintedMs = ms(Clock::now() - run.started);
+    return w;
+}
+
+bool waitDestroyed(XObserver& x, xcb_window_t window)
+{
+    return bool(x.waitFor(
+        [&](const XObserver::WindowEvent& e) {
+            return e.type == XCB_DESTROY_NOTIFY && e.window == window;
+        },
+        Clock::now() + 10s));
+}
+
+// A copy of a program in a folder of its own, whose settings file is removed
+// before every start.
+class ProgramCopy
+{
+public:
+    explicit ProgramCopy(const QString& program)
+    {
+        const QString name = QFileInfo(program).fileName();
+        path = m_dir.filePath(name);
+        ok = m_dir.isValid() && QFile::copy(program, path);
+        m_ini = m_dir.filePath(name + QStringLiteral(".ini"));
+    }
+    void freshSettings() const { QFile::remove(m_ini); }
+
+    QString path;
+    bool ok = false;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_ini;
+};
+
+struct StartFigures
+{
+    QList<double> mapped;
+    QList<double> painted;
+    QList<double> resident;
+};
+
+bool startOnce(XObserver& x, const ProgramCopy& program, StartFigures* figures)
+{
+    program.freshSettings();
+    Run run(program.path);
+    const auto window = waitForWindow(x, run);
+    if (!window) {
+        std::fprintf(stderr, "%s: no painted window\n", qPrintable(program.path));
+        return false;
+    }
+    // What the process holds once it sits idle with its window up.
+    std::this_thread::sleep_for(500ms);
+    const double resident = residentMiB(run.pid);
+    std::fprintf(stderr, "DEBUG share %f\n", x.shareUnlike(window->geometry, kBackdrop));
+    run.stop();
+    // The next instance must not meet this one's window in its instance check.
+    waitDestroyed(x, window->id);
+    if (figures) {
+        figures->mapped.append(window->mappedMs);
+        figures->painted.append(window->paintedMs);
+        figures->resident.append(resident);
+    }
+    return true;
+}
+
+int startup(const QString& programPath, const QString& barePath, int runs)
+{
+    XObserver x;
+    if (!x.ok()) {
+        std::fprintf(stderr, "ozmel_xbench: needs an X server with XTEST and 24-bit TrueColor\n");
+        return 1;
+    }
+    x.showBackdrop(kBackdrop);
+    const ProgramCopy program(programPath);
+    const ProgramCopy bare(barePath);
+    if (!program.ok || !bare.ok)
+        return 1;
+
+    // The first start of each fills the page cache; both are measured warm.
+    if (!startOnce(x, bare, nullptr) || !startOnce(x, program, nullptr))
+        return 1;
+    StartFigures ofBare;
+    StartFigures ofProgram;
+    for (int i = 0; i < runs; ++i) {
+        if (!startOnce(x, bare, &ofBare) || !startOnce(x, program, &ofProgram))
+            return 1;
+    }
+
+    const Stats bareStart = statsOf(ofBare.painted);
+    const Stats programStart = statsOf(ofProgram.painted);
+    row("start-up to window painted: bare Qt window", timeText(bareStart));
+    row("start-up to window painted: ozmel", timeText(programStart));
+    row("  ratio ozmel / bare", ratioText(programStart.median, bareStart.median));
+    row("  of which to window mapped: bare / ozmel",
+        QByteArray::number(statsOf(ofBare.mapped).median, 'f', 1) + " / " +
+            QByteArray::number(statsOf(ofProgram.mapped).median, 'f', 1) + " ms");
+    const double bareResident = statsOf(ofBare.resident).median;
+    const double programResident = statsOf(ofProgram.resident).median;
+    row("resident memory after start-up: bare Qt window", mibText(bareResident));
+    row("resident memory after start-up: ozmel", mibText(programResident));
+    row("  ratio ozmel / bare", ratioText(programResident, bareResident));
+    return 0;
+}
+
+struct PickFigures
+{
+    double setupMs = 0;
+    double mappedMs = 0;
+    double residentShown = 0;
+    double residentAfter = 0;
+    bool raceLost = false;
+};
+
+// One pick from the click on the pick button to the picker gone again.
+std::optional<PickFigures> pickOnce(XObserver& x, const Run& run, QPoint button)
+{
+    const QSize screen = x.screenSize();
+    const QRect probes[] = {QRect(screen.width() / 2, screen.height() / 2, 16, 16),
+                            QRect(40, screen.height() - 56, 16, 16),
+                            QRect(screen.width() - 56, screen.height() - 56, 16, 16)};
+    PickFigures f;
+
+    x.movePointer(button);
+    x.sync();
+    std::this_thread::sleep_for(50ms);
+    x.pressButton();
+    x.sync();
+    std::this_thread::sleep_for(50ms);
+    // The button acts on the release.
+    const auto clicked = Clock::now();
+    x.releaseButton();
+
+    const auto deadline = clicked + 20s;
+    x.waitFor([&](const XObserver::WindowEvent& e) { std::fprintf(stderr, "DEBUG ev %d %x %d,%d %dx%d t=%.1f\n", e.type, e.window, e.geometry.x(), e.geometry.y(), e.geometry.width(), e.geometry.height(), ms(e.when - clicked)); return false; }, clicked + 2s);
+    const auto created = x.waitFor(
+        [&](const XObserver::WindowEvent& e) {
+            return e.type == XCB_CREATE_NOTIFY &&
+                   e.geometry.width() * e.geometry.height() * 2 >= screen.width() * screen.height();
+        },
+        deadline);
+    if (!created) {
+        std::fprintf(stderr, "ozmel_xbench: no picker window\n");
+        return std::nullopt;
+    }
+    // The snapshot is taken before the picker's window exists, so it holds the
+    // backdrop; the screen now shows the marker until the picture covers it.
+    for (const QRect& p : probes)
+        x.fillBackdrop(p, kMarker);
+    x.sync();
+    const auto isMapped = [&](const XObserver::WindowEvent& e) {
+        return e.type == XCB_MAP_NOTIFY && e.window == created->window;
+    };
+    // Mapped before the marker was drawn: the picture cannot be told from the
+    // screen below, and the time to its arrival is unknown.
+    f.raceLost = x.arrived(isMapped);
+    std::fprintf(stderr, "DEBUG created %x race %d\n", created->window, f.raceLost);
+    const auto mapped = x.waitFor(isMapped, deadline);
+    if (!mapped) {
+        std::fprintf(stderr, "ozmel_xbench: picker never mapped\n");
+        return std::nullopt;
+    }
+    f.mappedMs = ms(mapped->when - clicked);
+    for (;;) {
+        bool shown = true;
+        for (const QRect& p : probes)
+            shown = shown && x.shareUnlike(p, kBackdrop) == 0;
+        if (shown)
+            break;
+        if (Clock::now() > deadline) {
+            std::fprintf(stderr, "ozmel_xbench: the picker never showed the snapshot\n");
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(250us);
+    }
+    f.setupMs = ms(Clock::now() - clicked);
+    f.residentShown = residentMiB(run.pid);
+
+    // A click on the picture ends the pick; the picker is destroyed after its run.
+    x.movePointer(QPoint(screen.width() / 2, screen.height() / 2));
+    x.sync();
+    x.pressButton();
+    x.releaseButton();
+    x.sync();
+    if (!waitDestroyed(x, created->window)) {
+        std::fprintf(stderr, "ozmel_xbench: the picker stayed\n");
+        return std::nullopt;
+    }
+    std::this_thread::sleep_for(300ms);
+    f.residentAfter = residentMiB(run.pid);
+    return f;
+}
+
+int pick(int& argc, char** argv, const QString& programPath, int picks)
+{
+    // Qt only for the floor: the plain grab of the same screen.
+    QGuiApplication app(argc, argv);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    XObserver x;
+    if (!x.ok() || !screen) {
+        std::fprintf(stderr, "ozmel_xbench: needs an X server with XTEST and 24-bit TrueColor\n");
+        return 1;
+    }
+    x.showBackdrop(kBackdrop);
+    const ProgramCopy program(programPath);
+    if (!program.ok)
+        return 1;
+    program.freshSettings();
+    Run run(program.path);
+    const auto window = waitForWindow(x, run);
+    if (!window)
+        return 1;
+    std::this_thread::sleep_for(500ms);
+    const double before = residentMiB(run.pid);
+    const QPoint button = window->geometry.topLeft() + kPickButton;
+
+    // The floor's first grab sets up what later ones reuse, as the program's first pick does.
+    screen->grabWindow(0);
+    QList<double> setup;
+    QList<double> mapped;
+    QList<double> shownResident;
+    QList<double> grab;
+    QList<double> afterEach;
+    int raceLost = 0;
+    for (int i = 0; i < picks; ++i) {
+        const auto f = pickOnce(x, run, button);
+        if (!f)
+            return 1;
+        if (f->raceLost) {
+            ++raceLost;
+        } else {
+            setup.append(f->setupMs);
+            mapped.append(f->mappedMs);
+        }
+        shownResident.append(f->residentShown);
+        afterEach.append(f->residentAfter);
+
+        const auto t = Clock::now();
+        QPixmap shot = screen->grabWindow(0);
+        grab.append(ms(Clock::now() - t));
+        if (shot.size() != x.screenSize()) {
+            std::fprintf(stderr, "ozmel_xbench: the grab is not the whole screen\n");
+            return 1;
+        }
+    }
+    run.stop();
+
+    const QSize size = x.screenSize();
+    const QByteArray on = QByteArray::number(size.width()) + "x" +
+                          QByteArray::number(size.height());
+    const Stats setupStats = statsOf(setup);
+    const Stats grabStats = statsOf(grab);
+    const double snapshotMiB = double(size.width()) * size.height() * 4 / (1024.0 * 1024.0);
+    std::printf("screen %s, %d picks (one snapshot: %.1f MiB)\n", on.constData(), picks,
+                snapshotMiB);
+    row("pick set-up, click to picker shown", timeText(setupStats));
+    row("  of which click to picker mapped", timeText(statsOf(mapped)));
+    if (raceLost)
+        row("  picks left out (mapped before the marker landed)", QByteArray::number(raceLost));
+    row("QScreen::grabWindow(0), same screen", timeText(grabStats));
+    row("  ratio pick set-up / grab", ratioText(setupStats.median, grabStats.median));
+    row("resident memory before the first pick", mibText(before));
+    row("resident memory while the picker is shown (median)",
+        mibText(statsOf(shownResident).median));
+    row("resident memory after the first pick", mibText(afterEach.value(0)));
+    row(QByteArray("resident memory after " + QByteArray::number(picks) + " picks").constData(),
+        mibText(afterEach.value(afterEach.size() - 1)));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The programs under test and the floor's grab talk to the X server directly.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "startup" && argc >= 4)
+        return startup(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]),
+                       argc > 4 ? std::max(1, atoi(argv[4])) : 15);
+    if (mode == "pick" && argc >= 3) {
+        const QString program = QFile::decodeName(argv[2]);
+        const int picks = argc > 3 ? std::max(1, atoi(argv[3])) : 10;
+        int qtArgc = 1;
+        return pick(qtArgc, argv, program, picks);
+    }
+    std::fprintf(stderr, "usage: ozmel_xbench startup PROGRAM BAREWINDOW [RUNS]\n"
+                         "       ozmel_xbench pick PROGRAM [PICKS]\n");
+    return 2;
+}

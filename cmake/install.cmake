@@ -1,0 +1,35 @@
+# Installs the program for one user with its desktop entry, icons and AppStream
+# metadata:  cmake --install build --prefix ~/.local
+#
+# Only a prefix the user can write to is supported: the settings file lies
+# beside the executable and is rewritten at every close, so <prefix>/bin must
+# stay writable for the user who runs the program.
+#
+# Every rule belongs to the component "ozmel", so the tests can install with
+# --component ozmel: that writes install_manifest_ozmel.txt and leaves alone the
+# install_manifest.txt of the user's own install, which the uninstall reads.
+
+include(GNUInstallDirs)
+
+# The application id: the names of the desktop entry and the metadata, and the
+# desktop file name the program announces on its windows (TApplication).
+set(OZMEL_APP_ID org.ozmel.Ozmel)
+
+install(TARGETS ozmel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ozmel)
+
+install(FILES ${PROJECT_SOURCE_DIR}/desktop/${OZMEL_APP_ID}.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT ozmel)
+install(FILES ${PROJECT_SOURCE_DIR}/desktop/${OZMEL_APP_ID}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT ozmel)
+
+# The 32-pixel icon is the one the window itself uses, hence its plain name.
+foreach(size 16 32 48 64 128 256)
+    if(size EQUAL 32)
+        set(picture icon.png)
+    else()
+        set(picture icon-${size}.png)
+    endif()
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/images/${picture}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+        RENAME ozmel.png COMPONENT ozmel)
+endforeach()

@@ -1,0 +1,241 @@
+// The colour code that the user copies must still be on the clipboard after the
+// program has ended. On X11 the clipboard is only a promise of its owner, so the
+// text survives only when, at exit, the program hands it to the desktop's
+// clipboard manager (the owner of the CLIPBOARD_MANAGER selection) with a
+// SAVE_TARGETS request. Qt's xcb plugin does that when the application object is
+// destroyed while it still owns the clipboard; these tests run the real program
+// with a real manager and read the clipboard after the process is gone.
+
+#include "platform.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <xcb/xcb.h>
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_atom_t atom(const char* name)
+{
+    auto cookie = xcb_intern_atom(connection(), 0, uint16_t(strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
+        xcb_intern_atom_reply(connection(), cookie, nullptr), &free);
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_window_t selectionOwner(const char* selection)
+{
+    auto cookie = xcb_get_selection_owner(connection(), atom(selection));
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)> r(
+        xcb_get_selection_owner_reply(connection(), cookie, nullptr), &free);
+    return r ? r->owner : XCB_NONE;
+}
+
+// What the window manager sends when the user closes a window.
+void sendDeleteWindow(xcb_window_t window)
+{
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = atom("WM_PROTOCOLS");
+    e.data.data32[0] = atom("WM_DELETE_WINDOW");
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection(), 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(connection());
+}
+
+// The clipboard as another program sees it; empty when nobody holds text.
+QString clipboardText()
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+    if (!xclip.waitForFinished(10000) || xclip.exitStatus() != QProcess::NormalExit ||
+        xclip.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+bool xdotool(const QStringList& args)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+std::optional<platform::TopLevelWindow>
+findWindow(const std::function<bool(const platform::TopLevelWindow&)>& match)
+{
+    std::optional<platform::TopLevelWindow> found;
+    platform::Platform::instance().enumWindows([&](const platform::TopLevelWindow& w) {
+        if (match(w))
+            found = w;
+        return !found;
+    });
+    return found;
+}
+
+} // namespace
+
+class TestClipboardX11 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void copiedCodeOutlivesTheProgram_data();
+    void copiedCodeOutlivesTheProgram();
+
+private:
+    void startManager();
+    void stopProcess(std::unique_ptr<QProcess>& process);
+
+    QTemporaryDir m_dir;
+    QString m_managerPath;
+    std::unique_ptr<QProcess> m_manager;
+    std::unique_ptr<QProcess> m_program;
+};
+
+void TestClipboardX11::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString exe = qEnvironmentVariable("OZMEL_EXE");
+    QVERIFY2(QFile::exists(exe), "OZMEL_EXE names the program");
+    // A copy of its own, so that its settings file is this test's.
+    QVERIFY(QFile::copy(exe, m_dir.filePath(QStringLiteral("ozmel"))));
+    // A stand-alone manager that answers SAVE_TARGETS as the freedesktop
+    // clipboard manager specification asks.
+    m_managerPath = QStandardPaths::findExecutable(QStringLiteral("csd-clipboard"));
+    QVERIFY2(!m_managerPath.isEmpty(),
+             "csd-clipboard (Debian package cinnamon-settings-daemon) is not installed");
+}
+
+void TestClipboardX11::init()
+{
+    // Text left from an earlier case would pass for a saved copy.
+    QCOMPARE(selectionOwner("CLIPBOARD"), xcb_window_t(XCB_NONE));
+    QCOMPARE(selectionOwner("CLIPBOARD_MANAGER"), xcb_window_t(XCB_NONE));
+}
+
+void TestClipboardX11::cleanup()
+{
+    stopProcess(m_program);
+    // The manager holds the saved text: ending it empties the clipboard again.
+    stopProcess(m_manager);
+    QTRY_COMPARE_WITH_TIMEOUT(selectionOwner("CLIPBOARD"), xcb_window_t(XCB_NONE), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(selectionOwner("CLIPBOARD_MANAGER"), xcb_window_t(XCB_NONE), 10000);
+}
+
+void TestClipboardX11::stopProcess(std::unique_ptr<QProcess>& process)
+{
+    if (!process)
+        return;
+    if (process->state() != QProcess::NotRunning) {
+        process->terminate();
+        if (!process->waitForFinished(5000)) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+    process.reset();
+}
+
+void TestClipboardX11::startManager()
+{
+    m_manager = std::make_unique<QProcess>();
+    m_manager->setProgram(m_managerPath);
+    m_manager->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_manager->start();
+    QVERIFY(m_manager->waitForStarted());
+    // Qt asks for the hand-over only if it finds the manager at exit.
+    QTRY_VERIFY_WITH_TIMEOUT(selectionOwner("CLIPBOARD_MANAGER") != XCB_NONE, 10000);
+}
+
+void TestClipboardX11::copiedCodeOutlivesTheProgram_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<quint32>("colour");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("withManager");
+
+    QTest::newRow("Ctrl+C") << "key" << 0x12AB9Fu << "#12AB9F" << true;
+    QTest::newRow("copy button") << "button" << 0xC0FFEEu << "#C0FFEE" << true;
+    QTest::newRow("popup menu") << "menu" << 0x5A0B3Cu << "#5A0B3C" << true;
+    // Without a manager the text goes with its owner: what the other rows read
+    // after the exit can only have come from the hand-over.
+    QTest::newRow("no manager") << "key" << 0x123456u << "#123456" << false;
+}
+
+void TestClipboardX11::copiedCodeOutlivesTheProgram()
+{
+    QFETCH(QString, route);
+    QFETCH(quint32, colour);
+    QFETCH(QString, code);
+    QFETCH(bool, withManager);
+
+    if (withManager) {
+        startManager();
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    QFile ini(m_dir.filePath(QStringLiteral("ozmel.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Quarn]\r\nLeft=40\r\nTop=40\r\nF_Color=" + QByteArray::number(colour) + "\r\n");
+    ini.close();
+
+    m_program = std::make_unique<QProcess>();
+    m_program->setProgram(m_dir.filePath(QStringLiteral("ozmel")));
+    m_program->start();
+    QVERIFY(m_program->waitForStarted());
+    const qint64 pid = m_program->processId();
+    const auto isMain = [pid](const platform::TopLevelWindow& w) {
+        return w.pid == pid && w.title == QLatin1String("Ozmel");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(isMain), 10000);
+    const QString window = QString::number(findWindow(isMain)->id);
+
+    if (route == QLatin1String("key")) {
+        QVERIFY(xdotool({"windowfocus", "--sync", window, "key", "ctrl+c"}));
+    } else if (route == QLatin1String("button")) {
+        QVERIFY(xdotool({"mousemove", "--window", window, "200", "23", "click", "1"}));
+    } else {
+        // A right click on the board opens the menu; its first item is the copy.
+        QVERIFY(xdotool({"mousemove", "--window", window, "5", "110", "click", "3"}));
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow([pid](const platform::TopLevelWindow& w) {
+                                     return w.pid == pid && w.title != QLatin1String("Ozmel");
+                                 }),
+                                 10000);
+        QVERIFY(xdotool({"key", "Down", "Return"}));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), code, 10000);
+
+    sendDeleteWindow(xcb_window_t(window.toUInt()));
+    QVERIFY(m_program->waitForFinished(30000));
+    QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program->exitCode(), 0);
+    // Qt says so when the manager did not confirm the hand-over; it then has
+    // held up the exit for seconds.
+    const QByteArray errors = m_program->readAllStandardError();
+    QVERIFY2(!errors.contains("clipboard manager"), errors.constData());
+
+    QCOMPARE(clipboardText(), withManager ? code : QString());
+}
+
+QTEST_MAIN(TestClipboardX11)
+
+#include "tst_clipboard_x11.moc"

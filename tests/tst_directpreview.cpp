@@ -1,0 +1,377 @@
+#include "cp932lineedit.h"
+#include "environform.h"
+#include "fonts.h"
+#include "radiogroup.h"
+#include "settings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
+#include <memory>
+
+namespace {
+
+constexpr ColorCode kColor = 0x12ABEF;
+
+// "<font color="#%06X">文字</font>" as the settings hold it, in CP932.
+const QByteArray kDefaultFormat =
+    QByteArrayLiteral("<font color=\"#%06X\">\x95\xB6\x8E\x9A</font>");
+
+QRect inDialog(const QWidget* w, const QWidget* dialog)
+{
+    return QRect(w->mapTo(dialog, QPoint(0, 0)), w->size());
+}
+
+// What a tooltip shows of its text, rich or plain, lines joined.
+QString shownToolTip(const QString& tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return QString(tip).remove(u'\n');
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText().remove(u'\n');
+}
+
+} // namespace
+
+class TestDirectPreview : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void preview_data();
+    void preview();
+    void previewFollowsEveryKeystroke();
+    void previewFollowsByteOrder();
+    void recordNamesTheEditedColorWhenNoneIsGiven_data();
+    void recordNamesTheEditedColorWhenNoneIsGiven();
+    void longResultCutOnTheLabelOnly();
+    void longResultToolTipWraps();
+    void toolTipShowsMarkupLiterally();
+
+    void warning_data();
+    void warning();
+    void greyedWithTheDirectPanel();
+    void okWithWarningCopiesFormatUnchanged();
+
+    void clearOfTheSpecifiedControls();
+
+private:
+    TEnvironForm* show(const ColorSettings& s, ColorCode color = kColor);
+
+    ColorSettings m_settings;
+    std::unique_ptr<TEnvironForm> m_form;
+};
+
+void TestDirectPreview::initTestCase()
+{
+    InstallFontSubstitutions();
+}
+
+void TestDirectPreview::cleanup()
+{
+    m_form.reset();
+}
+
+TEnvironForm* TestDirectPreview::show(const ColorSettings& s, ColorCode color)
+{
+    m_settings = s;
+    m_form = std::make_unique<TEnvironForm>(m_settings, color);
+    m_form->show();
+    return m_form.get();
+}
+
+void TestDirectPreview::preview_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<int>("rgb");
+    QTest::addColumn<ColorCode>("color");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("default format, RGB")
+        << kDefaultFormat << 0 << kColor << "<font color=\"#12ABEF\">文字</font>"
+        << "<font color=\"#12ABEF\">文字</font>";
+    QTest::newRow("default format, BGR")
+        << kDefaultFormat << 1 << kColor << "<font color=\"#EFAB12\">文字</font>"
+        << "<font color=\"#EFAB12\">文字</font>";
+    QTest::newRow("%06X, RGB") << QByteArray("%06X") << 0 << kColor << "12ABEF"
+                               << "12ABEF";
+    QTest::newRow("%06X, BGR") << QByteArray("%06X") << 1 << kColor << "EFAB12"
+                               << "EFAB12";
+    QTest::newRow("%06X zero-filled") << QByteArray("%06X") << 0 << ColorCode(0x00AB12) << "00AB12"
+                                      << "00AB12";
+    QTest::newRow("byte order out of range codes in RGB order")
+        << QByteArray("%06X") << -1 << kColor << "12ABEF"
+        << "12ABEF";
+    QTest::newRow("%d") << QByteArray("%d") << 0 << kColor << "1223663"
+                        << "1223663";
+    QTest::newRow("100%%") << QByteArray("100%%") << 0 << kColor << "100%"
+                           << "100%";
+    QTest::newRow("empty") << QByteArray() << 0 << kColor << QString() << QString();
+    // The NUL byte of %c goes to the copy; on the label it must leave a mark.
+    QTest::newRow("control character marked on the label")
+        << QByteArray("[%c]") << 0 << ColorCode(0x12AB00) << u'[' + QString(QChar(0)) + u']'
+        << QStringLiteral("[\uFFFD]");
+}
+
+void TestDirectPreview::preview()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(int, rgb);
+    QFETCH(ColorCode, color);
+    QFETCH(QString, result);
+    QFETCH(QString, shown);
+
+    ColorSettings s;
+    s.UseDirect = true;
+    s.Direct = format;
+    s.RGB = rgb;
+    TEnvironForm* f = show(s, color);
+    QCOMPARE(f->directPreviewText(), result);
+    QCOMPARE(f->m_directPreview->text(), shown);
+}
+
+void TestDirectPreview::previewFollowsEveryKeystroke()
+{
+    ColorSettings s;
+    s.UseDirect = true;
+    s.Direct = "";
+    TEnvironForm* f = show(s);
+    f->ed_DirectText->setFocus();
+
+    const QList<QPair<char, QString>> steps = {{'#', "#"},    {'%', "#%"},      {'0', "#%0"},
+                                               {'6', "#%06"}, {'x', "#12abef"}, {'!', "#12abef!"}};
+    for (const auto& [key, expected] : steps) {
+        QTest::keyClicks(f->ed_DirectText, QString(QLatin1Char(key)));
+        QCOMPARE(f->m_directPreview->text(), expected);
+    }
+    QTest::keyClick(f->ed_DirectText, Qt::Key_Backspace);
+    QCOMPARE(f->m_directPreview->text(), QStringLiteral("#12abef"));
+    QTest::keyClick(f->ed_DirectText, Qt::Key_Backspace);
+    QCOMPARE(f->m_directPreview->text(), QStringLiteral("#%06"));
+    QVERIFY(!f->directWarningText().isEmpty());
+}
+
+void TestDirectPreview::previewFollowsByteOrder()
+{
+    ColorSettings s;
+    s.UseDirect = true;
+    s.Direct = "%06X";
+    TEnvironForm* f = show(s);
+    QCOMPARE(f->directPreviewText(), QStringLiteral("12ABEF"));
+    f->rg_RGB->button(1)->click();
+    QCOMPARE(f->directPreviewText(), QStringLiteral("EFAB12"));
+    f->rg_RGB->button(0)->click();
+    QCOMPARE(f->directPreviewText(), QStringLiteral("12ABEF"));
+}
+
+void TestDirectPreview::recordNamesTheEditedColorWhenNoneIsGiven_data()
+{
+    QTest::addColumn<bool>("type");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("text colour") << true << "123456";
+    QTest::newRow("background colour") << false << "ABCDEF";
+}
+
+void TestDirectPreview::recordNamesTheEditedColorWhenNoneIsGiven()
+{
+    QFETCH(bool, type);
+    QFETCH(QString, result);
+    ColorSettings s;
+    s.Direct = "%06X";
+    s.Type = type;
+    s.F_Color = 0x123456;
+    s.F_BakColor = 0xABCDEF;
+    TEnvironForm f(s);
+    f.show();
+    QCOMPARE(f.directPreviewText(), result);
+}
+
+void TestDirectPreview::longResultCutOnTheLabelOnly()
+{
+    ColorSettings s;
+    s.UseDirect = true;
+    s.Direct = QByteArray(200, 'a') + "%06X";
+    TEnvironForm* f = show(s);
+    const QString whole = QString(200, u'a') + QStringLiteral("12ABEF");
+    QCOMPARE(f->directPreviewText(), whole);
+    const QString shown = f->m_directPreview->text();
+    QVERIFY(shown.endsWith(u'…'));
+    QVERIFY(f->m_directPreview->fontMetrics().horizontalAdvance(shown) <=
+            f->m_directPreview->width());
+    QVERIFY(shownToolTip(f->m_directPreview->toolTip()).contains(whole));
+}
+
+void TestDirectPreview::longResultToolTipWraps()
+{
+    ColorSettings s;
+    s.UseDirect = true;
+    s.Direct = "%.2000d";
+    TEnvironForm* f = show(s);
+    QToolTip::showText(f->m_directPreview->mapToGlobal(QPoint(2, 2)), f->m_directPreview->toolTip(),
+                       f->m_directPreview);
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            tip = w;
+    QVERIFY(tip);
+    const int width = tip->width();
+    QToolTip::hideText();
+    QVERIFY2(width <= f->screen()->geometry().width(), qPrintable(QString::number(width)));
+}
+
+void TestDirectPreview::toolTipShowsMarkupLiterally()
+{
+    // The default format is markup itself; a tooltip that rendered it would
+    // show a coloured word instead of the text that is copied.
+    ColorSettings s;
+    s.UseDirect = true;
+    s.Direct = QByteArray(60, ' ') + kDefaultFormat;
+    TEnvironForm* f = show(s);
+    const QString tip = shownToolTip(f->m_directPreview->toolTip());
+    QVERIFY2(tip.contains(QStringLiteral("<font color=\"#12ABEF\">文字</font>")), qPrintable(tip));
+    QVERIFY(tip.contains(QStringLiteral("#12ABEF")));
+}
+
+void TestDirectPreview::warning_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QString>("warning");
+
+    const QString none = QStringLiteral("書式に色の値の指定がありません");
+    const QString several =
+        QStringLiteral("色の値の指定が複数あります（2つ目以降はそのまま出力されます）");
+
+    QTest::newRow("default format") << kDefaultFormat << QString();
+    QTest::newRow("%06X") << QByteArray("%06X") << QString();
+    QTest::newRow("%d with text around") << QByteArray("rgb(%d) 100%%") << QString();
+    QTest::newRow("unknown specification beside a good one") << QByteArray("%y %X") << QString();
+
+    QTest::newRow("empty") << QByteArray() << none;
+    QTest::newRow("plain text") << QByteArray("abc") << none;
+    QTest::newRow("percent pair only") << QByteArray("100%%") << none;
+    QTest::newRow("cut specification") << QByteArray("%06") << none;
+
+    QTest::newRow("two") << QByteArray("%X-%X") << several;
+    QTest::newRow("three") << QByteArray("%d %d %d") << several;
+
+    QTest::newRow("string") << QByteArray("%s")
+                            << QStringLiteral("「%s」は使えません（整数以外の指定）");
+    QTest::newRow("float before a good one")
+        << QByteArray("%.2f %X") << QStringLiteral("「%.2f」は使えません（整数以外の指定）");
+    QTest::newRow("wide char") << QByteArray("%lc")
+                               << QStringLiteral("「%lc」は使えません（長さの指定）");
+    QTest::newRow("star") << QByteArray("%*d")
+                          << QStringLiteral("「%*d」は使えません（「*」による幅や精度）");
+    QTest::newRow("positional") << QByteArray("%1$X")
+                                << QStringLiteral("「%1$X」は使えません（引数の位置の指定）");
+    QTest::newRow("wider than the bound")
+        << QByteArray("%4097X")
+        << QStringLiteral("「%4097X」は使えません（幅や精度が大きすぎます）");
+    QTest::newRow("long specification shortened")
+        << QByteArray("%.99999999999d")
+        << QStringLiteral("「%.9999…99d」は使えません（幅や精度が大きすぎます）");
+}
+
+void TestDirectPreview::warning()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QString, warning);
+
+    ColorSettings s;
+    s.UseDirect = true;
+    s.Direct = format;
+    TEnvironForm* f = show(s);
+    QCOMPARE(f->directWarningText(), warning);
+    QCOMPARE(f->m_directWarning->isVisible(), !warning.isEmpty());
+    if (!warning.isEmpty())
+        QVERIFY(!f->m_directWarning->toolTip().isEmpty());
+}
+
+void TestDirectPreview::greyedWithTheDirectPanel()
+{
+    ColorSettings s;
+    s.UseDirect = false;
+    s.Direct = "%s";
+    TEnvironForm* f = show(s);
+    QVERIFY(f->m_directWarning->isVisible());
+    QVERIFY(!f->m_directWarning->isEnabled());
+    QVERIFY(!f->m_warningText->isEnabled());
+    QVERIFY(!f->m_directPreview->isEnabled());
+
+    f->chk_DirectSet->click();
+    QVERIFY(f->m_directWarning->isEnabled());
+    QVERIFY(f->m_warningText->isEnabled());
+    QVERIFY(f->m_directPreview->isEnabled());
+
+    f->chk_DirectSet->click();
+    QVERIFY(!f->m_directWarning->isEnabled());
+    QVERIFY(!f->m_directPreview->isEnabled());
+}
+
+void TestDirectPreview::okWithWarningCopiesFormatUnchanged()
+{
+    ColorSettings s;
+    s.UseDirect = true;
+    s.Direct = "%X";
+    TEnvironForm* f = show(s);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->ed_DirectText->setFocus();
+    f->ed_DirectText->end(false);
+    QTest::keyClicks(f->ed_DirectText, " %s");
+    QVERIFY(!f->directWarningText().isEmpty());
+    QVERIFY(f->btn_OK->isEnabled());
+
+    QTest::mouseClick(f->btn_OK, Qt::LeftButton);
+    QCOMPARE(f->result(), int(QDialog::Accepted));
+    ColorSettings out;
+    f->CopyTo(out);
+    QCOMPARE(out.Direct, QByteArray("%X %s"));
+    QVERIFY(out.UseDirect);
+}
+
+void TestDirectPreview::clearOfTheSpecifiedControls()
+{
+    ColorSettings s;
+    s.UseDirect = true;
+    s.Direct = "%X %X";
+    TEnvironForm* f = show(s);
+    QCOMPARE(f->size(), QSize(414, 429));
+    const QRect client = f->rect();
+
+    const QList<QWidget*> added = {f->m_previewCaption, f->m_directPreview, f->m_directWarning};
+    const QList<QWidget*> specified = {
+        f->rg_RGB,        f->gb_Env,        f->m_heading,   f->chk_Quote, f->chk_UseHex, f->pnl_16,
+        f->chk_DirectSet, f->ed_DirectText, f->mem_Explain, f->btn_OK,    f->btn_Cancesl};
+    for (QWidget* a : added) {
+        const QRect r = inDialog(a, f);
+        QVERIFY2(client.contains(r), a->metaObject()->className());
+        for (QWidget* w : specified)
+            QVERIFY2(!r.intersects(inDialog(w, f)), qPrintable(w->objectName()));
+    }
+    // The preview lies inside the panel's frame, the warning outside the panel.
+    const QRect inner =
+        f->pnl_DirectSet->contentsRect().translated(inDialog(f->pnl_DirectSet, f).topLeft());
+    QVERIFY(inner.contains(inDialog(f->m_previewCaption, f)));
+    QVERIFY(inner.contains(inDialog(f->m_directPreview, f)));
+    QVERIFY(!inDialog(f->m_directWarning, f).intersects(inDialog(f->pnl_DirectSet, f)));
+    // Both lines of a long warning fit.
+    QVERIFY(f->m_warningText->heightForWidth(f->m_warningText->width()) <=
+            f->m_warningText->height());
+}
+
+QTEST_MAIN(TestDirectPreview)
+#include "tst_directpreview.moc"
