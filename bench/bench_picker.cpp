@@ -36,7 +36,7 @@ BENCHMARK(BM_GrabPrimaryScreen)->Unit(benchmark::kMillisecond);
 void BM_PickerCreate(benchmark::State& state)
 {
     for (auto _ : state) {
-        TCaptureForm picker;
+        TCaptureForm picker(ColorSettings{});
         benchmark::DoNotOptimize(picker.PickedColor);
     }
 }
@@ -46,7 +46,7 @@ BENCHMARK(BM_PickerCreate)->Unit(benchmark::kMillisecond);
 void BM_PickerShowAndClose(benchmark::State& state)
 {
     for (auto _ : state) {
-        TCaptureForm picker;
+        TCaptureForm picker(ColorSettings{});
         picker.show();
         if (!QTest::qWaitForWindowExposed(&picker)) {
             state.SkipWithError("the picker was not shown");
@@ -68,7 +68,7 @@ void BM_PickerMemory(benchmark::State& state)
     for (auto _ : state) {
         before = residentMiB();
         {
-            TCaptureForm picker;
+            TCaptureForm picker(ColorSettings{});
             picker.show();
             if (!QTest::qWaitForWindowExposed(&picker)) {
                 state.SkipWithError("the picker was not shown");

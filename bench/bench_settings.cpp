@@ -2,10 +2,12 @@
 #include "settings.h"
 
 #include <QFile>
-#include <QHash>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
 
 // The read at start-up, on the files a user may leave beside the executable:
 // the whole start waits for it, so it has to stay well under a second even on a
@@ -16,16 +18,15 @@ namespace {
 QString FileFor(badsettings::File (*make)())
 {
     static QTemporaryDir dir;
-    static QHash<void*, QString> paths;
-    auto it = paths.find(reinterpret_cast<void*>(make));
-    if (it != paths.end())
-        return *it;
+    static std::map<badsettings::File (*)(), QString> paths;
+    if (const auto it = paths.find(make); it != paths.end())
+        return it->second;
     const badsettings::File file = make();
     const QString path = dir.filePath(QString::number(paths.size()) + QStringLiteral(".ini"));
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size())
         return QString();
-    return *paths.insert(reinterpret_cast<void*>(make), path);
+    return paths[make] = path;
 }
 
 void BM_ReadSettings(benchmark::State& state, badsettings::File (*make)())
@@ -41,13 +42,15 @@ void BM_ReadSettings(benchmark::State& state, badsettings::File (*make)())
     }
     state.SetBytesProcessed(state.iterations() * QFile(path).size());
 }
-BENCHMARK_CAPTURE(BM_ReadSettings, garbage, &badsettings::garbage)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadSettings, huge, &badsettings::huge)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadSettings, invalidCp932, &badsettings::invalidCp932)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadSettings, longLine, &badsettings::longLine)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadSettings, noLineBreaks, &badsettings::noLineBreaks)
-    ->Unit(benchmark::kMillisecond);
+
+// One figure per file, named after it.
+const bool Registered = [] {
+    for (const badsettings::Maker& maker : badsettings::all()) {
+        const std::string name = std::string("BM_ReadSettings/") + maker.name;
+        benchmark::RegisterBenchmark(name.c_str(), BM_ReadSettings, maker.make)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 } // namespace

@@ -300,7 +300,6 @@ std::optional<PickFigures> pickOnce(XObserver& x, const Run& run, QPoint button)
     x.releaseButton();
 
     const auto deadline = clicked + 20s;
-    x.waitFor([&](const XObserver::WindowEvent& e) { std::fprintf(stderr, "DEBUG ev %d %x %d,%d %dx%d t=%.1f\n", e.type, e.window, e.geometry.x(), e.geometry.y(), e.geometry.width(), e.geometry.height(), ms(e.when - clicked)); return false; }, clicked + 2s);
     const auto created = x.waitFor(
         [&](const XObserver::WindowEvent& e) {
             return e.type == XCB_CREATE_NOTIFY &&

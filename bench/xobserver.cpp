@@ -1,6 +1,7 @@
 #include "xobserver.h"
 
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <poll.h>
@@ -166,6 +167,7 @@ void XObserver::readEvents(bool block)
         }
         if (ev.window != XCB_WINDOW_NONE)
             m_pending.append(ev);
+        std::fprintf(stderr, "DEBUG ev %d %x %dx%d\n", ev.type, ev.window, ev.geometry.width(), ev.geometry.height());
         std::free(e);
     }
 }

@@ -325,8 +325,12 @@ void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArray
         text.insert(last.next, insert);
     }
 
+    // A file shorter than QFile's buffer reaches the disk only at the flush, and
+    // commit() ignores a failed flush (a full disk): it would rename an empty file
+    // over the settings. Flushing first lets the failure cancel the write.
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush() ||
+        !file.commit())
         writeFailed();
     m_content = std::move(text);
     m_indexed = false;

@@ -193,11 +193,11 @@ DirectWarning directWarningFor(QByteArrayView format, const DirectFormatCheck& c
                                     "L は整数の変換には使えません。");
             break;
         case DirectConversionFault::Positional:
-            reason = QStringLiteral("引数の位置の指定");
+            reason = QStringLiteral("位置の指定");
             detail = QStringLiteral("「%1$X」の「1$」のような、引数の位置の指定は使えません。");
             break;
         case DirectConversionFault::Star:
-            reason = QStringLiteral("「*」による幅や精度");
+            reason = QStringLiteral("「*」の指定");
             detail = QStringLiteral("幅や精度を「*」で引数から取ることはできません。"
                                     "数字で書いてください。");
             break;

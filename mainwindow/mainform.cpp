@@ -838,7 +838,7 @@ void TMainForm::i_PickBtnClick()
 {
     i_PickBtn->hide();
     {
-        TCaptureForm picker;
+        TCaptureForm picker(Settings);
         // A run that ends without a click on the picture, or a snapshot that could
         // not be taken, leaves the edited colour as it was.
         if (!picker.CaptureFailed && picker.exec() == QDialog::Accepted && picker.Picked) {

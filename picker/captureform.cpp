@@ -1,51 +1,106 @@
 #include "captureform.h"
 
+#include "codetext.h"
 #include "fonts.h"
+#include "loupe.h"
 #include "messagebox.h"
 #include "platform.h"
 
+#include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWheelEvent>
 #include <QWindow>
 #include <QtMath>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
 namespace {
 
+// What the picture passes on to the picker.
+struct PictureEvents
+{
+    std::function<void(QPointF)> leftClicked;
+    std::function<void()> rightClicked;
+    std::function<void(QPointF)> moved;
+    std::function<void(int)> wheeled;
+};
+
 // The snapshot at its own device pixel ratio, drawn at the origin: one snapshot
-// pixel on one device pixel, neither scaled nor smoothed. Reports a left press
-// and release on itself.
+// pixel on one device pixel, neither scaled nor smoothed, and the loupe over it.
+// Reports clicks (press and release on itself), moves and the wheel.
 class SnapshotPicture : public QWidget
 {
 public:
-    SnapshotPicture(QImage image, std::function<void(QPointF)> clicked, QWidget* parent)
-        : QWidget(parent), m_image(std::move(image)), m_clicked(std::move(clicked))
-    {}
+    SnapshotPicture(QImage image, const Loupe& loupe, PictureEvents events, QWidget* parent)
+        : QWidget(parent), m_image(std::move(image)), m_loupe(loupe), m_events(std::move(events))
+    {
+        setMouseTracking(true);
+        // Painted whole: nothing beneath needs drawing first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(QPointF(0, 0), m_image); }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        // Only the snapshot pixels the repaint needs, in whole device pixels: a move of
+        // the loupe repaints two small rectangles of a picture that may be 4K.
+        const qreal ratio = m_image.devicePixelRatio();
+        for (const QRect& logical : event->region()) {
+            const QRect device =
+                QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio)
+                    .toAlignedRect()
+                    .intersected(m_image.rect());
+            // A snapshot smaller than the screen (a backend's own size) leaves the rest black.
+            if (device.size() != (QSizeF(logical.size()) * ratio).toSize())
+                painter.fillRect(logical, Qt::black);
+            if (!device.isEmpty())
+                painter.drawImage(QRectF(QPointF(device.topLeft()) / ratio,
+                                         QSizeF(device.size()) / ratio),
+                                  m_image, device);
+        }
+        if (m_loupe.isVisible())
+            painter.drawImage(QPointF(m_loupe.rect().topLeft()) / ratio, m_loupe.image());
+    }
 
     void mousePressEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton)
             m_leftDown = true;
+        else if (event->button() == Qt::RightButton)
+            m_rightDown = true;
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() != Qt::LeftButton || !std::exchange(m_leftDown, false))
+        bool* down = event->button() == Qt::LeftButton    ? &m_leftDown
+                     : event->button() == Qt::RightButton ? &m_rightDown
+                                                          : nullptr;
+        if (!down || !std::exchange(*down, false) ||
+            !rect().contains(event->position().toPoint()))
             return;
-        if (rect().contains(event->position().toPoint()))
-            m_clicked(event->position());
+        if (event->button() == Qt::LeftButton)
+            m_events.leftClicked(event->position());
+        else
+            m_events.rightClicked();
     }
+
+    void mouseMoveEvent(QMouseEvent* event) override { m_events.moved(event->position()); }
+
+    void wheelEvent(QWheelEvent* event) override { m_events.wheeled(event->angleDelta().y()); }
 
 private:
     QImage m_image;
-    std::function<void(QPointF)> m_clicked;
+    const Loupe& m_loupe;
+    PictureEvents m_events;
     bool m_leftDown = false;
+    bool m_rightDown = false;
 };
 
 PlatformColor toPlatformColor(QRgb rgb)
@@ -61,7 +116,9 @@ QScreen* primaryScreen()
 
 } // namespace
 
-TCaptureForm::TCaptureForm(QWidget* parent) : QDialog(parent)
+TCaptureForm::TCaptureForm(const ColorSettings& settings, QWidget* parent)
+    : QDialog(parent), m_settings(settings),
+      m_prefixText(PrefixTextFor(settings.Prefix, settings.UserPrefix))
 {
     // A normal window rather than a dialog: window managers take full-screen
     // requests from those without second thoughts.
@@ -94,8 +151,14 @@ TCaptureForm::TCaptureForm(QWidget* parent) : QDialog(parent)
 
     setGeometry(screenCover());
 
+    m_loupe = std::make_unique<Loupe>(m_snapshot, QRect(0, 0, ScreenWidth, ScreenHeight), ratio,
+                                      this->font());
     img_Captuer = new SnapshotPicture(
-        m_snapshot, [this](QPointF position) { img_CaptuerClick(position); }, this);
+        m_snapshot, *m_loupe,
+        {[this](QPointF position) { img_CaptuerClick(position); }, [this] { reject(); },
+         [this](QPointF position) { followCursor(position); },
+         [this](int delta) { zoomLoupe(delta); }},
+        this);
     img_Captuer->setGeometry(rect());
     img_Captuer->setCursor(Qt::ArrowCursor);
 }
@@ -150,6 +213,8 @@ void TCaptureForm::FormShow()
         window->installEventFilter(this);
         m_watchingExpose = true;
     }
+    // Where the pointer already is: no move may come before the first pick.
+    followCursor(img_Captuer->mapFromGlobal(QCursor::pos().toPointF()));
 }
 
 // At a fractional scale factor the screen's logical size may fall short of its
@@ -193,7 +258,7 @@ void TCaptureForm::FormClose()
         setWindowState(windowState() & ~Qt::WindowFullScreen);
 }
 
-void TCaptureForm::img_CaptuerClick(QPointF position)
+QPoint TCaptureForm::pixelUnderCursor(QPointF position) const
 {
     // The pointer as the X server holds it is a whole device pixel, the pixel
     // under the hot spot, in the snapshot's own coordinates; a position in
@@ -201,18 +266,102 @@ void TCaptureForm::img_CaptuerClick(QPointF position)
     // two pixels at fractional scale factors.
     QScreen* screen = primaryScreen();
     const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    QPoint pixel = platform::Platform::instance().cursorDevicePixel() - origin;
-    if (!m_snapshot.rect().contains(pixel)) {
-        // The pointer has left the primary screen since the click: take the
-        // click's own place instead. Scaled back it lies a rounding error off
-        // its pixel's corner, on either side.
-        const QPointF device = position * img_Captuer->devicePixelRatioF();
-        pixel = QPoint(qFloor(device.x() + 1e-6), qFloor(device.y() + 1e-6));
-    }
+    const QPoint pixel = platform::Platform::instance().cursorDevicePixel() - origin;
+    if (m_snapshot.rect().contains(pixel))
+        return pixel;
+    // The pointer has left the primary screen since the event: take the event's
+    // own place instead. Scaled back it lies a rounding error off its pixel's
+    // corner, on either side.
+    const QPointF device = position * img_Captuer->devicePixelRatioF();
+    return {qFloor(device.x() + 1e-6), qFloor(device.y() + 1e-6)};
+}
+
+void TCaptureForm::img_CaptuerClick(QPointF position)
+{
+    const QPoint pixel = pixelUnderCursor(position);
     // Beyond a snapshot smaller than the screen there is no colour to take.
     if (m_snapshot.rect().contains(pixel)) {
         PickedColor = toPlatformColor(m_snapshot.pixel(pixel));
         Picked = true;
     }
     done(Picked ? Accepted : Rejected);
+}
+
+void TCaptureForm::followCursor(QPointF position)
+{
+    const QPoint pixel = pixelUnderCursor(position);
+    QString text;
+    if (m_snapshot.rect().contains(pixel)) {
+        // The code without the label's "&&": what a copy of this colour would give.
+        text = FormatCodeText(m_settings, m_prefixText,
+                              ToColorCode(toPlatformColor(m_snapshot.pixel(pixel))))
+                   .CodeText;
+    }
+    const QRect before = m_loupe->rect();
+    if (!m_loupe->follow(pixel, text))
+        return;
+    updatePicture(before);
+    updatePicture(m_loupe->rect());
+}
+
+void TCaptureForm::zoomLoupe(int wheelDelta)
+{
+    // Fine-grained wheels and touch pads send parts of a notch.
+    m_wheelRest += wheelDelta;
+    const int steps = m_wheelRest / QWheelEvent::DefaultDeltasPerStep;
+    m_wheelRest -= steps * QWheelEvent::DefaultDeltasPerStep;
+    if (steps != 0 && m_loupe->zoomBy(steps))
+        updatePicture(m_loupe->rect());
+}
+
+void TCaptureForm::moveCursorBy(QPoint step)
+{
+    QScreen* screen = primaryScreen();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    const QPoint from = platform::Platform::instance().cursorDevicePixel() - origin;
+    const QRect pixels = m_snapshot.rect();
+    if (pixels.isEmpty())
+        return;
+    const QPoint to(std::clamp(from.x() + step.x(), pixels.left(), pixels.right()),
+                    std::clamp(from.y() + step.y(), pixels.top(), pixels.bottom()));
+    platform::Platform::instance().setCursorDevicePixel(to + origin);
+    // At once rather than with the motion the server reports later.
+    followCursor(img_Captuer->mapFromGlobal(QCursor::pos().toPointF()));
+}
+
+void TCaptureForm::keyPressEvent(QKeyEvent* event)
+{
+    const int distance = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveCursorBy({-distance, 0});
+        break;
+    case Qt::Key_Right:
+        moveCursorBy({distance, 0});
+        break;
+    case Qt::Key_Up:
+        moveCursorBy({0, -distance});
+        break;
+    case Qt::Key_Down:
+        moveCursorBy({0, distance});
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        img_CaptuerClick(img_Captuer->mapFromGlobal(QCursor::pos().toPointF()));
+        break;
+    default:
+        // Esc among them: the dialog's own rejection.
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TCaptureForm::updatePicture(const QRect& devicePixels)
+{
+    if (devicePixels.isEmpty())
+        return;
+    const qreal ratio = img_Captuer->devicePixelRatioF();
+    img_Captuer->update(
+        QRectF(QPointF(devicePixels.topLeft()) / ratio, QSizeF(devicePixels.size()) / ratio)
+            .toAlignedRect());
 }

@@ -169,7 +169,7 @@ void Loupe::drawMagnified(QImage& target) const
     // For each column and row of the area, the source pixel it shows, or -1 off the
     // snapshot, and whether a grid line runs along it.
     const auto lookup = [&](int origin, int first, int count) {
-        std::vector<int> index(size_t(m_area));
+        std::vector<int> index(static_cast<size_t>(m_area));
         for (int a = 0; a < m_area; ++a) {
             const int p = origin + floorDiv(a - centre, z);
             index[size_t(a)] = p >= first && p < first + count ? p - first : -1;

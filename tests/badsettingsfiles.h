@@ -17,7 +17,6 @@ namespace badsettings {
 
 struct File
 {
-    const char* name;
     QByteArray bytes;
     ColorSettings expected;
 };
@@ -55,7 +54,7 @@ inline File garbage()
     bytes += randomBytes(random, 256 * 1024);
     ColorSettings s = withKnownKeys();
     s.Sample = "garbage";
-    return {"binary garbage", bytes, s};
+    return {bytes, s};
 }
 
 // About 100 MB: two million unknown keys in the program's own section, its keys
@@ -75,7 +74,7 @@ inline File huge()
     }
     bytes += "F_Color=1193046\r\nPrefix=2\r\n";
     bytes += "[Other]\r\nLeft=999\r\n";
-    return {"100 MB, two million keys", bytes, withKnownKeys()};
+    return {bytes, withKnownKeys()};
 }
 
 // Bytes that start no CP932 character, lead bytes without their trail byte, and
@@ -93,7 +92,7 @@ inline File invalidCp932()
     s.Sample = "\x82\xA0\xFF\x80\x81";
     s.UserPrefix = "\x81";
     s.Direct = "%06X\xFD\xFE";
-    return {"invalid CP932", bytes, s};
+    return {bytes, s};
 }
 
 // Lines of a megabyte: a known text key, an unknown key and a comment.
@@ -106,7 +105,7 @@ inline File longLine()
     bytes += ";" + QByteArray(kLength, 'c') + "\r\n";
     ColorSettings s = withKnownKeys();
     s.Sample = QByteArray(kIniMaxValueBytes, 's');
-    return {"1 MB line", bytes, s};
+    return {bytes, s};
 }
 
 // A megabyte without a single line break: what looks like keys is one line, so
@@ -116,7 +115,7 @@ inline File noLineBreaks()
     QByteArray bytes;
     while (bytes.size() < 1024 * 1024)
         bytes += "Left=5 Top=6 [Quarn] F_Color=7 ";
-    return {"no line breaks", bytes, ColorSettings()};
+    return {bytes, ColorSettings()};
 }
 
 // The section's header starts the one line, and all keys follow on it.
@@ -125,12 +124,25 @@ inline File noLineBreaksAfterHeader()
     QByteArray bytes = "[Quarn]";
     while (bytes.size() < 1024 * 1024)
         bytes += " Left=5 Top=6 F_Color=7";
-    return {"no line breaks after the header", bytes, ColorSettings()};
+    return {bytes, ColorSettings()};
 }
 
-inline QList<File (*)()> all()
+struct Maker
 {
-    return {garbage, huge, invalidCp932, longLine, noLineBreaks, noLineBreaksAfterHeader};
+    const char* name;
+    File (*make)();
+};
+
+inline QList<Maker> all()
+{
+    return {
+        {"binary garbage", garbage},
+        {"100 MB, two million keys", huge},
+        {"invalid CP932", invalidCp932},
+        {"1 MB line", longLine},
+        {"no line breaks", noLineBreaks},
+        {"no line breaks after the header", noLineBreaksAfterHeader},
+    };
 }
 
 } // namespace badsettings

@@ -459,7 +459,7 @@ void TestCaptureForm::coversScreenWithUnscaledSnapshotOnTop()
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
 
-    TCaptureForm picker;
+    TCaptureForm picker(ColorSettings{});
     QVERIFY(!picker.CaptureFailed);
     QCOMPARE(QSize(picker.ScreenWidth, picker.ScreenHeight), deviceScreenSize());
     QCOMPARE(picker.PickedColor, PlatformColor(0));
@@ -509,7 +509,7 @@ void TestCaptureForm::pickTakesSnapshotPixelUnderCursor()
     Board board;
     QVERIFY(showPattern(board));
 
-    TCaptureForm picker;
+    TCaptureForm picker(ColorSettings{});
     const int result = runPicker(picker, [&] { clickAt(picker, pixel); });
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(picker.Picked);
@@ -523,7 +523,7 @@ void TestCaptureForm::pickSeesScreenAsItWasWhenMade()
 {
     Board board;
     QVERIFY(showPattern(board));
-    TCaptureForm picker;
+    TCaptureForm picker(ColorSettings{});
     board.setFlat(QColor(0x12, 0xAB, 0xEF));
     QTRY_COMPARE(screenPixel({641, 333}), qRgb(0x12, 0xAB, 0xEF));
 
@@ -546,7 +546,7 @@ void TestCaptureForm::endWithoutClickPicksNothing()
     QVERIFY(showPattern(board));
     OtherClient other;
 
-    TCaptureForm picker;
+    TCaptureForm picker(ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer({641, 333});
         if (escape)
@@ -567,7 +567,7 @@ void TestCaptureForm::otherButtonsDoNotPick()
     Board board;
     QVERIFY(showPattern(board));
 
-    TCaptureForm picker;
+    TCaptureForm picker(ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer({641, 333});
         for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
@@ -601,7 +601,7 @@ void TestCaptureForm::underWindowManager()
     OtherClient other;
 
     // The panel is part of the snapshot, and nothing stays above the picker.
-    TCaptureForm picker;
+    TCaptureForm picker(ColorSettings{});
     int result = runPicker(picker, [&] {
         const QRect screen(QPoint(), deviceScreenSize());
         QTRY_VERIFY(deviceGeometry(picker.winId()).contains(screen));
@@ -616,7 +616,7 @@ void TestCaptureForm::underWindowManager()
     QVERIFY(other.keyboardFree());
 
     // Esc reaches the picker through the window manager, and the panel is back after.
-    TCaptureForm second;
+    TCaptureForm second(ColorSettings{});
     result = runPicker(second, [&] { QVERIFY(pressEscape()); });
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(!second.Picked);
@@ -630,7 +630,7 @@ void TestCaptureForm::failedSnapshotEndsPickAtOnce()
     fake->screen = std::nullopt;
     m_x11 = Platform::setInstance(std::move(fake));
 
-    TCaptureForm picker;
+    TCaptureForm picker(ColorSettings{});
     QCOMPARE(m_boxes, QList<Box>({{QStringLiteral("デスクトップ画像がキャプチャできません。"),
                                    QStringLiteral("致命的エラー"), kMbError}}));
     QVERIFY(picker.CaptureFailed);
@@ -671,7 +671,7 @@ void TestCaptureForm::cursorReadingChoosesPixel()
     FakePlatform* desktop = installFakeDesktop();
     desktop->cursor = cursor;
 
-    TCaptureForm picker;
+    TCaptureForm picker(ColorSettings{});
     QVERIFY(!picker.CaptureFailed);
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
@@ -764,7 +764,7 @@ void TestCaptureForm::pickThroughMainWindow()
 void TestCaptureForm::snapshotOfAnyRatioShownOnDevicePixels()
 {
     installFakeDesktop();
-    TCaptureForm picker;
+    TCaptureForm picker(ColorSettings{});
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     const QImage shown = picker.img_Captuer->grab().toImage();

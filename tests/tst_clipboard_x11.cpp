@@ -44,6 +44,14 @@ xcb_window_t selectionOwner(const char* selection)
     return r ? r->owner : XCB_NONE;
 }
 
+bool isViewable(xcb_window_t window)
+{
+    auto cookie = xcb_get_window_attributes(connection(), window);
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> r(
+        xcb_get_window_attributes_reply(connection(), cookie, nullptr), &free);
+    return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 // What the window manager sends when the user closes a window.
 void sendDeleteWindow(xcb_window_t window)
 {
@@ -207,7 +215,10 @@ void TestClipboardX11::copiedCodeOutlivesTheProgram()
         return w.pid == pid && w.title == QLatin1String("Ozmel");
     };
     QTRY_VERIFY_WITH_TIMEOUT(findWindow(isMain), 10000);
-    const QString window = QString::number(findWindow(isMain)->id);
+    const auto mainWindow = xcb_window_t(findWindow(isMain)->id);
+    // The window exists before it is shown; a click before that goes nowhere.
+    QTRY_VERIFY_WITH_TIMEOUT(isViewable(mainWindow), 10000);
+    const QString window = QString::number(mainWindow);
 
     if (route == QLatin1String("key")) {
         QVERIFY(xdotool({"windowfocus", "--sync", window, "key", "ctrl+c"}));
@@ -224,7 +235,7 @@ void TestClipboardX11::copiedCodeOutlivesTheProgram()
     }
     QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), code, 10000);
 
-    sendDeleteWindow(xcb_window_t(window.toUInt()));
+    sendDeleteWindow(mainWindow);
     QVERIFY(m_program->waitForFinished(30000));
     QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program->exitCode(), 0);

@@ -274,9 +274,9 @@ void TestDirectPreview::warning_data()
     QTest::newRow("wide char") << QByteArray("%lc")
                                << QStringLiteral("「%lc」は使えません（長さの指定）");
     QTest::newRow("star") << QByteArray("%*d")
-                          << QStringLiteral("「%*d」は使えません（「*」による幅や精度）");
+                          << QStringLiteral("「%*d」は使えません（「*」の指定）");
     QTest::newRow("positional") << QByteArray("%1$X")
-                                << QStringLiteral("「%1$X」は使えません（引数の位置の指定）");
+                                << QStringLiteral("「%1$X」は使えません（位置の指定）");
     QTest::newRow("wider than the bound")
         << QByteArray("%4097X")
         << QStringLiteral("「%4097X」は使えません（幅や精度が大きすぎます）");

@@ -1,6 +1,7 @@
 #include "accellabel.h"
 #include "errors.h"
 #include "fakeplatform.h"
+#include "inifile.h"
 #include "mainform.h"
 #include "messagebox.h"
 #include "paths.h"
@@ -251,7 +252,8 @@ private Q_SLOTS:
 private:
     static QString iniPath();
 
-    std::unique_ptr<FaultMaker> m_faults;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FaultMaker> m_faults; // undone before the folder goes
     QList<Box> m_boxes;
 };
 
@@ -277,6 +279,8 @@ void TestRefusedWrite::initTestCase()
 
 void TestRefusedWrite::init()
 {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
     m_faults = std::make_unique<FaultMaker>();
     QFile::remove(iniPath());
     QDir(iniPath()).removeRecursively();
@@ -291,6 +295,7 @@ void TestRefusedWrite::init()
 void TestRefusedWrite::cleanup()
 {
     m_faults.reset();
+    m_dir.reset();
     SetMessageBoxHook({});
     QFile::remove(iniPath());
     QDir(iniPath()).removeRecursively();
@@ -309,9 +314,7 @@ void TestRefusedWrite::refusedWriteKeepsFile_data()
 void TestRefusedWrite::refusedWriteKeepsFile()
 {
     QFETCH(Fault, fault);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString folder = dir.filePath(QStringLiteral("settings"));
+    const QString folder = m_dir->filePath(QStringLiteral("settings"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/ozmel.ini");
     const QByteArray before = userFile();
@@ -356,6 +359,7 @@ void TestRefusedWrite::refusedWriteKeepsFile()
     const QByteArray old = fault == Fault::FolderForFile ? QByteArray() : before;
     QCOMPARE(settingsdiff::unexpectedDifference(old, after), QString());
     ColorSettings expected = s;
+    expected.Direct.truncate(kIniMaxValueBytes);
     expected.MultiExec = fault != Fault::FolderForFile;
     QCOMPARE(ReadSettings(path), expected);
 }

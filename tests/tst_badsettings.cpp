@@ -1,0 +1,102 @@
+#include "badsettingsfiles.h"
+#include "cp932.h"
+#include "fakeplatform.h"
+#include "mainform.h"
+#include "messagebox.h"
+#include "paths.h"
+#include "settings.h"
+#include "settingsdiff.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+// Whatever lies beside the executable under the settings file's name, the
+// program starts with what it can read from it, and its close puts back every
+// line it did not understand: the file may be another program's, or the user's
+// own notes, and is not the program's to clean up.
+
+namespace {
+
+QString iniPath()
+{
+    return ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini"));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestBadSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startsAndKeepsWhatItCannotRead_data();
+    void startsAndKeepsWhatItCannotRead();
+
+private:
+    int m_boxes = 0;
+};
+
+void TestBadSettings::init()
+{
+    QFile::remove(iniPath());
+    FakePlatform::install();
+    m_boxes = 0;
+    SetMessageBoxHook([this](const QString&, const QString&, int) {
+        ++m_boxes;
+        return kIdOk;
+    });
+}
+
+void TestBadSettings::cleanup()
+{
+    SetMessageBoxHook({});
+    QFile::remove(iniPath());
+}
+
+void TestBadSettings::startsAndKeepsWhatItCannotRead_data()
+{
+    QTest::addColumn<int>("file");
+    const auto makers = badsettings::all();
+    for (int i = 0; i < makers.size(); ++i)
+        QTest::newRow(makers[i].name) << i;
+}
+
+void TestBadSettings::startsAndKeepsWhatItCannotRead()
+{
+    QFETCH(int, file);
+    const badsettings::File bad = badsettings::all()[file].make();
+    {
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bad.bytes), bad.bytes.size());
+    }
+
+    {
+        TMainForm form;
+        QCOMPARE(form.Settings, bad.expected);
+        QCOMPARE(form.pos(), QPoint(bad.expected.Left, bad.expected.Top));
+        QCOMPARE(form.lbl_Sample->text(), cp932::decode(bad.expected.Sample));
+        form.show();
+        QVERIFY(form.close());
+        QCOMPARE(m_boxes, 0);
+    }
+
+    const QByteArray after = readAll(iniPath());
+    QCOMPARE(settingsdiff::unexpectedDifference(bad.bytes, after), QString());
+    // What was written reads back as the record the program had.
+    QCOMPARE(ReadSettings(iniPath()), bad.expected);
+}
+
+QTEST_MAIN(TestBadSettings)
+#include "tst_badsettings.moc"
