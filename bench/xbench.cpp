@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
@@ -220,7 +221,6 @@ bool startOnce(XObserver& x, const ProgramCopy& program, StartFigures* figures)
     // What the process holds once it sits idle with its window up.
     std::this_thread::sleep_for(500ms);
     const double resident = residentMiB(run.pid);
-    std::fprintf(stderr, "DEBUG share %f\n", x.shareUnlike(window->geometry, kBackdrop));
     run.stop();
     // The next instance must not meet this one's window in its instance check.
     waitDestroyed(x, window->id);
@@ -295,34 +295,42 @@ std::optional<PickFigures> pickOnce(XObserver& x, const Run& run, QPoint button)
     x.pressButton();
     x.sync();
     std::this_thread::sleep_for(50ms);
+    // Qt's grab in this process makes a full-screen window of its own, which is
+    // not the picker.
+    x.readEventsDebug();
     // The button acts on the release.
     const auto clicked = Clock::now();
     x.releaseButton();
 
     const auto deadline = clicked + 20s;
-    const auto created = x.waitFor(
-        [&](const XObserver::WindowEvent& e) {
-            return e.type == XCB_CREATE_NOTIFY &&
-                   e.geometry.width() * e.geometry.height() * 2 >= screen.width() * screen.height();
-        },
-        deadline);
-    if (!created) {
+    QSet<xcb_window_t> fullScreen;
+    const auto isFullScreen = [&](const XObserver::WindowEvent& e) {
+        if (e.type == XCB_CREATE_NOTIFY &&
+            e.geometry.width() * e.geometry.height() * 2 >= screen.width() * screen.height())
+            fullScreen.insert(e.window);
+        return e.type == XCB_CREATE_NOTIFY && fullScreen.contains(e.window);
+    };
+    if (!x.waitFor(isFullScreen, deadline)) {
         std::fprintf(stderr, "ozmel_xbench: no picker window\n");
         return std::nullopt;
     }
-    // The snapshot is taken before the picker's window exists, so it holds the
-    // backdrop; the screen now shows the marker until the picture covers it.
+    // The snapshot is taken before the picker has a window, so it holds the
+    // backdrop; the screen shows the marker until the picture covers it.
     for (const QRect& p : probes)
         x.fillBackdrop(p, kMarker);
     x.sync();
-    const auto isMapped = [&](const XObserver::WindowEvent& e) {
-        return e.type == XCB_MAP_NOTIFY && e.window == created->window;
-    };
-    // Mapped before the marker was drawn: the picture cannot be told from the
-    // screen below, and the time to its arrival is unknown.
-    f.raceLost = x.arrived(isMapped);
-    std::fprintf(stderr, "DEBUG created %x race %d\n", created->window, f.raceLost);
-    const auto mapped = x.waitFor(isMapped, deadline);
+    // A picker mapped before the marker was drawn hides it: its picture could not
+    // be told from the screen below, and the time to its arrival is unknown.
+    for (const QRect& p : probes)
+        f.raceLost = f.raceLost || x.shareUnlike(p, kMarker) != 0;
+    // Qt may make and drop a window before the one it maps; the picker is the
+    // full-screen one that is mapped.
+    const auto mapped = x.waitFor(
+        [&](const XObserver::WindowEvent& e) {
+            isFullScreen(e);
+            return e.type == XCB_MAP_NOTIFY && fullScreen.contains(e.window);
+        },
+        deadline);
     if (!mapped) {
         std::fprintf(stderr, "ozmel_xbench: picker never mapped\n");
         return std::nullopt;
@@ -336,6 +344,7 @@ std::optional<PickFigures> pickOnce(XObserver& x, const Run& run, QPoint button)
             break;
         if (Clock::now() > deadline) {
             std::fprintf(stderr, "ozmel_xbench: the picker never showed the snapshot\n");
+            for (const QRect& p : probes) std::fprintf(stderr, "DEBUG %d,%d unlikeA %f unlikeM %f\n", p.x(), p.y(), x.shareUnlike(p, kBackdrop), x.shareUnlike(p, kMarker));
             return std::nullopt;
         }
         std::this_thread::sleep_for(250us);
@@ -349,11 +358,13 @@ std::optional<PickFigures> pickOnce(XObserver& x, const Run& run, QPoint button)
     x.pressButton();
     x.releaseButton();
     x.sync();
-    if (!waitDestroyed(x, created->window)) {
+    if (!waitDestroyed(x, mapped->window)) {
         std::fprintf(stderr, "ozmel_xbench: the picker stayed\n");
         return std::nullopt;
     }
+    std::fprintf(stderr, "DEBUG right after destroy\n"); x.readEventsDebug();
     std::this_thread::sleep_for(300ms);
+    std::fprintf(stderr, "DEBUG after 300ms\n"); x.readEventsDebug();
     f.residentAfter = residentMiB(run.pid);
     return f;
 }
@@ -401,6 +412,7 @@ int pick(int& argc, char** argv, const QString& programPath, int picks)
         }
         shownResident.append(f->residentShown);
         afterEach.append(f->residentAfter);
+        std::fprintf(stderr, "DEBUG pick %d shown %.1f after %.1f setup %.1f race %d\n", i, f->residentShown, f->residentAfter, f->setupMs, f->raceLost);
 
         const auto t = Clock::now();
         QPixmap shot = screen->grabWindow(0);

@@ -1,7 +1,6 @@
 #include "xobserver.h"
 
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <poll.h>
@@ -115,11 +114,8 @@ void XObserver::showBackdrop(std::uint32_t rgb)
     const std::uint32_t below = XCB_STACK_MODE_BELOW;
     xcb_configure_window(m_connection, m_backdrop, XCB_CONFIG_WINDOW_STACK_MODE, &below);
     xcb_clear_area(m_connection, 0, m_backdrop, 0, 0, 0, 0);
-    sync();
     // Our own window's notifications are of no interest.
-    m_pending.clear();
-    readEvents(false);
-    m_pending.clear();
+    discardEvents();
 }
 
 void XObserver::fillBackdrop(const QRect& area, std::uint32_t rgb)
@@ -167,7 +163,6 @@ void XObserver::readEvents(bool block)
         }
         if (ev.window != XCB_WINDOW_NONE)
             m_pending.append(ev);
-        std::fprintf(stderr, "DEBUG ev %d %x %dx%d\n", ev.type, ev.window, ev.geometry.width(), ev.geometry.height());
         std::free(e);
     }
 }
@@ -198,13 +193,11 @@ std::optional<XObserver::WindowEvent> XObserver::waitFor(const EventMatch& match
     }
 }
 
-bool XObserver::arrived(const EventMatch& match)
+void XObserver::discardEvents()
 {
+    sync();
     readEvents(false);
-    for (const WindowEvent& e : m_pending)
-        if (match(e))
-            return true;
-    return false;
+    m_pending.clear();
 }
 
 pid_t XObserver::windowPid(xcb_window_t window)

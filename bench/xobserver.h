@@ -6,6 +6,7 @@
 #include <QSize>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <sys/types.h>
@@ -54,8 +55,9 @@ public:
     // queued up and then from what arrives until the deadline; the events before
     // it are dropped.
     std::optional<WindowEvent> waitFor(const EventMatch& match, Clock::time_point deadline);
-    // Whether a matching event has already arrived, without waiting or dropping any.
-    bool arrived(const EventMatch& match);
+    // Drops every event up to now, so that a wait that follows sees only later ones.
+    void discardEvents();
+    void readEventsDebug() { sync(); readEvents(false); for (auto& e : m_pending) fprintf(stderr, "DEBUG pre-click ev %d %x %dx%d pid %d\n", e.type, e.window, e.geometry.width(), e.geometry.height(), windowPid(e.window)); m_pending.clear(); }
 
     // The process id a window carries in _NET_WM_PID, 0 when none.
     pid_t windowPid(xcb_window_t window);

@@ -88,8 +88,6 @@ bool cFormat(const std::string& spec, std::uint32_t value, QByteArray& out)
     char buf[kWidestConversion + 64];
     const char* f = spec.c_str();
     int n;
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
     if (letter == 'c' || modifier.empty() || modifier == "h" || modifier == "hh")
         n = isSigned ? std::snprintf(buf, sizeof buf, f, static_cast<int>(value))
                      : std::snprintf(buf, sizeof buf, f, static_cast<unsigned>(value));
@@ -108,7 +106,6 @@ bool cFormat(const std::string& spec, std::uint32_t value, QByteArray& out)
         n = std::snprintf(buf, sizeof buf, f, static_cast<std::ptrdiff_t>(value));
     else
         return false;
-#pragma clang diagnostic pop
     if (n < 0 || n >= int(sizeof buf))
         return false;
     out = QByteArray(buf, n);
@@ -151,6 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 
     // The analysis promises to find what the formatter does.
     const DirectFormatCheck check = AnalyzeDirectFormat(format);
+    if ((check.conversions == 0) != (check.firstBegin < 0) ||
+        (check.conversions == 0 && check.firstFault != DirectConversionFault::None))
+        fail("the analysis contradicts itself", format, value, result);
     if (!check.firstHonoured()) {
         const QByteArray want = collapsedPairs(format);
         if (result != want)

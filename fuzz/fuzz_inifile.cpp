@@ -328,8 +328,7 @@ void checkOtherLinesKept(const QByteArray& before, const QByteArray& after, cons
 {
     std::vector<Line> old = splitLines(before);
     const std::vector<Line> now = splitLines(after);
-    if (!old.empty() && old.back().brk.isEmpty() && now.size() > old.size() &&
-        now[old.size() - 1].content == old.back().content && now[old.size() - 1].brk == "\r\n")
+    if (!old.empty() && old.back().brk.isEmpty() && after.startsWith(QByteArray(before + "\r\n")))
         old.back().brk = "\r\n";
 
     size_t head = 0;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr QRgb kFrameColour = 0xFF101010;
+constexpr QRgb kFrameColour = 0xFF7A7A7A;
 constexpr QRgb kStripColour = 0xFF262626;
 constexpr QRgb kOutsideColour = 0xFF3C3C3C;
 constexpr QRgb kTextColour = 0xFFF2F2F2;
@@ -39,7 +39,7 @@ Loupe::Loupe(const QImage& snapshot, QRect bounds, qreal scale, QFont font)
     : m_snapshot(snapshot), m_bounds(bounds), m_scale(scale), m_font(std::move(font)),
       m_border(std::max(1, qRound(scale))),
       // Even, as every zoom is, so that the centre cell sits exactly in the middle.
-      m_area(even(150 * scale)), m_strip(qRound(22 * scale)),
+      m_area(even(160 * scale)), m_strip(qRound(22 * scale)),
       // Clear of the arrow, which hangs right and below its hot spot.
       m_gap(qRound(24 * scale)),
       m_zoomIndex(int(std::ranges::find(kZooms, kDefaultZoom) - kZooms.begin()))
@@ -145,7 +145,7 @@ void Loupe::render()
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, code);
     // The place only where the code leaves room for it: the code comes first.
     const QString place = QStringLiteral("%1, %2").arg(m_pixel.x()).arg(m_pixel.y());
-    textRect.setLeft(textRect.left() + metrics.horizontalAdvance(code) + 2 * pad);
+    textRect.setLeft(textRect.left() + metrics.horizontalAdvance(code) + pad);
     if (metrics.horizontalAdvance(place) <= textRect.width()) {
         painter.setPen(QColor(kPlaceColour));
         painter.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, place);
@@ -194,11 +194,19 @@ void Loupe::drawMagnified(QImage& target) const
     }
 
     // The centre cell in a white frame inside a black one, which shows on any colour
-    // around it; the frame lies on the grid lines, so the cell keeps all it shows.
-    QPainter painter(&target);
-    const QRect cell(m_border + centre, m_border + centre, z, z);
-    painter.setPen(QColor(Qt::white));
-    painter.drawRect(cell);
-    painter.setPen(QColor(Qt::black));
-    painter.drawRect(cell.adjusted(-1, -1, 1, 1));
+    // around it. The white lies on the cell's grid lines, so the cell keeps all it
+    // shows; thicker frames on dense screens, unless the neighbours would vanish.
+    const int t = z >= 8 ? m_border : 1;
+    const int c = m_border + centre;
+    const auto ring = [&](int grow, QRgb colour) {
+        const QRect outer(c - grow, c - grow, z + 1 + 2 * grow, z + 1 + 2 * grow);
+        QPainter painter(&target);
+        const QColor fill(colour);
+        painter.fillRect(outer.left(), outer.top(), outer.width(), t, fill);
+        painter.fillRect(outer.left(), outer.bottom() - t + 1, outer.width(), t, fill);
+        painter.fillRect(outer.left(), outer.top(), t, outer.height(), fill);
+        painter.fillRect(outer.right() - t + 1, outer.top(), t, outer.height(), fill);
+    };
+    ring(t - 1, 0xFFFFFFFF);
+    ring(2 * t - 1, 0xFF000000);
 }

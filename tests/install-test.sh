@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs the built program into a temporary prefix, as a user does into
 # ~/.local, and checks what a desktop needs to list, show and start it.
-# Usage: install-test.sh BUILD_DIR
+# Usage: install-test.sh BUILD_DIR [CMAKE]
 set -eu
 build=$1
+cmake=${2:-cmake}
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT INT TERM
 failures=0
@@ -15,7 +16,7 @@ fail() {
 # The user's own install list must survive the tests: the uninstall reads it.
 manifest="$build/install_manifest.txt"
 manifest_before=$(cat "$manifest" 2>/dev/null || echo none)
-cmake --install "$build" --prefix "$prefix" --component ozmel >/dev/null
+"$cmake" --install "$build" --prefix "$prefix" --component ozmel >/dev/null
 [ "$(cat "$manifest" 2>/dev/null || echo none)" = "$manifest_before" ] ||
     fail "the test install rewrote $manifest"
 

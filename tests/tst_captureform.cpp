@@ -1,6 +1,7 @@
 #include "accellabel.h"
 #include "captureform.h"
 #include "fakeplatform.h"
+#include "loupe.h"
 #include "mainform.h"
 #include "messagebox.h"
 #include "paths.h"
@@ -8,6 +9,7 @@
 #include "platform.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
@@ -16,11 +18,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtGui/qguiapplication_platform.h>
 #include <QtMath>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <xcb/xcb.h>
 
 using platform::Platform;
@@ -372,11 +376,102 @@ void clickAt(TCaptureForm& picker, QPoint devicePixel)
     QTest::mouseClick(picker.img_Captuer, Qt::LeftButton, {}, logicalOf(devicePixel));
 }
 
+// Through the X server, so that they reach whoever has the keyboard there.
+bool pressKeys(const QStringList& keys)
+{
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                         QStringLiteral("5")} +
+                                 keys) == 0;
+}
+
 bool pressEscape()
 {
-    // Through the X server, so that it reaches whoever has the keyboard there.
+    return pressKeys({QStringLiteral("Escape")});
+}
+
+// A click of a button where the pointer is, through the X server: 3 is the right
+// button, 4 and 5 are a notch of the wheel up and down.
+bool clickButton(int button, int times = 1)
+{
     return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("key"), QStringLiteral("Escape")}) == 0;
+                             {QStringLiteral("click"), QStringLiteral("--repeat"),
+                              QString::number(times), QStringLiteral("--delay"),
+                              QStringLiteral("10"), QString::number(button)}) == 0;
+}
+
+// How a test ends a picker's run without a left click on the picture.
+enum class Ending { Escape, CloseRequest, RightClick };
+
+// Whether two images hold the same pixels, whatever their formats and ratios.
+bool samePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return false;
+    return true;
+}
+
+// Waits until the loupe is centred on pixel and the screen shows it there, pixel for
+// pixel; the screen then.
+std::optional<QImage> screenWithLoupeOn(const TCaptureForm& picker, QPoint pixel)
+{
+    QImage shot;
+    const bool shown = QTest::qWaitFor([&] {
+        const Loupe& loupe = picker.loupe();
+        if (!loupe.isVisible() || loupe.pixel() != pixel)
+            return false;
+        std::optional<QImage> screen = Platform::instance().grabPrimaryScreen();
+        if (!screen)
+            return false;
+        shot = std::move(*screen);
+        return samePixels(shot.copy(loupe.rect()), loupe.image());
+    });
+    return shown ? std::optional(shot) : std::nullopt;
+}
+
+// A place inside a loupe cell clear of its grid line and of the centre's frame.
+QPoint cellMiddle(const QRect& cell)
+{
+    return cell.center() + QPoint(1, 1);
+}
+
+// The distinct colours inside a cell, less the grid lines along its top and left.
+QList<QRgb> cellColours(const QImage& screen, const QRect& cell)
+{
+    QList<QRgb> colours;
+    for (int y = cell.top() + 1; y <= cell.bottom(); ++y)
+        for (int x = cell.left() + 1; x <= cell.right(); ++x)
+            if (!colours.contains(screen.pixel(x, y)))
+                colours.append(screen.pixel(x, y));
+    return colours;
+}
+
+// Checks that each cell of the loupe around its centre shows its own pattern pixel, in
+// one colour: magnified without smoothing, and neither shifted nor mirrored.
+void verifyCells(const QImage& screen, const TCaptureForm& picker)
+{
+    const Loupe& loupe = picker.loupe();
+    const QRect pixels = picker.snapshot().rect();
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QPoint offset(dx, dy);
+            const QPoint shown = loupe.pixel() + offset;
+            const QRect cell = loupe.cellRect(offset);
+            if (!pixels.contains(shown) || cell.width() != loupe.zoom() ||
+                cell.height() != loupe.zoom())
+                continue;
+            QCOMPARE(screen.pixel(cellMiddle(cell)), patternColour(shown));
+            // Next to the centre its frame covers part of the cell.
+            if (qMax(qAbs(dx), qAbs(dy)) >= 2)
+                QCOMPARE(cellColours(screen, cell), QList<QRgb>{patternColour(shown)});
+        }
+    }
+    const QRect centre = loupe.cellRect({});
+    QCOMPARE(cellColours(screen, centre), QList<QRgb>{patternColour(loupe.pixel())});
 }
 
 // The main window's settings file, beside the test program.
@@ -394,6 +489,9 @@ struct Box
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Ending)
+Q_DECLARE_METATYPE(std::optional<Ending>)
 
 class TestCaptureForm : public QObject
 {
@@ -418,6 +516,17 @@ private Q_SLOTS:
     void snapshotOfAnyRatioShownOnDevicePixels();
     void pickThroughMainWindow_data();
     void pickThroughMainWindow();
+    void loupeShowsPixelThatIsPicked_data();
+    void loupeShowsPixelThatIsPicked();
+    void loupeTextIsTheCodeOfTheCopy_data();
+    void loupeTextIsTheCodeOfTheCopy();
+    void keysMoveCursorByDevicePixelsThenPick_data();
+    void keysMoveCursorByDevicePixelsThenPick();
+    void loupeStaysOnScreenBesideCursor_data();
+    void loupeStaysOnScreenBesideCursor();
+    void movedLoupeLeavesNoTrace_data();
+    void movedLoupeLeavesNoTrace();
+    void wheelZoomsWithinBounds();
 
 private:
     // A fake backend whose screen is the pattern, 160 x 80 device pixels.
@@ -478,12 +587,14 @@ void TestCaptureForm::coversScreenWithUnscaledSnapshotOnTop()
         QCOMPARE(picker.img_Captuer->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(stackIndex(picker.winId()) > stackIndex(board.winId()));
         QVERIFY(stackIndex(picker.winId()) > stackIndex(panel.winId()));
-        // Every device pixel of the snapshot on its own device pixel, the panel's included.
+        // Every device pixel of the snapshot on its own device pixel, the panel's included,
+        // where the loupe does not cover it.
         const QImage& snapshot = picker.snapshot();
         for (const QPoint p : samplePixels())
             QCOMPARE(snapshot.pixel(p), onPanel.contains(p) ? Panel::kColour : patternColour(p));
-        QTRY_VERIFY(std::ranges::all_of(
-            samplePixels(), [&](QPoint p) { return screenPixel(p) == snapshot.pixel(p); }));
+        QTRY_VERIFY(std::ranges::all_of(samplePixels(), [&](QPoint p) {
+            return picker.loupe().rect().contains(p) || screenPixel(p) == snapshot.pixel(p);
+        }));
         QVERIFY(pressEscape());
     });
     QCOMPARE(result, int(QDialog::Rejected));
@@ -534,14 +645,15 @@ void TestCaptureForm::pickSeesScreenAsItWasWhenMade()
 
 void TestCaptureForm::endWithoutClickPicksNothing_data()
 {
-    QTest::addColumn<bool>("escape");
-    QTest::newRow("Esc") << true;
-    QTest::newRow("close request") << false;
+    QTest::addColumn<Ending>("ending");
+    QTest::newRow("Esc") << Ending::Escape;
+    QTest::newRow("close request") << Ending::CloseRequest;
+    QTest::newRow("right click") << Ending::RightClick;
 }
 
 void TestCaptureForm::endWithoutClickPicksNothing()
 {
-    QFETCH(bool, escape);
+    QFETCH(Ending, ending);
     Board board;
     QVERIFY(showPattern(board));
     OtherClient other;
@@ -549,10 +661,17 @@ void TestCaptureForm::endWithoutClickPicksNothing()
     TCaptureForm picker(ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer({641, 333});
-        if (escape)
+        switch (ending) {
+        case Ending::Escape:
             QVERIFY(pressEscape());
-        else
+            break;
+        case Ending::CloseRequest:
             other.requestClose(picker.winId());
+            break;
+        case Ending::RightClick:
+            QVERIFY(clickButton(3));
+            break;
+        }
     });
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(!picker.Picked);
@@ -570,12 +689,12 @@ void TestCaptureForm::otherButtonsDoNotPick()
     TCaptureForm picker(ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer({641, 333});
-        for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
-            QTest::mouseClick(picker.img_Captuer, button, {}, logicalOf({641, 333}));
+        QTest::mouseClick(picker.img_Captuer, Qt::MiddleButton, {}, logicalOf({641, 333}));
         QVERIFY(picker.isVisible());
         QVERIFY(!picker.Picked);
-        // A press that began elsewhere is no click on the picture.
-        QTest::mouseRelease(picker.img_Captuer, Qt::LeftButton, {}, logicalOf({641, 333}));
+        // A press that began elsewhere is no click on the picture, with either button.
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton})
+            QTest::mouseRelease(picker.img_Captuer, button, {}, logicalOf({641, 333}));
         QVERIFY(picker.isVisible());
         QVERIFY(pressEscape());
     });
@@ -698,23 +817,29 @@ void TestCaptureForm::pickThroughMainWindow_data()
 {
     QTest::addColumn<bool>("background");
     QTest::addColumn<int>("order");
-    QTest::addColumn<bool>("escape");
+    QTest::addColumn<std::optional<Ending>>("ending"); // nullopt: a click picks
     QTest::addColumn<ColorCode>("edited");
     QTest::addColumn<QString>("copyText");
     const ColorCode picked = 0x12ABEF;
-    QTest::newRow("text colour, RGB") << false << 0 << false << picked << "#12ABEF";
-    QTest::newRow("text colour, BGR") << false << 1 << false << picked << "#EFAB12";
-    QTest::newRow("background, RGB") << true << 0 << false << picked << "#12ABEF";
-    QTest::newRow("background, BGR") << true << 1 << false << picked << "#EFAB12";
-    QTest::newRow("text colour, Esc") << false << 0 << true << ColorCode(0x000000) << "#000000";
-    QTest::newRow("background, Esc") << true << 0 << true << ColorCode(0xFFFFFF) << "#FFFFFF";
+    const std::optional<Ending> click;
+    QTest::newRow("text colour, RGB") << false << 0 << click << picked << "#12ABEF";
+    QTest::newRow("text colour, BGR") << false << 1 << click << picked << "#EFAB12";
+    QTest::newRow("background, RGB") << true << 0 << click << picked << "#12ABEF";
+    QTest::newRow("background, BGR") << true << 1 << click << picked << "#EFAB12";
+    QTest::newRow("text colour, Esc")
+        << false << 0 << std::optional(Ending::Escape) << ColorCode(0x000000) << "#000000";
+    QTest::newRow("background, Esc")
+        << true << 0 << std::optional(Ending::Escape) << ColorCode(0xFFFFFF) << "#FFFFFF";
+    QTest::newRow("text colour, right click")
+        << false << 1 << std::optional(Ending::RightClick) << ColorCode(0x000000) << "#000000";
 }
 
 void TestCaptureForm::pickThroughMainWindow()
 {
     QFETCH(bool, background);
     QFETCH(int, order);
-    QFETCH(bool, escape);
+    QFETCH(std::optional<Ending>, ending);
+    QFETCH(QString, copyText);
     Board board;
     QVERIFY(showPattern(board));
     board.setFlat(QColor(0x12, 0xAB, 0xEF));
@@ -738,10 +863,16 @@ void TestCaptureForm::pickThroughMainWindow()
     whenPickerRuns(
         [&](TCaptureForm& picker) {
             buttonHidden = form.i_PickBtn->isHidden();
-            if (escape)
-                QVERIFY(pressEscape());
-            else
+            warpPointer(pixel);
+            if (!ending) {
+                // The loupe codes the colour under the main window's settings.
+                QTRY_COMPARE(picker.loupe().text(), copyText);
                 clickAt(picker, pixel);
+            } else if (*ending == Ending::Escape) {
+                QVERIFY(pressEscape());
+            } else {
+                QVERIFY(clickButton(3));
+            }
         },
         &leftOpen);
     form.i_PickBtnClick();
@@ -755,7 +886,6 @@ void TestCaptureForm::pickThroughMainWindow()
     QCOMPARE(form.i_Rbtn->x(), 40 + int(edited >> 16 & 0xFF));
     QCOMPARE(form.i_Gbtn->x(), 40 + int(edited >> 8 & 0xFF));
     QCOMPARE(form.i_Bbtn->x(), 40 + int(edited & 0xFF));
-    QFETCH(QString, copyText);
     QCOMPARE(form.ed_Dummy->text(), copyText);
     QCOMPARE(form.lbl_Data->caption(), copyText);
 }
@@ -763,14 +893,284 @@ void TestCaptureForm::pickThroughMainWindow()
 // The backend's image may come without the screen's ratio; the picker gives it one.
 void TestCaptureForm::snapshotOfAnyRatioShownOnDevicePixels()
 {
-    installFakeDesktop();
+    // Off the snapshot, where there is no loupe to cover it.
+    installFakeDesktop()->cursor = {-1, -1};
     TCaptureForm picker(ColorSettings{});
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QVERIFY(!picker.loupe().isVisible());
     const QImage shown = picker.img_Captuer->grab().toImage();
     for (const QPoint p : {QPoint(0, 0), QPoint(1, 1), QPoint(101, 33), QPoint(159, 79)})
         QCOMPARE(shown.pixel(p), patternColour(p));
     picker.reject();
+}
+
+void TestCaptureForm::loupeShowsPixelThatIsPicked_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    const QSize size = deviceScreenSize();
+    QTest::newRow("odd device pixel") << QPoint(641, 333);
+    QTest::newRow("even device pixel") << QPoint(642, 334);
+    QTest::newRow("past 256 both ways") << QPoint(1000, 777);
+    QTest::newRow("top left corner") << QPoint(0, 0);
+    QTest::newRow("bottom right corner") << QPoint(size.width() - 1, size.height() - 1);
+}
+
+void TestCaptureForm::loupeShowsPixelThatIsPicked()
+{
+    QFETCH(QPoint, pixel);
+    Board board;
+    QVERIFY(showPattern(board));
+
+    TCaptureForm picker(ColorSettings{});
+    QRgb centre = 0;
+    const int result = runPicker(picker, [&] {
+        warpPointer(pixel);
+        const std::optional<QImage> screen = screenWithLoupeOn(picker, pixel);
+        QVERIFY(screen);
+        const Loupe& loupe = picker.loupe();
+        QCOMPARE(loupe.cellRect({}).size(), QSize(loupe.zoom(), loupe.zoom()));
+        verifyCells(*screen, picker);
+        centre = screen->pixel(cellMiddle(loupe.cellRect({})));
+        QCOMPARE(loupe.text(), QStringLiteral("#%1")
+                                   .arg(patternColour(pixel) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                                   .toUpper());
+        clickAt(picker, pixel);
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(picker.PickedColor, platformColour(centre));
+}
+
+void TestCaptureForm::loupeTextIsTheCodeOfTheCopy_data()
+{
+    QTest::addColumn<int>("prefix");
+    QTest::addColumn<bool>("quote");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<bool>("hexadecimal");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("# RGB") << 1 << false << 0 << true << "#12ABEF";
+    QTest::newRow("BGR") << 1 << false << 1 << true << "#EFAB12";
+    // The main window's label doubles the "&" of this one; a copy does not.
+    QTest::newRow("&H, no mnemonic doubling") << 3 << false << 0 << true << "&H12ABEF";
+    QTest::newRow("quoted") << 2 << true << 0 << true << "\"0x12ABEF\"";
+    QTest::newRow("decimal") << 1 << false << 0 << false << "1223663";
+}
+
+void TestCaptureForm::loupeTextIsTheCodeOfTheCopy()
+{
+    QFETCH(int, prefix);
+    QFETCH(bool, quote);
+    QFETCH(int, order);
+    QFETCH(bool, hexadecimal);
+    FakePlatform* desktop = installFakeDesktop();
+    desktop->cursor = {7, 3};
+    desktop->screen->setPixel(desktop->cursor, qRgb(0x12, 0xAB, 0xEF));
+    ColorSettings settings;
+    settings.Prefix = prefix;
+    settings.Quote = quote;
+    settings.RGB = order;
+    settings.Mode = hexadecimal;
+
+    TCaptureForm picker(settings);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    // Shown where the pointer is, before any move.
+    QVERIFY(picker.loupe().isVisible());
+    QCOMPARE(picker.loupe().pixel(), desktop->cursor);
+    QTEST(picker.loupe().text(), "text");
+    picker.reject();
+}
+
+void TestCaptureForm::keysMoveCursorByDevicePixelsThenPick_data()
+{
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QPoint>("expected");
+    const QPoint odd(641, 333);
+    const QSize size = deviceScreenSize();
+    const QPoint corner(size.width() - 1, size.height() - 1);
+    QTest::newRow("right, Enter") << odd << QStringList{"Right"} << "Return" << QPoint(642, 333);
+    QTest::newRow("left, keypad Enter")
+        << odd << QStringList{"Left"} << "KP_Enter" << QPoint(640, 333);
+    QTest::newRow("down twice, Space")
+        << odd << QStringList{"Down", "Down"} << "space" << QPoint(641, 335);
+    QTest::newRow("up, Enter") << odd << QStringList{"Up"} << "Return" << QPoint(641, 332);
+    QTest::newRow("Shift right") << odd << QStringList{"shift+Right"} << "Return"
+                                 << QPoint(651, 333);
+    QTest::newRow("Shift up, then left")
+        << odd << QStringList{"shift+Up", "Left"} << "Return" << QPoint(640, 323);
+    QTest::newRow("no move, Space") << odd << QStringList{} << "space" << odd;
+    QTest::newRow("held at the top left")
+        << QPoint(1, 0) << QStringList{"shift+Left", "Up"} << "Return" << QPoint(0, 0);
+    QTest::newRow("held at the bottom right")
+        << corner << QStringList{"Right", "shift+Down"} << "Return" << corner;
+}
+
+void TestCaptureForm::keysMoveCursorByDevicePixelsThenPick()
+{
+    QFETCH(QPoint, start);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, pick);
+    QFETCH(QPoint, expected);
+    Board board;
+    QVERIFY(showPattern(board));
+    OtherClient other;
+
+    TCaptureForm picker(ColorSettings{});
+    const int result = runPicker(picker, [&] {
+        warpPointer(start);
+        QTRY_COMPARE(picker.loupe().pixel(), start);
+        if (!keys.isEmpty())
+            QVERIFY(pressKeys(keys));
+        QTRY_COMPARE(Platform::instance().cursorDevicePixel(), expected);
+        QTRY_COMPARE(picker.loupe().pixel(), expected);
+        QVERIFY(pressKeys({pick}));
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(picker.Picked);
+    QCOMPARE(picker.PickedColor, platformColour(patternColour(expected)));
+    QVERIFY(!isViewable(picker.winId()));
+    QVERIFY(other.keyboardFree());
+}
+
+void TestCaptureForm::loupeStaysOnScreenBesideCursor_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QPoint>("side"); // where it lies from the pixel: +1 right or below
+    const QSize size = deviceScreenSize();
+    const int right = size.width() - 1;
+    const int bottom = size.height() - 1;
+    const int middleX = size.width() / 2;
+    const int middleY = size.height() / 2;
+    QTest::newRow("top left corner") << QPoint(0, 0) << QPoint(1, 1);
+    QTest::newRow("top right corner") << QPoint(right, 0) << QPoint(-1, 1);
+    QTest::newRow("bottom left corner") << QPoint(0, bottom) << QPoint(1, -1);
+    QTest::newRow("bottom right corner") << QPoint(right, bottom) << QPoint(-1, -1);
+    QTest::newRow("top edge") << QPoint(middleX, 0) << QPoint(1, 1);
+    QTest::newRow("left edge") << QPoint(0, middleY) << QPoint(1, 1);
+    QTest::newRow("right edge") << QPoint(right, middleY) << QPoint(-1, 1);
+    QTest::newRow("bottom edge") << QPoint(middleX, bottom) << QPoint(1, -1);
+    QTest::newRow("middle") << QPoint(middleX, middleY) << QPoint(1, 1);
+    QTest::newRow("just too near the right") << QPoint(right - 60, 5) << QPoint(-1, 1);
+}
+
+void TestCaptureForm::loupeStaysOnScreenBesideCursor()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(QPoint, side);
+    Board board;
+    QVERIFY(showPattern(board));
+
+    TCaptureForm picker(ColorSettings{});
+    const int result = runPicker(picker, [&] {
+        warpPointer(pixel);
+        QVERIFY(screenWithLoupeOn(picker, pixel));
+        const QRect loupe = picker.loupe().rect();
+        QVERIFY2(QRect(QPoint(), deviceScreenSize()).contains(loupe),
+                 qPrintable(QStringLiteral("loupe at %1,%2 %3x%4")
+                                .arg(loupe.x())
+                                .arg(loupe.y())
+                                .arg(loupe.width())
+                                .arg(loupe.height())));
+        QVERIFY(side.x() > 0 ? loupe.left() > pixel.x() : loupe.right() < pixel.x());
+        QVERIFY(side.y() > 0 ? loupe.top() > pixel.y() : loupe.bottom() < pixel.y());
+        // Near: its nearest corner within 40 logical pixels either way.
+        const int reach = qCeil(40 * deviceRatio());
+        QVERIFY(loupe.adjusted(-reach, -reach, reach, reach).contains(pixel));
+        QVERIFY(pressEscape());
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+}
+
+void TestCaptureForm::movedLoupeLeavesNoTrace_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("one device pixel") << QPoint(641, 333) << QPoint(642, 333);
+    QTest::newRow("a few pixels up and left") << QPoint(641, 333) << QPoint(630, 320);
+    QTest::newRow("far away") << QPoint(641, 333) << QPoint(100, 100);
+    QTest::newRow("flipped to the left")
+        << QPoint(deviceScreenSize().width() - 400, 333)
+        << QPoint(deviceScreenSize().width() - 100, 333);
+}
+
+void TestCaptureForm::movedLoupeLeavesNoTrace()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    Board board;
+    QVERIFY(showPattern(board));
+
+    TCaptureForm picker(ColorSettings{});
+    const int result = runPicker(picker, [&] {
+        warpPointer(from);
+        QVERIFY(screenWithLoupeOn(picker, from));
+        const QRect before = picker.loupe().rect();
+        warpPointer(to);
+        const std::optional<QImage> screen = screenWithLoupeOn(picker, to);
+        QVERIFY(screen);
+        const QRect after = picker.loupe().rect();
+        for (int y = before.top(); y <= before.bottom(); ++y)
+            for (int x = before.left(); x <= before.right(); ++x)
+                if (!after.contains(x, y) && screen->pixel(x, y) != patternColour({x, y}))
+                    QFAIL(qPrintable(QStringLiteral("left over at %1,%2").arg(x).arg(y)));
+        QVERIFY(pressEscape());
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+}
+
+void TestCaptureForm::wheelZoomsWithinBounds()
+{
+    Board board;
+    QVERIFY(showPattern(board));
+    const QPoint pixel(641, 333);
+
+    TCaptureForm picker(ColorSettings{});
+    const int result = runPicker(picker, [&] {
+        warpPointer(pixel);
+        QVERIFY(screenWithLoupeOn(picker, pixel));
+        const Loupe& loupe = picker.loupe();
+        const QRect place = loupe.rect();
+        QCOMPARE(loupe.zoom(), Loupe::kDefaultZoom);
+        const auto stepOf = [](int zoom) { return std::ranges::find(Loupe::kZooms, zoom); };
+
+        // Up a notch is a step closer; far beyond either end it stays at the end.
+        QVERIFY(clickButton(4));
+        QTRY_COMPARE(loupe.zoom(), *(stepOf(Loupe::kDefaultZoom) + 1));
+        QVERIFY(clickButton(4, int(Loupe::kZooms.size()) + 2));
+        QTRY_COMPARE(loupe.zoom(), Loupe::kZooms.back());
+        QVERIFY(clickButton(5, 2 * int(Loupe::kZooms.size()) + 2));
+        QTRY_COMPARE(loupe.zoom(), Loupe::kZooms.front());
+
+        // Each zoom drawn as it says, at the same place, on the same pixel.
+        for (const int zoom : Loupe::kZooms) {
+            QTRY_COMPARE(loupe.zoom(), zoom);
+            QCOMPARE(loupe.rect(), place);
+            QCOMPARE(loupe.cellRect({1, 0}).left() - loupe.cellRect({}).left(), zoom);
+            const std::optional<QImage> screen = screenWithLoupeOn(picker, pixel);
+            QVERIFY(screen);
+            verifyCells(*screen, picker);
+            if (zoom != Loupe::kZooms.back())
+                QVERIFY(clickButton(4));
+        }
+
+        // Half notches of a fine wheel add up to one step.
+        const auto wheel = [&](int delta) {
+            const QPointF at = picker.img_Captuer->mapFromGlobal(QCursor::pos().toPointF());
+            QWheelEvent event(at, QCursor::pos().toPointF(), {}, {0, delta}, Qt::NoButton, {},
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(picker.img_Captuer, &event);
+        };
+        wheel(-60);
+        QCOMPARE(loupe.zoom(), Loupe::kZooms.back());
+        wheel(-60);
+        QCOMPARE(loupe.zoom(), *(stepOf(Loupe::kZooms.back()) - 1));
+
+        clickAt(picker, pixel);
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(picker.PickedColor, platformColour(patternColour(pixel)));
 }
 
 FakePlatform* TestCaptureForm::installFakeDesktop()

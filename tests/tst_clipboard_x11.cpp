@@ -227,10 +227,12 @@ void TestClipboardX11::copiedCodeOutlivesTheProgram()
     } else {
         // A right click on the board opens the menu; its first item is the copy.
         QVERIFY(xdotool({"mousemove", "--window", window, "5", "110", "click", "3"}));
-        QTRY_VERIFY_WITH_TIMEOUT(findWindow([pid](const platform::TopLevelWindow& w) {
-                                     return w.pid == pid && w.title != QLatin1String("Ozmel");
-                                 }),
-                                 10000);
+        const auto isMenu = [pid](const platform::TopLevelWindow& w) {
+            return w.pid == pid && w.title != QLatin1String("Ozmel");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(findWindow(isMenu), 10000);
+        const auto menu = xcb_window_t(findWindow(isMenu)->id);
+        QTRY_VERIFY_WITH_TIMEOUT(isViewable(menu), 10000);
         QVERIFY(xdotool({"key", "Down", "Return"}));
     }
     QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), code, 10000);

@@ -1,0 +1,592 @@
+#include "inifile.h"
+#include "settings.h"
+#include "settingsdiff.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+
+// The real program under a stream of random input for a bounded time: clicks,
+// double clicks, drags, right clicks, menu choices and typing, into the main
+// window and into every dialog, box, menu and picker that opens. Whatever opens
+// is closed again, so the run never waits on a modal window. The program must
+// keep answering the window manager's ping, must end normally at the close, and
+// must leave a settings file that keeps the user's lines and reads back.
+//
+// The run is on a private X server without a window manager, so every top-level
+// window of the program is a child of the root window.
+
+namespace {
+
+constexpr quint32 kSeed = 424242;
+constexpr qint64 kSoakMs = 60000;
+
+QByteArray initialSettings()
+{
+    return QByteArrayLiteral("; the user's own notes\r\n[Mine]\r\nkeep=1\r\n\r\n"
+                             "[Quarn]\r\nLeft=200\r\nTop=150\r\nMultiExec=0\r\nUnknown=kept\r\n"
+                             "[After]\r\nLeft=9\r\n");
+}
+
+struct Window
+{
+    xcb_window_t id = 0;
+    QRect geometry;
+    QString title;
+    QByteArray type; // the name of its _NET_WM_WINDOW_TYPE atom, without the prefix
+};
+
+// A connection of the test's own, so that the ping's answers and the errors of
+// windows that vanished meanwhile reach nobody else.
+class XDisplay
+{
+public:
+    XDisplay()
+    {
+        m_c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_c))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        m_root = screen->root;
+        m_screen = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+        // The program answers a ping at the root window.
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_c);
+    }
+    ~XDisplay() { xcb_disconnect(m_c); }
+
+    bool ok() const { return m_root != 0; }
+    QRect screen() const { return m_screen; }
+
+    xcb_atom_t atom(const char* name)
+    {
+        auto it = m_atoms.find(name);
+        if (it != m_atoms.end())
+            return it->second;
+        auto cookie = xcb_intern_atom(m_c, 0, uint16_t(strlen(name)), name);
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(m_c, cookie, nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return m_atoms[name] = a;
+    }
+
+    QByteArray property(xcb_window_t w, xcb_atom_t property)
+    {
+        auto cookie = xcb_get_property(m_c, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096);
+        xcb_get_property_reply_t* r = xcb_get_property_reply(m_c, cookie, nullptr);
+        QByteArray value;
+        if (r)
+            value = QByteArray(static_cast<const char*>(xcb_get_property_value(r)),
+                               xcb_get_property_value_length(r) * (r->format / 8));
+        free(r);
+        return value;
+    }
+
+    QByteArray atomName(xcb_atom_t a)
+    {
+        auto cookie = xcb_get_atom_name(m_c, a);
+        xcb_get_atom_name_reply_t* r = xcb_get_atom_name_reply(m_c, cookie, nullptr);
+        QByteArray name;
+        if (r)
+            name = QByteArray(xcb_get_atom_name_name(r), xcb_get_atom_name_name_length(r));
+        free(r);
+        return name;
+    }
+
+    // The mapped top-level windows of the process, bottom to top.
+    QList<Window> windowsOf(qint64 pid)
+    {
+        QList<Window> windows;
+        auto cookie = xcb_query_tree(m_c, m_root);
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_c, cookie, nullptr);
+        if (!tree)
+            return windows;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            const xcb_window_t w = children[i];
+            const QByteArray pidValue = property(w, atom("_NET_WM_PID"));
+            if (pidValue.size() != 4 || qint64(*reinterpret_cast<const quint32*>(
+                                            pidValue.constData())) != pid)
+                continue;
+            auto ac = xcb_get_window_attributes(m_c, w);
+            xcb_get_window_attributes_reply_t* attributes =
+                xcb_get_window_attributes_reply(m_c, ac, nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            if (!viewable)
+                continue;
+            auto gc = xcb_get_geometry(m_c, w);
+            xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(m_c, gc, nullptr);
+            if (!g)
+                continue;
+            Window window;
+            window.id = w;
+            window.geometry = QRect(g->x, g->y, g->width, g->height);
+            free(g);
+            window.title = QString::fromUtf8(property(w, atom("_NET_WM_NAME")));
+            const QByteArray types = property(w, atom("_NET_WM_WINDOW_TYPE"));
+            if (types.size() >= 4)
+                window.type = atomName(*reinterpret_cast<const xcb_atom_t*>(types.constData()))
+                                  .mid(int(strlen("_NET_WM_WINDOW_TYPE_")));
+            windows.append(window);
+        }
+        free(tree);
+        drain();
+        return windows;
+    }
+
+    void focus(xcb_window_t w)
+    {
+        xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
+        xcb_flush(m_c);
+    }
+
+    // A WM_PROTOCOLS message, as a window manager sends it.
+    void sendProtocol(xcb_window_t w, xcb_atom_t protocol)
+    {
+        xcb_client_message_event_t e;
+        memset(&e, 0, sizeof e);
+        e.response_type = XCB_CLIENT_MESSAGE;
+        e.format = 32;
+        e.window = w;
+        e.type = atom("WM_PROTOCOLS");
+        e.data.data32[0] = protocol;
+        e.data.data32[1] = XCB_CURRENT_TIME;
+        e.data.data32[2] = w;
+        xcb_send_event(m_c, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+        xcb_flush(m_c);
+    }
+
+    // True when the window's owner answered _NET_WM_PING within the time.
+    bool ping(xcb_window_t w, int ms)
+    {
+        drain();
+        sendProtocol(w, atom("_NET_WM_PING"));
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
+                bool answer = false;
+                if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+                    const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+                    answer = m->window == m_root && m->data.data32[0] == atom("_NET_WM_PING") &&
+                             m->data.data32[2] == w;
+                }
+                free(e);
+                if (answer)
+                    return true;
+            }
+            QThread::msleep(10);
+        }
+        return false;
+    }
+
+private:
+    void drain()
+    {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c))
+            free(e);
+    }
+
+    xcb_connection_t* m_c = nullptr;
+    xcb_window_t m_root = 0;
+    QRect m_screen;
+    std::map<std::string, xcb_atom_t> m_atoms;
+};
+
+} // namespace
+
+class TestSoakX11 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void randomInputNeverCrashesOrHangs();
+
+private:
+    bool xdo(const QStringList& args);
+    void note(const QString& action);
+    QString lastActions() const;
+    std::optional<Window> mainWindow(const QList<Window>& windows) const;
+    void actOnMainWindow(const Window& main);
+    void actOnOtherWindow(const Window& w, int popups);
+    QPoint pointIn(const QRect& r);
+    QString randomText();
+
+    QTemporaryDir m_dir;
+    QProcess m_program;
+    std::unique_ptr<XDisplay> m_x;
+    QRandomGenerator m_random{kSeed};
+    std::deque<QString> m_recent; // the last actions, shown when something goes wrong
+    std::map<QString, int> m_actions;
+    std::map<QString, int> m_opened;
+    std::map<xcb_window_t, int> m_closeAttempts;
+};
+
+void TestSoakX11::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString exe = qEnvironmentVariable("OZMEL_EXE");
+    QVERIFY2(QFile::exists(exe), "OZMEL_EXE names the program");
+    QVERIFY(QFile::copy(exe, m_dir.filePath(QStringLiteral("ozmel"))));
+    QFile ini(m_dir.filePath(QStringLiteral("ozmel.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(initialSettings());
+    ini.close();
+    m_x = std::make_unique<XDisplay>();
+    QVERIFY2(m_x->ok(), "an X server to talk to");
+}
+
+void TestSoakX11::cleanupTestCase()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished();
+    }
+}
+
+bool TestSoakX11::xdo(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit;
+}
+
+void TestSoakX11::note(const QString& action)
+{
+    m_recent.push_back(action);
+    if (m_recent.size() > 40)
+        m_recent.pop_front();
+    ++m_actions[action.section(QLatin1Char(' '), 0, 0)];
+}
+
+QString TestSoakX11::lastActions() const
+{
+    QString text = QStringLiteral("last actions:");
+    for (const QString& a : m_recent)
+        text += QStringLiteral("\n  ") + a;
+    return text;
+}
+
+std::optional<Window> TestSoakX11::mainWindow(const QList<Window>& windows) const
+{
+    for (const Window& w : windows)
+        if (w.title == u"Ozmel" && w.geometry.size() == QSize(320, 120))
+            return w;
+    return std::nullopt;
+}
+
+QPoint TestSoakX11::pointIn(const QRect& r)
+{
+    // Only the part on the screen can be clicked.
+    const QRect on = r.intersected(m_x->screen().adjusted(1, 1, -1, -1));
+    if (on.isEmpty())
+        return m_x->screen().center();
+    return QPoint(on.left() + int(m_random.bounded(on.width())),
+                  on.top() + int(m_random.bounded(on.height())));
+}
+
+QString TestSoakX11::randomText()
+{
+    // Digits and hexadecimal letters for the value entries, format characters
+    // for the direct format, and characters with and without a CP932 form.
+    static const QStringList pieces = {
+        "0", "7", "12", "255", "300", "-1", "a", "F", "ff", "x", "%", "%06X", "%d", "%s", "%%",
+        "#", "&", "\"", "'", " ", "文字", "ｱ", "€", "ü", "Ω", "longer text than fits",
+    };
+    QString text;
+    const int n = 1 + int(m_random.bounded(4));
+    for (int i = 0; i < n; ++i)
+        text += pieces[int(m_random.bounded(int(pieces.size())))];
+    return text;
+}
+
+void TestSoakX11::actOnMainWindow(const Window& main)
+{
+    const QPoint origin = main.geometry.topLeft();
+    // Everything but the exit button, which would end the run early.
+    auto boardPoint = [&] {
+        for (;;) {
+            const QPoint p(int(m_random.bounded(320)), int(m_random.bounded(120)));
+            if (!QRect(296, 4, 20, 19).contains(p))
+                return origin + p;
+        }
+    };
+    auto at = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+    const int choice = int(m_random.bounded(100));
+    if (choice < 35) {
+        const QPoint p = boardPoint();
+        note(QStringLiteral("click %1,%2").arg(p.x()).arg(p.y()));
+        xdo(QStringList{"mousemove"} + at(p) + QStringList{"click", "1"});
+    } else if (choice < 40) {
+        const QPoint p = boardPoint();
+        note(QStringLiteral("doubleclick %1,%2").arg(p.x()).arg(p.y()));
+        xdo(QStringList{"mousemove"} + at(p) + QStringList{"click", "--repeat", "2", "1"});
+    } else if (choice < 60) {
+        // Most drags start on a slider row, where the knobs are; the others move
+        // the window, always to a place on the screen.
+        QPoint from = boardPoint();
+        if (m_random.bounded(3) != 0)
+            from = origin + QPoint(40 + int(m_random.bounded(268)),
+                                   QList{70, 86, 100}[int(m_random.bounded(3))]);
+        const QPoint to = pointIn(QRect(from - QPoint(300, 200), QSize(600, 400)));
+        note(QStringLiteral("drag %1,%2 to %3,%4").arg(from.x()).arg(from.y()).arg(to.x()).arg(
+            to.y()));
+        QStringList args = QStringList{"mousemove"} + at(from) + QStringList{"mousedown", "1"};
+        const int steps = 2 + int(m_random.bounded(6));
+        for (int i = 1; i <= steps; ++i)
+            args += QStringList{"mousemove"} + at(from + (to - from) * i / steps) +
+                    QStringList{"sleep", "0.02"};
+        args += QStringList{"mouseup", "1"};
+        xdo(args);
+    } else if (choice < 75) {
+        const QPoint p = boardPoint();
+        note(QStringLiteral("rightclick %1,%2").arg(p.x()).arg(p.y()));
+        xdo(QStringList{"mousemove"} + at(p) + QStringList{"click", "3"});
+    } else if (choice < 90) {
+        const QString text = randomText();
+        note(QStringLiteral("type %1").arg(text));
+        m_x->focus(main.id);
+        xdo({"type", "--delay", "5", "--", text});
+    } else {
+        static const QStringList keys = {"ctrl+c", "ctrl+v", "Tab", "BackSpace", "Delete",
+                                         "Return", "Escape", "Up", "Down", "space"};
+        const QString key = keys[int(m_random.bounded(int(keys.size())))];
+        note(QStringLiteral("key %1").arg(key));
+        m_x->focus(main.id);
+        xdo({"key", key});
+    }
+}
+
+void TestSoakX11::actOnOtherWindow(const Window& w, int popups)
+{
+    const bool menu = w.type == "POPUP_MENU" || w.type == "DROPDOWN_MENU";
+    int& attempts = m_closeAttempts[w.id];
+    if (attempts == 0)
+        ++m_opened[menu ? QStringLiteral("menu") : w.title];
+    // A few random steps inside, then it is closed; past a few tries each
+    // closing is forced harder.
+    if (attempts == 0 && m_random.bounded(4) != 0 && !menu) {
+        m_closeAttempts[w.id] = -int(1 + m_random.bounded(6));
+        attempts = m_closeAttempts[w.id];
+    }
+    if (attempts < 0) {
+        ++attempts;
+        if (attempts == 0)
+            attempts = 1;
+        const QPoint p = pointIn(w.geometry);
+        if (m_random.bounded(2) == 0) {
+            note(QStringLiteral("click-in %1 %2,%3").arg(w.title).arg(p.x()).arg(p.y()));
+            xdo({"mousemove", QString::number(p.x()), QString::number(p.y()), "click",
+                 m_random.bounded(5) == 0 ? "3" : "1"});
+        } else {
+            const QString text = randomText();
+            note(QStringLiteral("type-in %1 %2").arg(w.title, text));
+            m_x->focus(w.id);
+            xdo({"type", "--delay", "5", "--", text});
+            if (m_random.bounded(3) == 0)
+                xdo({"key", "Tab"});
+        }
+        return;
+    }
+    ++attempts;
+    if (menu) {
+        // Down from no active item reaches the first; the main menu's second
+        // item opens the help file, which is left out. Submenus (a second
+        // popup) have no such item.
+        int downs = 1 + int(m_random.bounded(9));
+        if (popups == 1 && (downs - 1) % 7 == 1)
+            ++downs;
+        QStringList args{"key"};
+        for (int i = 0; i < downs; ++i)
+            args << "Down";
+        const bool choose = m_random.bounded(4) != 0 && attempts < 4;
+        args << (choose ? "Return" : "Escape");
+        note(QStringLiteral("menu %1 x Down, %2").arg(downs).arg(choose ? "Return" : "Escape"));
+        xdo(args);
+        return;
+    }
+    m_x->focus(w.id);
+    switch (attempts % 3) {
+    case 1:
+        note(QStringLiteral("close %1 with Escape").arg(w.title));
+        xdo({"key", "Escape"});
+        break;
+    case 2:
+        note(QStringLiteral("close %1 with Return").arg(w.title));
+        xdo({"key", "Return"});
+        break;
+    default: {
+        const QPoint p = pointIn(w.geometry);
+        note(QStringLiteral("close %1 by a click at %2,%3").arg(w.title).arg(p.x()).arg(p.y()));
+        xdo({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+        break;
+    }
+    }
+}
+
+void TestSoakX11::randomInputNeverCrashesOrHangs()
+{
+    qInfo("input from seed %u for %lld s", kSeed, kSoakMs / 1000);
+    m_program.setProgram(m_dir.filePath(QStringLiteral("ozmel")));
+    m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_program.start();
+    QVERIFY(m_program.waitForStarted());
+    const qint64 pid = m_program.processId();
+
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<Window> main;
+    while (!main && clock.elapsed() < 15000) {
+        main = mainWindow(m_x->windowsOf(pid));
+        QTest::qWait(50);
+    }
+    QVERIFY2(main, "the main window appeared");
+
+    QElapsedTimer sincePing;
+    sincePing.start();
+    QElapsedTimer withoutMain;
+    bool closing = false;
+    QElapsedTimer quiet; // since the last other window was seen, while closing
+    for (;;) {
+        QVERIFY2(m_program.state() == QProcess::Running,
+                 qPrintable(QStringLiteral("the program ended: exit %1, %2\n%3")
+                                .arg(m_program.exitCode())
+                                .arg(m_program.exitStatus() == QProcess::CrashExit ? "crashed"
+                                                                                   : "normally")
+                                .arg(lastActions())));
+        const QList<Window> windows = m_x->windowsOf(pid);
+        main = mainWindow(windows);
+        // A menu keeps its window from one opening to the next: its count of
+        // tries starts again each time it opens.
+        for (auto it = m_closeAttempts.begin(); it != m_closeAttempts.end();) {
+            const bool shown = std::any_of(windows.begin(), windows.end(),
+                                           [&](const Window& w) { return w.id == it->first; });
+            it = shown ? std::next(it) : m_closeAttempts.erase(it);
+        }
+        QList<Window> others;
+        int popups = 0;
+        for (const Window& w : windows) {
+            if (main && w.id == main->id)
+                continue;
+            if (w.type == "TOOLTIP")
+                continue; // goes by itself
+            if (w.type == "POPUP_MENU" || w.type == "DROPDOWN_MENU")
+                ++popups;
+            others.append(w);
+        }
+
+        if (!main && others.isEmpty()) {
+            // Showing or hiding the frame maps the window anew.
+            if (!withoutMain.isValid())
+                withoutMain.start();
+            QVERIFY2(withoutMain.elapsed() < 5000,
+                     qPrintable(QStringLiteral("the main window is gone\n") + lastActions()));
+            QTest::qWait(50);
+            continue;
+        }
+        withoutMain.invalidate();
+
+        if (main && sincePing.elapsed() > 2000) {
+            QVERIFY2(m_x->ping(main->id, 5000),
+                     qPrintable(QStringLiteral("the program stopped answering\n") +
+                                lastActions()));
+            sincePing.restart();
+        }
+
+        if (!others.isEmpty()) {
+            // The topmost one takes the input.
+            const Window& top = others.last();
+            QVERIFY2(m_closeAttempts[top.id] < 30,
+                     qPrintable(QStringLiteral("%1 does not close\n").arg(top.title) +
+                                lastActions()));
+            if (closing)
+                m_closeAttempts[top.id] = qMax(m_closeAttempts[top.id], 1);
+            actOnOtherWindow(top, popups);
+            quiet.invalidate();
+        } else if (clock.elapsed() < kSoakMs) {
+            actOnMainWindow(*main);
+        } else {
+            // Time is up: the close may come once nothing else has been open
+            // for a moment.
+            closing = true;
+            if (!quiet.isValid())
+                quiet.start();
+            if (quiet.elapsed() > 1000)
+                break;
+        }
+        QTest::qWait(int(10 + m_random.bounded(60)));
+        if (clock.elapsed() > kSoakMs + 60000)
+            QFAIL(qPrintable(QStringLiteral("the open windows did not close\n") + lastActions()));
+    }
+
+    QString counts;
+    for (const auto& [action, count] : m_actions)
+        counts += QStringLiteral(" %1:%2").arg(action).arg(count);
+    qInfo("actions:%s", qPrintable(counts));
+    QString opened;
+    for (const auto& [title, count] : m_opened)
+        opened += QStringLiteral(" [%1]:%2").arg(title).arg(count);
+    qInfo("windows opened:%s", qPrintable(opened));
+
+    // The window manager's close.
+    QVERIFY(main);
+    m_x->sendProtocol(main->id, m_x->atom("WM_DELETE_WINDOW"));
+    QVERIFY2(m_program.waitForFinished(15000), "the program ended at the close");
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+
+    // The file keeps the user's lines, and every key line the program wrote is
+    // one it can read back.
+    QFile ini(m_dir.filePath(QStringLiteral("ozmel.ini")));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray after = ini.readAll();
+    QCOMPARE(settingsdiff::unexpectedDifference(initialSettings(), after), QString());
+    std::map<QByteArray, QByteArray> values;
+    bool inSection = false;
+    for (const settingsdiff::Line& line : settingsdiff::split(after)) {
+        if (const auto name = settingsdiff::sectionName(line.text)) {
+            inSection = settingsdiff::sameAsciiName(*name, "Quarn");
+            continue;
+        }
+        const QByteArrayView name = settingsdiff::keyName(line.text);
+        if (!inSection || !settingsdiff::isProgramKey(name))
+            continue;
+        QVERIFY2(!values.count(name.toByteArray()), name.toByteArray().constData());
+        const QByteArrayView text = settingsdiff::trimmed(line.text);
+        values[name.toByteArray()] = text.sliced(text.indexOf('=') + 1).toByteArray();
+    }
+    for (const SettingKey& key : kSettingKeys) {
+        QVERIFY2(values.count(key.name), key.name);
+        const QByteArray value = values[key.name];
+        if (std::holds_alternative<bool ColorSettings::*>(key.field) ||
+            qstrcmp(key.name, "UseDirect") == 0)
+            QVERIFY2(value == "0" || value == "1", key.name);
+        else if (std::holds_alternative<int ColorSettings::*>(key.field))
+            QVERIFY2(ParseIniInteger(value), key.name);
+    }
+    const ColorSettings read = ReadSettings(ini.fileName());
+    QCOMPARE(QPoint(read.Left, read.Top), main->geometry.topLeft());
+}
+
+QTEST_GUILESS_MAIN(TestSoakX11)
+#include "tst_soak_x11.moc"
