@@ -149,6 +149,8 @@ struct Window
 // Waits for the run's first window to be mapped and then painted.
 std::optional<Window> waitForWindow(XObserver& x, const Run& run)
 {
+    if (run.pid <= 0)
+        return std::nullopt;
     const auto deadline = run.started + 20s;
     const auto mapped = x.waitFor(
         [&](const XObserver::WindowEvent& e) {
@@ -295,22 +297,32 @@ std::optional<PickFigures> pickOnce(XObserver& x, const Run& run, QPoint button)
     x.pressButton();
     x.sync();
     std::this_thread::sleep_for(50ms);
-    // Qt's grab in this process makes a full-screen window of its own, which is
-    // not the picker.
-    x.readEventsDebug();
+    // What came before the click is no part of this pick.
+    x.discardEvents();
     // The button acts on the release.
     const auto clicked = Clock::now();
     x.releaseButton();
 
     const auto deadline = clicked + 20s;
-    QSet<xcb_window_t> fullScreen;
-    const auto isFullScreen = [&](const XObserver::WindowEvent& e) {
+    // The full-screen windows the program has made since the click, and those of
+    // them that are still there.
+    QSet<xcb_window_t> made;
+    QSet<xcb_window_t> alive;
+    const auto see = [&](const XObserver::WindowEvent& e) {
         if (e.type == XCB_CREATE_NOTIFY &&
-            e.geometry.width() * e.geometry.height() * 2 >= screen.width() * screen.height())
-            fullScreen.insert(e.window);
-        return e.type == XCB_CREATE_NOTIFY && fullScreen.contains(e.window);
+            e.geometry.width() * e.geometry.height() * 2 >= screen.width() * screen.height()) {
+            made.insert(e.window);
+            alive.insert(e.window);
+        } else if (e.type == XCB_DESTROY_NOTIFY) {
+            alive.remove(e.window);
+        }
     };
-    if (!x.waitFor(isFullScreen, deadline)) {
+    if (!x.waitFor(
+            [&](const XObserver::WindowEvent& e) {
+                see(e);
+                return e.type == XCB_CREATE_NOTIFY && made.contains(e.window);
+            },
+            deadline)) {
         std::fprintf(stderr, "ozmel_xbench: no picker window\n");
         return std::nullopt;
     }
@@ -323,12 +335,10 @@ std::optional<PickFigures> pickOnce(XObserver& x, const Run& run, QPoint button)
     // be told from the screen below, and the time to its arrival is unknown.
     for (const QRect& p : probes)
         f.raceLost = f.raceLost || x.shareUnlike(p, kMarker) != 0;
-    // Qt may make and drop a window before the one it maps; the picker is the
-    // full-screen one that is mapped.
     const auto mapped = x.waitFor(
         [&](const XObserver::WindowEvent& e) {
-            isFullScreen(e);
-            return e.type == XCB_MAP_NOTIFY && fullScreen.contains(e.window);
+            see(e);
+            return e.type == XCB_MAP_NOTIFY && made.contains(e.window);
         },
         deadline);
     if (!mapped) {
@@ -344,7 +354,6 @@ std::optional<PickFigures> pickOnce(XObserver& x, const Run& run, QPoint button)
             break;
         if (Clock::now() > deadline) {
             std::fprintf(stderr, "ozmel_xbench: the picker never showed the snapshot\n");
-            for (const QRect& p : probes) std::fprintf(stderr, "DEBUG %d,%d unlikeA %f unlikeM %f\n", p.x(), p.y(), x.shareUnlike(p, kBackdrop), x.shareUnlike(p, kMarker));
             return std::nullopt;
         }
         std::this_thread::sleep_for(250us);
@@ -352,19 +361,32 @@ std::optional<PickFigures> pickOnce(XObserver& x, const Run& run, QPoint button)
     f.setupMs = ms(Clock::now() - clicked);
     f.residentShown = residentMiB(run.pid);
 
-    // A click on the picture ends the pick; the picker is destroyed after its run.
+    // A click on the picture ends the pick. The pick is over once every
+    // full-screen window the program has made for it is gone again and stays so.
     x.movePointer(QPoint(screen.width() / 2, screen.height() / 2));
     x.sync();
     x.pressButton();
     x.releaseButton();
-    x.sync();
-    if (!waitDestroyed(x, mapped->window)) {
-        std::fprintf(stderr, "ozmel_xbench: the picker stayed\n");
-        return std::nullopt;
+    const auto allGone = [&](const XObserver::WindowEvent& e) {
+        see(e);
+        return alive.isEmpty();
+    };
+    for (;;) {
+        if (!alive.isEmpty() && !x.waitFor(allGone, Clock::now() + 10s)) {
+            std::fprintf(stderr, "ozmel_xbench: the picker stayed\n");
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(300ms);
+        // Only what has come in meanwhile, without waiting.
+        x.waitFor(
+            [&](const XObserver::WindowEvent& e) {
+                see(e);
+                return false;
+            },
+            Clock::now());
+        if (alive.isEmpty())
+            break;
     }
-    std::fprintf(stderr, "DEBUG right after destroy\n"); x.readEventsDebug();
-    std::this_thread::sleep_for(300ms);
-    std::fprintf(stderr, "DEBUG after 300ms\n"); x.readEventsDebug();
     f.residentAfter = residentMiB(run.pid);
     return f;
 }
@@ -412,7 +434,6 @@ int pick(int& argc, char** argv, const QString& programPath, int picks)
         }
         shownResident.append(f->residentShown);
         afterEach.append(f->residentAfter);
-        std::fprintf(stderr, "DEBUG pick %d shown %.1f after %.1f setup %.1f race %d\n", i, f->residentShown, f->residentAfter, f->setupMs, f->raceLost);
 
         const auto t = Clock::now();
         QPixmap shot = screen->grabWindow(0);
@@ -425,8 +446,8 @@ int pick(int& argc, char** argv, const QString& programPath, int picks)
     run.stop();
 
     const QSize size = x.screenSize();
-    const QByteArray on = QByteArray::number(size.width()) + "x" +
-                          QByteArray::number(size.height());
+    const QByteArray on =
+        QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
     const Stats setupStats = statsOf(setup);
     const Stats grabStats = statsOf(grab);
     const double snapshotMiB = double(size.width()) * size.height() * 4 / (1024.0 * 1024.0);
@@ -441,9 +462,14 @@ int pick(int& argc, char** argv, const QString& programPath, int picks)
     row("resident memory before the first pick", mibText(before));
     row("resident memory while the picker is shown (median)",
         mibText(statsOf(shownResident).median));
-    row("resident memory after the first pick", mibText(afterEach.value(0)));
+    // What stays beyond the start, in snapshots: 0 when every picker has let its go.
+    const auto kept = [&](double after) -> QByteArray {
+        return mibText(after) + "  (+" + QByteArray::number(after - before, 'f', 1) + " MiB, " +
+               QByteArray::number((after - before) / snapshotMiB, 'f', 1) + " snapshots)";
+    };
+    row("resident memory after the first pick", kept(afterEach.value(0)));
     row(QByteArray("resident memory after " + QByteArray::number(picks) + " picks").constData(),
-        mibText(afterEach.value(afterEach.size() - 1)));
+        kept(afterEach.value(afterEach.size() - 1)));
     return 0;
 }
 

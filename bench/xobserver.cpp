@@ -75,7 +75,8 @@ XObserver::XObserver()
         m_connection, xcb_intern_atom(m_connection, 0, sizeof pidName - 1, pidName), nullptr));
     m_pidAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
 
-    const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(m_connection, &xtestExtension);
+    const xcb_query_extension_reply_t* xtest =
+        xcb_get_extension_data(m_connection, &xtestExtension);
     m_xtestOpcode = xtest && xtest->present ? xtest->major_opcode : 0;
 
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -203,8 +204,8 @@ void XObserver::discardEvents()
 pid_t XObserver::windowPid(xcb_window_t window)
 {
     const auto reply = own(xcb_get_property_reply(
-        m_connection,
-        xcb_get_property(m_connection, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        m_connection, xcb_get_property(m_connection, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+        nullptr));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
         return 0;
     std::uint32_t pid = 0;
@@ -214,8 +215,8 @@ pid_t XObserver::windowPid(xcb_window_t window)
 
 QRect XObserver::windowGeometry(xcb_window_t window)
 {
-    const auto geometry = own(xcb_get_geometry_reply(
-        m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    const auto geometry =
+        own(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
     const auto origin = own(xcb_translate_coordinates_reply(
         m_connection, xcb_translate_coordinates(m_connection, window, m_screen->root, 0, 0),
         nullptr));
@@ -230,12 +231,12 @@ double XObserver::shareUnlike(const QRect& area, std::uint32_t rgb)
     if (r.isEmpty())
         return 0;
     // The root's image is what the screen shows, whichever windows drew it.
-    const auto image = own(xcb_get_image_reply(
-        m_connection,
-        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root, std::int16_t(r.x()),
-                      std::int16_t(r.y()), std::uint16_t(r.width()), std::uint16_t(r.height()),
-                      ~0u),
-        nullptr));
+    const auto image = own(
+        xcb_get_image_reply(m_connection,
+                            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root,
+                                          std::int16_t(r.x()), std::int16_t(r.y()),
+                                          std::uint16_t(r.width()), std::uint16_t(r.height()), ~0u),
+                            nullptr));
     if (!image)
         return 0;
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));

@@ -6,7 +6,6 @@
 #include <QSize>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <sys/types.h>
@@ -26,7 +25,8 @@ class XObserver
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Connects to $DISPLAY; ok() tells whether that and XTEST worked.
+    // Connects to $DISPLAY; ok() tells whether that worked, the server has XTEST
+    // and its pixels are 32-bit words of 0x00RRGGBB, the only kind read here.
     XObserver();
     ~XObserver();
     XObserver(const XObserver&) = delete;
@@ -57,7 +57,6 @@ public:
     std::optional<WindowEvent> waitFor(const EventMatch& match, Clock::time_point deadline);
     // Drops every event up to now, so that a wait that follows sees only later ones.
     void discardEvents();
-    void readEventsDebug() { sync(); readEvents(false); for (auto& e : m_pending) fprintf(stderr, "DEBUG pre-click ev %d %x %dx%d pid %d\n", e.type, e.window, e.geometry.width(), e.geometry.height(), windowPid(e.window)); m_pending.clear(); }
 
     // The process id a window carries in _NET_WM_PID, 0 when none.
     pid_t windowPid(xcb_window_t window);

@@ -130,7 +130,8 @@ SectionSpan findSection(const QByteArray& text, QByteArrayView section, QByteArr
     LineReader reader(text);
     Line line;
     while (reader.next(line)) {
-        const QByteArrayView content = trimmed(QByteArrayView(text).sliced(line.begin, line.end - line.begin));
+        const QByteArrayView content =
+            trimmed(QByteArrayView(text).sliced(line.begin, line.end - line.begin));
         if (const auto name = sectionName(content)) {
             if (span.found)
                 break; // only the first matching section counts
@@ -248,8 +249,8 @@ std::optional<QByteArray> IniFile::lookup(QByteArrayView section, QByteArrayView
         LineReader reader(m_content);
         Line line;
         while (!done && reader.next(line)) {
-            const QByteArrayView content = trimmed(
-                QByteArrayView(m_content).sliced(line.begin, line.end - line.begin));
+            const QByteArrayView content =
+                trimmed(QByteArrayView(m_content).sliced(line.begin, line.end - line.begin));
             if (const auto name = sectionName(content)) {
                 // Only the first matching section counts.
                 done = inSection;
@@ -314,7 +315,8 @@ void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArray
         const QByteArrayView content =
             trimmed(QByteArrayView(text).sliced(line.begin, line.end - line.begin));
         // The key keeps its spelling in the file.
-        const QByteArray replaced = keyLine(content)->name.toByteArray() + '=' + protectedValue(value);
+        const QByteArray replaced =
+            keyLine(content)->name.toByteArray() + '=' + protectedValue(value);
         text.replace(line.begin, line.end - line.begin, replaced);
     } else {
         const Line& last = span.lastContent;

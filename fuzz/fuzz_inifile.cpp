@@ -239,7 +239,7 @@ std::optional<int> integerOf(const QByteArray& text)
         base = 16;
         s.remove(0, 2);
     }
-    if (s.isEmpty() || s.size() > 40)
+    if (s.isEmpty())
         return std::nullopt;
     long long v = 0;
     for (char c : s) {

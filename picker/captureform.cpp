@@ -17,32 +17,24 @@
 #include <QWindow>
 #include <QtMath>
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 namespace {
 
-// What the picture passes on to the picker.
-struct PictureEvents
-{
-    std::function<void(QPointF)> leftClicked;
-    std::function<void()> rightClicked;
-    std::function<void(QPointF)> moved;
-    std::function<void(int)> wheeled;
-};
-
 // The snapshot at its own device pixel ratio, drawn at the origin: one snapshot
 // pixel on one device pixel, neither scaled nor smoothed, and the loupe over it.
-// Reports clicks (press and release on itself), moves and the wheel.
 class SnapshotPicture : public QWidget
 {
 public:
-    SnapshotPicture(QImage image, const Loupe& loupe, PictureEvents events, QWidget* parent)
-        : QWidget(parent), m_image(std::move(image)), m_loupe(loupe), m_events(std::move(events))
+    SnapshotPicture(QImage image, const Loupe& loupe, QWidget* parent)
+        : QWidget(parent), m_image(std::move(image)), m_loupe(loupe)
     {
-        setMouseTracking(true);
         // Painted whole: nothing beneath needs drawing first.
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // The picker takes the mouse itself. Scaled by 2, the last device column and
+        // row lie at x.5 logical pixels, which Qt rounds to just outside this widget
+        // and hands to the window instead.
+        setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
 protected:
@@ -61,46 +53,17 @@ protected:
             if (device.size() != (QSizeF(logical.size()) * ratio).toSize())
                 painter.fillRect(logical, Qt::black);
             if (!device.isEmpty())
-                painter.drawImage(QRectF(QPointF(device.topLeft()) / ratio,
-                                         QSizeF(device.size()) / ratio),
-                                  m_image, device);
+                painter.drawImage(
+                    QRectF(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio),
+                    m_image, device);
         }
         if (m_loupe.isVisible())
             painter.drawImage(QPointF(m_loupe.rect().topLeft()) / ratio, m_loupe.image());
     }
 
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            m_leftDown = true;
-        else if (event->button() == Qt::RightButton)
-            m_rightDown = true;
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        bool* down = event->button() == Qt::LeftButton    ? &m_leftDown
-                     : event->button() == Qt::RightButton ? &m_rightDown
-                                                          : nullptr;
-        if (!down || !std::exchange(*down, false) ||
-            !rect().contains(event->position().toPoint()))
-            return;
-        if (event->button() == Qt::LeftButton)
-            m_events.leftClicked(event->position());
-        else
-            m_events.rightClicked();
-    }
-
-    void mouseMoveEvent(QMouseEvent* event) override { m_events.moved(event->position()); }
-
-    void wheelEvent(QWheelEvent* event) override { m_events.wheeled(event->angleDelta().y()); }
-
 private:
     QImage m_image;
     const Loupe& m_loupe;
-    PictureEvents m_events;
-    bool m_leftDown = false;
-    bool m_rightDown = false;
 };
 
 PlatformColor toPlatformColor(QRgb rgb)
@@ -153,14 +116,11 @@ TCaptureForm::TCaptureForm(const ColorSettings& settings, QWidget* parent)
 
     m_loupe = std::make_unique<Loupe>(m_snapshot, QRect(0, 0, ScreenWidth, ScreenHeight), ratio,
                                       this->font());
-    img_Captuer = new SnapshotPicture(
-        m_snapshot, *m_loupe,
-        {[this](QPointF position) { img_CaptuerClick(position); }, [this] { reject(); },
-         [this](QPointF position) { followCursor(position); },
-         [this](int delta) { zoomLoupe(delta); }},
-        this);
+    img_Captuer = new SnapshotPicture(m_snapshot, *m_loupe, this);
     img_Captuer->setGeometry(rect());
     img_Captuer->setCursor(Qt::ArrowCursor);
+    setCursor(Qt::ArrowCursor);
+    setMouseTracking(true);
 }
 
 TCaptureForm::~TCaptureForm()
@@ -327,6 +287,41 @@ void TCaptureForm::moveCursorBy(QPoint step)
     platform::Platform::instance().setCursorDevicePixel(to + origin);
     // At once rather than with the motion the server reports later.
     followCursor(img_Captuer->mapFromGlobal(QCursor::pos().toPointF()));
+}
+
+void TCaptureForm::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_leftDown = true;
+    else if (event->button() == Qt::RightButton)
+        m_rightDown = true;
+}
+
+void TCaptureForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A click is a press and a release on the picture; a release whose press went
+    // elsewhere is none.
+    const bool left = event->button() == Qt::LeftButton;
+    const bool right = event->button() == Qt::RightButton;
+    if (!(left && std::exchange(m_leftDown, false)) &&
+        !(right && std::exchange(m_rightDown, false)))
+        return;
+    if (!QRectF(img_Captuer->geometry()).contains(event->position()))
+        return;
+    if (left)
+        img_CaptuerClick(event->position());
+    else
+        reject();
+}
+
+void TCaptureForm::mouseMoveEvent(QMouseEvent* event)
+{
+    followCursor(event->position());
+}
+
+void TCaptureForm::wheelEvent(QWheelEvent* event)
+{
+    zoomLoupe(event->angleDelta().y());
 }
 
 void TCaptureForm::keyPressEvent(QKeyEvent* event)

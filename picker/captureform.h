@@ -57,7 +57,8 @@ public:
     // The loupe as it is shown; its places are the snapshot's device pixels.
     const Loupe& loupe() const { return *m_loupe; }
 
-    // Run by a left click on the picture; position is the click's place on it.
+    // Run by a left click on the picture, a press and a release on it; position is
+    // the click's place on it.
     void img_CaptuerClick(QPointF position);
 
 protected:
@@ -65,6 +66,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void FormShow();
@@ -85,6 +90,8 @@ private:
     QString m_prefixText;
     std::unique_ptr<Loupe> m_loupe;
     int m_wheelRest = 0;
+    bool m_leftDown = false;
+    bool m_rightDown = false;
     bool m_keyboardGrabbed = false;
     bool m_watchingExpose = false;
 };

@@ -67,8 +67,8 @@ QRect Loupe::cellRect(QPoint offset) const
     if (!m_visible)
         return {};
     const int centre = (m_area - zoom()) / 2;
-    const QRect cell(m_border + centre + offset.x() * zoom(), m_border + centre + offset.y() * zoom(),
-                     zoom(), zoom());
+    const QRect cell(m_border + centre + offset.x() * zoom(),
+                     m_border + centre + offset.y() * zoom(), zoom(), zoom());
     return cell.intersected(areaRect()).translated(m_topLeft);
 }
 
@@ -124,7 +124,12 @@ QPoint Loupe::placeNear(QPoint pixel) const
 
 void Loupe::render()
 {
-    QImage image(size(), QImage::Format_RGB32);
+    // Drawn over the last picture where it can be: a new one each move would be
+    // fresh pages each move.
+    QImage image = std::move(m_image);
+    if (image.size() != size())
+        image = QImage(size(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
     image.fill(kFrameColour);
     drawMagnified(image);
 
@@ -180,17 +185,25 @@ void Loupe::drawMagnified(QImage& target) const
     const std::vector<int> rows = lookup(m_pixel.y(), taken.top(), taken.height());
     const auto onGrid = [&](int a) { return (a - centre) % z == 0; };
 
+    // All rows of a cell are alike: each row of cells is built once, with and without
+    // its grid line, and copied down.
+    std::vector<QRgb> line(static_cast<size_t>(m_area));
+    std::vector<QRgb> gridLine(line.size());
     for (int y = 0; y < m_area; ++y) {
-        auto* out = reinterpret_cast<QRgb*>(target.scanLine(m_border + y)) + m_border;
-        const int row = rows[size_t(y)];
-        const auto* in =
-            row < 0 ? nullptr : reinterpret_cast<const QRgb*>(source.constScanLine(row));
-        const bool gridRow = onGrid(y);
-        for (int x = 0; x < m_area; ++x) {
-            const int column = columns[size_t(x)];
-            const QRgb c = in && column >= 0 ? in[column] | 0xFF000000 : kOutsideColour;
-            out[x] = gridRow || onGrid(x) ? gridOver(c) : c;
+        if (y == 0 || rows[size_t(y)] != rows[size_t(y - 1)] || onGrid(y)) {
+            const int row = rows[size_t(y)];
+            const auto* in =
+                row < 0 ? nullptr : reinterpret_cast<const QRgb*>(source.constScanLine(row));
+            for (int x = 0; x < m_area; ++x) {
+                const int column = columns[size_t(x)];
+                const QRgb c = in && column >= 0 ? in[column] | 0xFF000000 : kOutsideColour;
+                gridLine[size_t(x)] = gridOver(c);
+                line[size_t(x)] = onGrid(x) ? gridLine[size_t(x)] : c;
+            }
         }
+        const std::vector<QRgb>& shown = onGrid(y) ? gridLine : line;
+        std::copy(shown.begin(), shown.end(),
+                  reinterpret_cast<QRgb*>(target.scanLine(m_border + y)) + m_border);
     }
 
     // The centre cell in a white frame inside a black one, which shows on any colour

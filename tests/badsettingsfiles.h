@@ -68,8 +68,8 @@ inline File huge()
     bytes += "Left=12\r\nTop=34\r\n";
     char line[64];
     for (int i = 0; i < kLines; ++i) {
-        const int n = std::snprintf(line, sizeof line, "Entry%07d=value %07d of a rather long list\r\n",
-                                    i, kLines - i);
+        const int n = std::snprintf(
+            line, sizeof line, "Entry%07d=value %07d of a rather long list\r\n", i, kLines - i);
         bytes.append(line, n);
     }
     bytes += "F_Color=1193046\r\nPrefix=2\r\n";

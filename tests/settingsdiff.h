@@ -14,8 +14,8 @@ namespace settingsdiff {
 
 struct Line
 {
-    QByteArrayView text;  // without the line break
-    QByteArrayView ends;  // "\r\n", "\r", "\n" or, for a last line without one, ""
+    QByteArrayView text; // without the line break
+    QByteArrayView ends; // "\r\n", "\r", "\n" or, for a last line without one, ""
 };
 
 // Lines end at CR, LF or CRLF, as the program reads them.
@@ -82,9 +82,9 @@ inline QByteArrayView keyName(QByteArrayView line)
 inline bool isProgramKey(QByteArrayView name)
 {
     static const char* const keys[] = {
-        "Left",   "Top",  "Type",    "Quote",   "Mode",    "Prefix",    "UserPrefix",
-        "RGB",    "Caps", "Padding", "OutSize", "F_Color", "F_BakColor", "Sample",
-        "UseDirect", "Direct", "MultiExec",
+        "Left",       "Top",    "Type",      "Quote",   "Mode",      "Prefix",
+        "UserPrefix", "RGB",    "Caps",      "Padding", "OutSize",   "F_Color",
+        "F_BakColor", "Sample", "UseDirect", "Direct",  "MultiExec",
     };
     for (const char* k : keys)
         if (sameAsciiName(name, k))

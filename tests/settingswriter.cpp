@@ -1,7 +1,8 @@
+#include "settingswriter.h"
+
 #include "errors.h"
 #include "inifile.h"
 #include "settings.h"
-#include "settingswriter.h"
 
 #include <cstdio>
 #include <cstdlib>

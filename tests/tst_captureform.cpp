@@ -379,10 +379,10 @@ void clickAt(TCaptureForm& picker, QPoint devicePixel)
 // Through the X server, so that they reach whoever has the keyboard there.
 bool pressKeys(const QStringList& keys)
 {
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
-                                         QStringLiteral("5")} +
-                                 keys) == 0;
+    return QProcess::execute(
+               QStringLiteral("xdotool"),
+               QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5")} +
+                   keys) == 0;
 }
 
 bool pressEscape()
@@ -401,7 +401,12 @@ bool clickButton(int button, int times = 1)
 }
 
 // How a test ends a picker's run without a left click on the picture.
-enum class Ending { Escape, CloseRequest, RightClick };
+enum class Ending
+{
+    Escape,
+    CloseRequest,
+    RightClick
+};
 
 // Whether two images hold the same pixels, whatever their formats and ratios.
 bool samePixels(const QImage& a, const QImage& b)
@@ -506,6 +511,8 @@ private Q_SLOTS:
     void pickTakesSnapshotPixelUnderCursor_data();
     void pickTakesSnapshotPixelUnderCursor();
     void pickSeesScreenAsItWasWhenMade();
+    void serverClickPicksAlsoOnLastDevicePixels_data();
+    void serverClickPicksAlsoOnLastDevicePixels();
     void endWithoutClickPicksNothing_data();
     void endWithoutClickPicksNothing();
     void otherButtonsDoNotPick();
@@ -641,6 +648,35 @@ void TestCaptureForm::pickSeesScreenAsItWasWhenMade()
     const int result = runPicker(picker, [&] { clickAt(picker, {641, 333}); });
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(picker.PickedColor, platformColour(patternColour({641, 333})));
+}
+
+void TestCaptureForm::serverClickPicksAlsoOnLastDevicePixels_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    const QSize size = deviceScreenSize();
+    QTest::newRow("odd device pixel") << QPoint(641, 333);
+    // Scaled by 2 these lie half a logical pixel before the window's edge, which Qt's
+    // rounding puts outside the picture.
+    QTest::newRow("last column") << QPoint(size.width() - 1, 333);
+    QTest::newRow("last row") << QPoint(641, size.height() - 1);
+    QTest::newRow("bottom right corner") << QPoint(size.width() - 1, size.height() - 1);
+}
+
+// A click as the X server delivers it, not one sent to the picture by the test.
+void TestCaptureForm::serverClickPicksAlsoOnLastDevicePixels()
+{
+    QFETCH(QPoint, pixel);
+    Board board;
+    QVERIFY(showPattern(board));
+
+    TCaptureForm picker(ColorSettings{});
+    const int result = runPicker(picker, [&] {
+        warpPointer(pixel);
+        QTRY_COMPARE(picker.loupe().pixel(), pixel);
+        QVERIFY(clickButton(1));
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(picker.PickedColor, platformColour(patternColour(pixel)));
 }
 
 void TestCaptureForm::endWithoutClickPicksNothing_data()
@@ -1090,9 +1126,8 @@ void TestCaptureForm::movedLoupeLeavesNoTrace_data()
     QTest::newRow("one device pixel") << QPoint(641, 333) << QPoint(642, 333);
     QTest::newRow("a few pixels up and left") << QPoint(641, 333) << QPoint(630, 320);
     QTest::newRow("far away") << QPoint(641, 333) << QPoint(100, 100);
-    QTest::newRow("flipped to the left")
-        << QPoint(deviceScreenSize().width() - 400, 333)
-        << QPoint(deviceScreenSize().width() - 100, 333);
+    QTest::newRow("flipped to the left") << QPoint(deviceScreenSize().width() - 400, 333)
+                                         << QPoint(deviceScreenSize().width() - 100, 333);
 }
 
 void TestCaptureForm::movedLoupeLeavesNoTrace()
@@ -1157,10 +1192,10 @@ void TestCaptureForm::wheelZoomsWithinBounds()
 
         // Half notches of a fine wheel add up to one step.
         const auto wheel = [&](int delta) {
-            const QPointF at = picker.img_Captuer->mapFromGlobal(QCursor::pos().toPointF());
+            const QPointF at = picker.mapFromGlobal(QCursor::pos().toPointF());
             QWheelEvent event(at, QCursor::pos().toPointF(), {}, {0, delta}, Qt::NoButton, {},
                               Qt::NoScrollPhase, false);
-            QApplication::sendEvent(picker.img_Captuer, &event);
+            QApplication::sendEvent(&picker, &event);
         };
         wheel(-60);
         QCOMPARE(loupe.zoom(), Loupe::kZooms.back());

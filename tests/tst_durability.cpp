@@ -24,8 +24,22 @@ namespace {
 // The keys in the order one round writes them: the close's order, then the
 // long value in the other section.
 constexpr std::array<const char*, 17> kRoundOrder = {
-    "Left",   "Top",        "Type", "Quote",   "Sample",  "F_Color",   "F_BakColor", "RGB",
-    "Mode",   "Prefix",     "UserPrefix", "Caps", "Padding", "OutSize", "UseDirect", "Direct",
+    "Left",
+    "Top",
+    "Type",
+    "Quote",
+    "Sample",
+    "F_Color",
+    "F_BakColor",
+    "RGB",
+    "Mode",
+    "Prefix",
+    "UserPrefix",
+    "Caps",
+    "Padding",
+    "OutSize",
+    "UseDirect",
+    "Direct",
     settingswriter::kLongKey,
 };
 constexpr int kWritesPerRound = int(kRoundOrder.size());
@@ -157,7 +171,7 @@ void TestDurability::killedWriterLeavesOldOrNewFile()
 
     int round = 1;
     int kills = 0;
-    int leftovers = 0;
+    QStringList leftovers;
     std::map<int, int> writtenCounts; // how far into its round each kill left the file
     for (; kills < kKills && clock.elapsed() < kBudgetMs; ++kills) {
         QProcess p;
@@ -168,7 +182,7 @@ void TestDurability::killedWriterLeavesOldOrNewFile()
         QVERIFY2(p.waitForReadyRead(10000), "the writer started its loop");
         QThread::usleep(random.bounded(60000));
         QVERIFY2(p.state() == QProcess::Running, p.readAllStandardError().constData());
-        p.kill();
+        ::kill(pid_t(p.processId()), SIGKILL); // no chance to finish a write
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
 
@@ -187,6 +201,7 @@ void TestDurability::killedWriterLeavesOldOrNewFile()
                     written = k;
         }
         if (written < 0) {
+            dir.setAutoRemove(false); // the torn file, for a look
             QFile torn(dir.filePath(QStringLiteral("torn.ini")));
             if (torn.open(QIODevice::WriteOnly))
                 torn.write(bytes);
@@ -219,14 +234,16 @@ void TestDurability::killedWriterLeavesOldOrNewFile()
         // the folder to show that later writes do not take it up either.
         const QStringList others =
             QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        leftovers = int(others.size()) - 1;
         QVERIFY(others.contains(QStringLiteral("ozmel.ini")));
+        leftovers = others;
+        leftovers.removeOne(QStringLiteral("ozmel.ini"));
         // Start the next writer on the round that was cut: its first writes put
         // back values that are already there, so the states stay those above.
         round = qMax(n, 1);
     }
-    qInfo("%d kills in %lld ms, the writer reached round %d, %d temporary files left behind",
-          kills, clock.elapsed(), round, leftovers);
+    qInfo("%d kills in %lld ms, the writer reached round %d, %d temporary files left behind: %s",
+          kills, clock.elapsed(), round, int(leftovers.size()),
+          qPrintable(leftovers.join(QStringLiteral(", "))));
     QString spread;
     for (const auto& [written, count] : writtenCounts)
         spread += QStringLiteral(" %1:%2").arg(written).arg(count);

@@ -16,13 +16,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 // The settings file cannot always be written: its folder or the file itself may
 // be read-only, a folder may stand where it should be, the disk may be full.
@@ -127,9 +127,11 @@ public:
         case Fault::FullDisk:
         case Fault::DiskFillsDuringClose:
             if (!canMount)
-                return root ? mountProblem
-                            : QStringLiteral("a full disk is a small tmpfs, which only root mounts");
-            if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0)
+                return root
+                           ? QStringLiteral("a full disk is a small tmpfs: ") + mountProblem
+                           : QStringLiteral("a full disk is a small tmpfs, which only root mounts");
+            if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") !=
+                0)
                 return QStringLiteral("mount tmpfs: ") + errnoText();
             m_mounts.prepend(folder);
             if (!writeAll(path, bytes))
@@ -171,7 +173,8 @@ private:
         if (::mount(t.constData(), t.constData(), nullptr, MS_BIND, nullptr) != 0)
             return QStringLiteral("bind mount: ") + errnoText();
         m_mounts.prepend(target);
-        if (::mount(nullptr, t.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        if (::mount(nullptr, t.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) !=
+            0)
             return QStringLiteral("read-only remount: ") + errnoText();
         return QString();
     }
@@ -267,10 +270,11 @@ void TestRefusedWrite::initTestCase()
     if (geteuid() != 0)
         return;
     // Private mounts: the namespace is this thread's, the one doing every write.
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE,
-                                               nullptr) != 0) {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         FaultMaker::mountProblem =
-            QStringLiteral("root ignores permission bits, and this process may not mount (%1)")
+            QStringLiteral("this process runs as root, which ignores permission bits, and may "
+                           "not mount (%1)")
                 .arg(errnoText());
         return;
     }
@@ -307,7 +311,9 @@ void TestRefusedWrite::refusedWriteKeepsFile_data()
     QTest::newRow("read-only folder") << Fault::ReadOnlyFolder;
     QTest::newRow("read-only file") << Fault::ReadOnlyFile;
     QTest::newRow("folder in place of the file") << Fault::FolderForFile;
-    QTest::newRow("full disk") << Fault::FullDisk;
+    // A file shorter than QFile's buffer reaches the disk only at the flush,
+    // which QSaveFile's commit() does not check: the file was emptied.
+    QTest::newRow("full disk does not empty the file") << Fault::FullDisk;
     QTest::newRow("disk fills during the close") << Fault::DiskFillsDuringClose;
 }
 
@@ -370,7 +376,7 @@ void TestRefusedWrite::refusedCloseKeepsWindowOpen_data()
     QTest::newRow("read-only folder") << Fault::ReadOnlyFolder;
     QTest::newRow("read-only file") << Fault::ReadOnlyFile;
     QTest::newRow("folder in place of the file") << Fault::FolderForFile;
-    QTest::newRow("full disk") << Fault::FullDisk;
+    QTest::newRow("full disk does not empty the file") << Fault::FullDisk;
 }
 
 // The program's own file, beside the executable, in the folder the other tests

@@ -10,12 +10,12 @@
 #include <QTest>
 #include <QThread>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>
+
+#include <xcb/xcb.h>
 
 // The real program under a stream of random input for a bounded time: clicks,
 // double clicks, drags, right clicks, menu choices and typing, into the main
@@ -29,7 +29,10 @@
 
 namespace {
 
-constexpr quint32 kSeed = 424242;
+// Another seed, to look for trouble by hand, comes from OZMEL_SOAK_SEED.
+const quint32 kSeed = qEnvironmentVariableIsSet("OZMEL_SOAK_SEED")
+                          ? quint32(qEnvironmentVariableIntValue("OZMEL_SOAK_SEED"))
+                          : 424242u;
 constexpr qint64 kSoakMs = 60000;
 
 QByteArray initialSettings()
@@ -44,7 +47,10 @@ struct Window
     xcb_window_t id = 0;
     QRect geometry;
     QString title;
-    QByteArray type; // the name of its _NET_WM_WINDOW_TYPE atom, without the prefix
+    QByteArray type;               // the name of its _NET_WM_WINDOW_TYPE atom, without the prefix
+    bool overrideRedirect = false; // Qt's menus and tooltips
+
+    bool isMenu() const { return overrideRedirect && type != "TOOLTIP"; }
 };
 
 // A connection of the test's own, so that the ping's answers and the errors of
@@ -60,8 +66,9 @@ public:
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
         m_root = screen->root;
         m_screen = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
-        // The program answers a ping at the root window.
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // The program answers a ping at the root window, to the clients that
+        // listen there for the structure of the root or of its children.
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(m_c);
     }
@@ -89,7 +96,7 @@ public:
         QByteArray value;
         if (r)
             value = QByteArray(static_cast<const char*>(xcb_get_property_value(r)),
-                               xcb_get_property_value_length(r) * (r->format / 8));
+                               xcb_get_property_value_length(r));
         free(r);
         return value;
     }
@@ -117,13 +124,14 @@ public:
         for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
             const xcb_window_t w = children[i];
             const QByteArray pidValue = property(w, atom("_NET_WM_PID"));
-            if (pidValue.size() != 4 || qint64(*reinterpret_cast<const quint32*>(
-                                            pidValue.constData())) != pid)
+            if (pidValue.size() != 4 ||
+                qint64(*reinterpret_cast<const quint32*>(pidValue.constData())) != pid)
                 continue;
             auto ac = xcb_get_window_attributes(m_c, w);
             xcb_get_window_attributes_reply_t* attributes =
                 xcb_get_window_attributes_reply(m_c, ac, nullptr);
             const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            const bool overrideRedirect = attributes && attributes->override_redirect;
             free(attributes);
             if (!viewable)
                 continue;
@@ -133,13 +141,18 @@ public:
                 continue;
             Window window;
             window.id = w;
+            window.overrideRedirect = overrideRedirect;
             window.geometry = QRect(g->x, g->y, g->width, g->height);
             free(g);
             window.title = QString::fromUtf8(property(w, atom("_NET_WM_NAME")));
+            // Qt puts a KDE type of its own first.
             const QByteArray types = property(w, atom("_NET_WM_WINDOW_TYPE"));
-            if (types.size() >= 4)
-                window.type = atomName(*reinterpret_cast<const xcb_atom_t*>(types.constData()))
-                                  .mid(int(strlen("_NET_WM_WINDOW_TYPE_")));
+            for (qsizetype k = 0; k + 4 <= types.size() && window.type.isEmpty(); k += 4) {
+                const QByteArray name =
+                    atomName(*reinterpret_cast<const xcb_atom_t*>(types.constData() + k));
+                if (name.startsWith("_NET_WM_WINDOW_TYPE_"))
+                    window.type = name.mid(int(strlen("_NET_WM_WINDOW_TYPE_")));
+            }
             windows.append(window);
         }
         free(tree);
@@ -223,7 +236,7 @@ private:
     QString lastActions() const;
     std::optional<Window> mainWindow(const QList<Window>& windows) const;
     void actOnMainWindow(const Window& main);
-    void actOnOtherWindow(const Window& w, int popups);
+    void actOnOtherWindow(const Window& w);
     QPoint pointIn(const QRect& r);
     QString randomText();
 
@@ -310,8 +323,19 @@ QString TestSoakX11::randomText()
     // Digits and hexadecimal letters for the value entries, format characters
     // for the direct format, and characters with and without a CP932 form.
     static const QStringList pieces = {
-        "0", "7", "12", "255", "300", "-1", "a", "F", "ff", "x", "%", "%06X", "%d", "%s", "%%",
-        "#", "&", "\"", "'", " ", "文字", "ｱ", "€", "ü", "Ω", "longer text than fits",
+        "0",    "7",
+        "12",   "255",
+        "300",  "-1",
+        "a",    "F",
+        "ff",   "x",
+        "%",    "%06X",
+        "%d",   "%s",
+        "%%",   "#",
+        "&",    "\"",
+        "'",    " ",
+        "文字", "ｱ",
+        "€",    "ü",
+        "Ω",    "longer text than fits",
     };
     QString text;
     const int n = 1 + int(m_random.bounded(4));
@@ -332,9 +356,26 @@ void TestSoakX11::actOnMainWindow(const Window& main)
         }
     };
     auto at = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+    // The buttons are small; half the clicks aim at one of the controls.
+    static const QList<QRect> controls = {
+        {191, 15, 18, 16}, // copy
+        {192, 38, 16, 15}, // which colour is edited
+        {215, 12, 8, 19},  // settings dialog
+        {214, 38, 7, 14},  // picker
+        {272, 8, 13, 11},  // position lock
+        {286, 8, 14, 11},  // minimise
+        {9, 19, 175, 33},  // sample
+        {232, 29, 71, 23}, // status and code
+        {11, 60, 26, 48},  // value entries, when shown
+    };
     const int choice = int(m_random.bounded(100));
     if (choice < 35) {
-        const QPoint p = boardPoint();
+        QPoint p = boardPoint();
+        if (m_random.bounded(2) == 0) {
+            const QRect c = controls[int(m_random.bounded(int(controls.size())))];
+            p = origin + c.topLeft() +
+                QPoint(int(m_random.bounded(c.width())), int(m_random.bounded(c.height())));
+        }
         note(QStringLiteral("click %1,%2").arg(p.x()).arg(p.y()));
         xdo(QStringList{"mousemove"} + at(p) + QStringList{"click", "1"});
     } else if (choice < 40) {
@@ -349,8 +390,11 @@ void TestSoakX11::actOnMainWindow(const Window& main)
             from = origin + QPoint(40 + int(m_random.bounded(268)),
                                    QList{70, 86, 100}[int(m_random.bounded(3))]);
         const QPoint to = pointIn(QRect(from - QPoint(300, 200), QSize(600, 400)));
-        note(QStringLiteral("drag %1,%2 to %3,%4").arg(from.x()).arg(from.y()).arg(to.x()).arg(
-            to.y()));
+        note(QStringLiteral("drag %1,%2 to %3,%4")
+                 .arg(from.x())
+                 .arg(from.y())
+                 .arg(to.x())
+                 .arg(to.y()));
         QStringList args = QStringList{"mousemove"} + at(from) + QStringList{"mousedown", "1"};
         const int steps = 2 + int(m_random.bounded(6));
         for (int i = 1; i <= steps; ++i)
@@ -369,7 +413,7 @@ void TestSoakX11::actOnMainWindow(const Window& main)
         xdo({"type", "--delay", "5", "--", text});
     } else {
         static const QStringList keys = {"ctrl+c", "ctrl+v", "Tab", "BackSpace", "Delete",
-                                         "Return", "Escape", "Up", "Down", "space"};
+                                         "Return", "Escape", "Up",  "Down",      "space"};
         const QString key = keys[int(m_random.bounded(int(keys.size())))];
         note(QStringLiteral("key %1").arg(key));
         m_x->focus(main.id);
@@ -377,9 +421,9 @@ void TestSoakX11::actOnMainWindow(const Window& main)
     }
 }
 
-void TestSoakX11::actOnOtherWindow(const Window& w, int popups)
+void TestSoakX11::actOnOtherWindow(const Window& w)
 {
-    const bool menu = w.type == "POPUP_MENU" || w.type == "DROPDOWN_MENU";
+    const bool menu = w.isMenu();
     int& attempts = m_closeAttempts[w.id];
     if (attempts == 0)
         ++m_opened[menu ? QStringLiteral("menu") : w.title];
@@ -410,12 +454,8 @@ void TestSoakX11::actOnOtherWindow(const Window& w, int popups)
     }
     ++attempts;
     if (menu) {
-        // Down from no active item reaches the first; the main menu's second
-        // item opens the help file, which is left out. Submenus (a second
-        // popup) have no such item.
-        int downs = 1 + int(m_random.bounded(9));
-        if (popups == 1 && (downs - 1) % 7 == 1)
-            ++downs;
+        // Down from no active item reaches the first, and goes round.
+        const int downs = 1 + int(m_random.bounded(9));
         QStringList args{"key"};
         for (int i = 0; i < downs; ++i)
             args << "Down";
@@ -448,6 +488,11 @@ void TestSoakX11::randomInputNeverCrashesOrHangs()
 {
     qInfo("input from seed %u for %lld s", kSeed, kSoakMs / 1000);
     m_program.setProgram(m_dir.filePath(QStringLiteral("ozmel")));
+    // The help command hands its file to the desktop's opener; with nothing on
+    // the path it finds none, and the run starts no other program.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("no-programs")));
+    m_program.setProcessEnvironment(environment);
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
     m_program.start();
     QVERIFY(m_program.waitForStarted());
@@ -484,14 +529,11 @@ void TestSoakX11::randomInputNeverCrashesOrHangs()
             it = shown ? std::next(it) : m_closeAttempts.erase(it);
         }
         QList<Window> others;
-        int popups = 0;
         for (const Window& w : windows) {
             if (main && w.id == main->id)
                 continue;
             if (w.type == "TOOLTIP")
                 continue; // goes by itself
-            if (w.type == "POPUP_MENU" || w.type == "DROPDOWN_MENU")
-                ++popups;
             others.append(w);
         }
 
@@ -508,20 +550,19 @@ void TestSoakX11::randomInputNeverCrashesOrHangs()
 
         if (main && sincePing.elapsed() > 2000) {
             QVERIFY2(m_x->ping(main->id, 5000),
-                     qPrintable(QStringLiteral("the program stopped answering\n") +
-                                lastActions()));
+                     qPrintable(QStringLiteral("the program stopped answering\n") + lastActions()));
             sincePing.restart();
         }
 
         if (!others.isEmpty()) {
             // The topmost one takes the input.
             const Window& top = others.last();
-            QVERIFY2(m_closeAttempts[top.id] < 30,
-                     qPrintable(QStringLiteral("%1 does not close\n").arg(top.title) +
-                                lastActions()));
+            QVERIFY2(
+                m_closeAttempts[top.id] < 30,
+                qPrintable(QStringLiteral("%1 does not close\n").arg(top.title) + lastActions()));
             if (closing)
                 m_closeAttempts[top.id] = qMax(m_closeAttempts[top.id], 1);
-            actOnOtherWindow(top, popups);
+            actOnOtherWindow(top);
             quiet.invalidate();
         } else if (clock.elapsed() < kSoakMs) {
             actOnMainWindow(*main);

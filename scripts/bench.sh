@@ -1,0 +1,84 @@
+#!/bin/sh
+# Installs what is missing, builds, and runs every benchmark; prints one table.
+# In-process figures (Google Benchmark) stand beside snprintf of "%06X"; the real
+# program's start-up, memory and picker are watched from outside on private Xvfb
+# servers without a window manager, beside a bare Qt window and a plain screen
+# grab measured in the same run.
+# Usage: sh scripts/bench.sh [BUILD_DIR]     (build/ when not given)
+set -eu
+cd "$(dirname "$0")/.."
+sh scripts/deps.sh test
+build=${1:-build}
+
+cmake -S . -B "$build" -G Ninja -DOZMEL_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$build" --target ozmel ozmel_bench ozmel_barewindow ozmel_xbench
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+# Qt complains on every start without a runtime folder of its own.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
+fi
+xbench=$build/bench/ozmel_xbench
+
+echo
+echo "== in process, beside snprintf(\"%06X\")"
+if ! "$build/bench/ozmel_bench" --benchmark_format=csv >"$work/bench.csv" 2>"$work/bench.log"; then
+    cat "$work/bench.log" >&2
+    exit 1
+fi
+awk '
+    /^name,/ { next }
+    {
+        # The name is quoted and may hold commas; the fields after it do not.
+        line = $0
+        if (substr(line, 1, 1) == "\"") {
+            line = substr(line, 2)
+            end = index(line, "\"")
+            name = substr(line, 1, end - 1)
+            line = substr(line, end + 2)
+        } else {
+            end = index(line, ",")
+            name = substr(line, 1, end - 1)
+            line = substr(line, end + 1)
+        }
+        split(line, f, ",")
+        scale = f[4] == "us" ? 1e3 : f[4] == "ms" ? 1e6 : f[4] == "s" ? 1e9 : 1
+        names[++n] = name
+        ns[n] = f[2] * scale
+        failed[n] = f[8] == "true"
+        if (name == "BM_SnprintfHex6")
+            floor = ns[n]
+    }
+    END {
+        for (i = 1; i <= n; i++) {
+            v = ns[i]
+            if (failed[i])
+                t = "failed"
+            else if (v >= 1e6)
+                t = sprintf("%.2f ms", v / 1e6)
+            else if (v >= 1e3)
+                t = sprintf("%.2f us", v / 1e3)
+            else
+                t = sprintf("%.1f ns", v)
+            r = ""
+            if (floor > 0 && !failed[i])
+                r = sprintf(v / floor < 10 ? "%.1f x snprintf" : "%.0f x snprintf", v / floor)
+            printf "%-58s %-12s %s\n", names[i], t, r
+        }
+    }' "$work/bench.csv"
+
+echo
+echo "== start-up and memory, screen 1280x1024, beside a bare Qt window"
+sh tests/xvfb-test.sh 1280x1024x24 "$xbench" startup "$build/ozmel" \
+    "$build/bench/ozmel_barewindow" 15
+
+echo
+echo "== ten picks, screen 1280x1024"
+sh tests/xvfb-test.sh 1280x1024x24 "$xbench" pick "$build/ozmel" 10
+
+echo
+echo "== ten picks on a large screen, beside a plain grab of it"
+sh tests/xvfb-test.sh 3840x2160x24 "$xbench" pick "$build/ozmel" 10
