@@ -22,8 +22,8 @@ class Loupe;
 //     if (picker.exec() == QDialog::Accepted) // Picked is then true
 //         ... ToColorCode(picker.PickedColor) ...
 // exec() gives Accepted exactly when Picked is set and Rejected when the run
-// ended any other way (Esc, a right click, a close request); after a failed snapshot it
-// returns Rejected at once without showing anything.
+// ended any other way (Esc, a right click, a close request); after a failed
+// snapshot it returns Rejected at once without showing anything.
 class TCaptureForm : public QDialog
 {
     Q_OBJECT

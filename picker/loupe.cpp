@@ -165,14 +165,14 @@ void Loupe::drawMagnified(QImage& target) const
 {
     const int z = zoom();
     const int centre = (m_area - z) / 2;
-    // Cells on each side of the centre one, the outermost ones cut by the frame.
+    // Cells on each side of the centre one, the outermost ones cut at the area's edge.
     const int reach = (centre + z - 1) / z;
     const QRect wanted(m_pixel - QPoint(reach, reach), QSize(2 * reach + 1, 2 * reach + 1));
     const QRect taken = wanted.intersected(m_snapshot.rect());
     const QImage source = m_snapshot.copy(taken).convertToFormat(QImage::Format_RGB32);
 
     // For each column and row of the area, the source pixel it shows, or -1 off the
-    // snapshot, and whether a grid line runs along it.
+    // snapshot.
     const auto lookup = [&](int origin, int first, int count) {
         std::vector<int> index(static_cast<size_t>(m_area));
         for (int a = 0; a < m_area; ++a) {
@@ -185,7 +185,7 @@ void Loupe::drawMagnified(QImage& target) const
     const std::vector<int> rows = lookup(m_pixel.y(), taken.top(), taken.height());
     const auto onGrid = [&](int a) { return (a - centre) % z == 0; };
 
-    // All rows of a cell are alike: each row of cells is built once, with and without
+    // All rows of a cell are alike: each row of cells is built once, as it is and as
     // its grid line, and copied down.
     std::vector<QRgb> line(static_cast<size_t>(m_area));
     std::vector<QRgb> gridLine(line.size());
