@@ -9,7 +9,8 @@
 //   1  the same with the letters' case flipped in key and section
 //   2  a key that stands in the file, into its own section
 //   3  a settings key into a section that stands in the file
-// Bit 15 of the length, with no file bytes, means no file at all.
+// Bit 15 of the length, with no file bytes, means no file at all; bit 14 adds
+// the writes of the close: the whole record read from the file, written back.
 #include "inifile.h"
 #include "settings.h"
 
@@ -424,7 +425,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         return 0;
     const std::uint8_t selector = data[0];
     const unsigned lengthField = data[1] | (data[2] << 8);
-    const size_t valueSize = std::min<size_t>(lengthField & 0x7FFF, size - 3);
+    const size_t valueSize = std::min<size_t>(lengthField & 0x3FFF, size - 3);
     const QByteArray value(reinterpret_cast<const char*>(data + 3), qsizetype(valueSize));
     const QByteArray file(reinterpret_cast<const char*>(data + 3 + valueSize),
                           qsizetype(size - 3 - valueSize));
@@ -501,5 +502,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     copyField(settingsAfter, settingsBefore, t.section, t.key);
     if (!(settingsAfter == settingsBefore))
         fail("the write changed another setting");
+
+    // What the program read, written back at the close, reads the same, and
+    // the keys of other sections stay.
+    if (lengthField & 0x4000) {
+        const ColorSettings record = ReadSettings(path);
+        try {
+            WriteSettings(path, record);
+        } catch (...) {
+            fail("the close's writes were refused");
+        }
+        g_case.written = readFile(path);
+        if (!(ReadSettings(path) == record))
+            fail("the record does not read back after the close's writes");
+        const IniFile reread(path);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (sameName(keys[i].section, kSettingsSection) ||
+                (sameName(keys[i].section, t.section) && sameName(keys[i].key, t.key)))
+                continue;
+            const QByteArray got = reread.ReadString(keys[i].section, keys[i].key, absent);
+            if (got != valuesBefore[i])
+                fail("the close's writes changed a key of another section", got, valuesBefore[i]);
+        }
+    }
     return 0;
 }

@@ -165,17 +165,25 @@ void TestX11Window::cornersAreSeeAndClickThrough()
     form.move(100, 100);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::qWait(200);
 
-    const auto shot = platform::Platform::instance().grabPrimaryScreen();
-    QVERIFY(shot);
     const QImage skin = LoadPictureImage(QStringLiteral("back"));
     const QColor backdropColor(255, 0, 255);
+    const QPoint board[] = {QPoint(5, 110), QPoint(160, 84), QPoint(230, 100), QPoint(310, 60)};
+    std::optional<QImage> shot;
+    // Painting may lag behind the expose on a loaded machine: wait for the board.
+    auto boardShown = [&] {
+        shot = platform::Platform::instance().grabPrimaryScreen();
+        if (!shot)
+            return false;
+        for (const QPoint p : board)
+            if (shot->pixelColor(QPoint(100, 100) + p) != skin.pixelColor(p))
+                return false;
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(boardShown(), 10000);
     // The key-coloured corners show the window below; the board shows its skin.
     QCOMPARE(shot->pixelColor(100, 100), backdropColor);
     QCOMPARE(shot->pixelColor(100 + 319, 100 + 119), backdropColor);
-    for (const QPoint p : {QPoint(5, 110), QPoint(160, 84), QPoint(230, 100), QPoint(310, 60)})
-        QCOMPARE(shot->pixelColor(QPoint(100, 100) + p), skin.pixelColor(p));
     // The sample panel's inside, key-coloured in the skin, shows the white sample.
     QCOMPARE(shot->pixelColor(100 + 20, 100 + 18), QColor(Qt::white));
 
@@ -183,7 +191,7 @@ void TestX11Window::cornersAreSeeAndClickThrough()
     QVERIFY(xdotool({"mousemove", "100", "100", "click", "1"}));
     QTRY_COMPARE(backdrop.presses, 1);
     QVERIFY(xdotool({"mousemove", "180", "210", "click", "1"}));
-    QTest::qWait(300);
+    QTest::qWait(500);
     QCOMPARE(backdrop.presses, 1);
 }
 
@@ -239,7 +247,7 @@ void TestX11Window::foreignWindows()
     // so once it is there the answer is known: a box or none.
     QVERIFY(waitForWindow(p->processId(), asks ? QStringLiteral("警告") : QStringLiteral("Ozmel")));
     if (!asks) {
-        QTest::qWait(1000);
+        QTest::qWait(2000);
         QVERIFY(!findWindow(p->processId(), QStringLiteral("警告")));
     }
     destroyWindow(w);
