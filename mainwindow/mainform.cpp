@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <malloc.h>
+
 TMainForm* MainForm = nullptr;
 
 namespace {
@@ -846,5 +848,8 @@ void TMainForm::i_PickBtnClick()
             RecalcColor(false);
         }
     }
+    // The snapshot was freed with the picker; hand the screen-sized blocks back
+    // to the system instead of keeping them in the heap for the next pick.
+    malloc_trim(0);
     i_PickBtn->show();
 }
