@@ -3,14 +3,16 @@
 // private-profile rules say, the written value reads back exactly, and every
 // other line of the file survives the write byte for byte and in order.
 //
-// Input: one selector byte, a 16-bit little-endian value length, the value,
-// then the file. The selector's top two bits choose what is written:
+// Input: one selector byte, a 16-bit little-endian field whose low 14 bits are
+// the value's length, the value, then the file. The selector's top two bits
+// choose what is written:
 //   0  a settings key in its own section, spelled as the program spells it
 //   1  the same with the letters' case flipped in key and section
 //   2  a key that stands in the file, into its own section
 //   3  a settings key into a section that stands in the file
 // Bit 15 of the length, with no file bytes, means no file at all; bit 14 adds
-// the writes of the close: the whole record read from the file, written back.
+// the writes of the close and of the settings dialog: the whole record read
+// from the file, written back.
 #include "inifile.h"
 #include "settings.h"
 
@@ -503,12 +505,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     if (!(settingsAfter == settingsBefore))
         fail("the write changed another setting");
 
-    // What the program read, written back at the close, reads the same, and
-    // the keys of other sections stay.
+    // What the program read, written back at the close and after the settings
+    // dialog, reads the same, and the keys of other sections stay.
     if (lengthField & 0x4000) {
         const ColorSettings record = ReadSettings(path);
         try {
             WriteSettings(path, record);
+            WriteMultiExec(path, record);
         } catch (...) {
             fail("the close's writes were refused");
         }

@@ -27,33 +27,12 @@
 #include <optional>
 #include <xcb/xcb.h>
 
+#include "xcbtest.h"
+
 using platform::Platform;
 
 namespace {
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&free)>;
-
-template <typename T> Reply<T> own(T* reply)
-{
-    return Reply<T>(reply, &free);
-}
-
-xcb_connection_t* qtConnection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-xcb_window_t rootOf(xcb_connection_t* connection)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    const auto reply = own(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 // Returns once the server has carried out everything sent on the connection so far.
 void sync(xcb_connection_t* connection)
@@ -65,7 +44,7 @@ void sync(xcb_connection_t* connection)
 void warpPointer(QPoint devicePixel)
 {
     xcb_connection_t* c = qtConnection();
-    xcb_warp_pointer(c, XCB_WINDOW_NONE, rootOf(c), 0, 0, 0, 0, int16_t(devicePixel.x()),
+    xcb_warp_pointer(c, XCB_WINDOW_NONE, rootWindow(c), 0, 0, 0, 0, int16_t(devicePixel.x()),
                      int16_t(devicePixel.y()));
     sync(c);
 }
@@ -86,7 +65,7 @@ std::vector<xcb_window_t> childrenOf(xcb_window_t window, xcb_window_t* parent =
 // holds the window (its frame under a reparenting window manager).
 qsizetype stackIndex(xcb_window_t window)
 {
-    const xcb_window_t root = rootOf(qtConnection());
+    const xcb_window_t root = rootWindow(qtConnection());
     for (;;) {
         xcb_window_t parent = XCB_WINDOW_NONE;
         childrenOf(window, &parent);
@@ -104,7 +83,7 @@ QRect deviceGeometry(xcb_window_t window)
     xcb_connection_t* c = qtConnection();
     const auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     const auto origin = own(xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, window, rootOf(c), 0, 0), nullptr));
+        c, xcb_translate_coordinates(c, window, rootWindow(c), 0, 0), nullptr));
     if (!geometry || !origin)
         return {};
     return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
@@ -142,7 +121,7 @@ public:
     {
         const auto reply = own(xcb_grab_keyboard_reply(
             m_connection,
-            xcb_grab_keyboard(m_connection, 0, rootOf(m_connection), XCB_CURRENT_TIME,
+            xcb_grab_keyboard(m_connection, 0, rootWindow(m_connection), XCB_CURRENT_TIME,
                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
             nullptr));
         const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;

@@ -21,6 +21,8 @@
 #include <optional>
 #include <xcb/xcb.h>
 
+#include "xcbtest.h"
+
 namespace {
 
 xcb_connection_t* connection()
@@ -30,10 +32,7 @@ xcb_connection_t* connection()
 
 xcb_atom_t atom(const char* name)
 {
-    auto cookie = xcb_intern_atom(connection(), 0, uint16_t(strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
-        xcb_intern_atom_reply(connection(), cookie, nullptr), &free);
-    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    return ::atom(connection(), name);
 }
 
 xcb_window_t selectionOwner(const char* selection)

@@ -17,36 +17,14 @@
 #include <cstring>
 #include <xcb/xcb.h>
 
+#include "xcbtest.h"
+
 using platform::Platform;
 using platform::TopLevelWindow;
 using platform::X11Platform;
 
 namespace {
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&free)>;
-
-template <typename T> Reply<T> own(T* reply)
-{
-    return Reply<T>(reply, &free);
-}
-
-// Qt's own connection: requests made here are ordered with those of the backend.
-xcb_connection_t* qtConnection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-xcb_window_t rootWindow(xcb_connection_t* connection)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    const auto reply = own(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 std::vector<uint32_t> cardinalProperty(xcb_window_t window, const char* name)
 {

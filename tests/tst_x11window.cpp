@@ -16,6 +16,8 @@
 
 #include <xcb/xcb.h>
 
+#include "xcbtest.h"
+
 #include <cstring>
 
 namespace {
@@ -67,18 +69,11 @@ bool xdotool(const QStringList& args)
     return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    auto cookie = xcb_intern_atom(c, 0, uint16_t(strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
-        xcb_intern_atom_reply(c, cookie, nullptr), &free);
-    return r ? r->atom : XCB_ATOM_NONE;
-}
 
 // A bare window of another program: title, class and process id as given.
 xcb_window_t foreignWindow(const QByteArray& title, const QByteArray& klass, quint32 pid)
 {
-    auto* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    auto* c = qtConnection();
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t w = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0,
@@ -96,7 +91,7 @@ xcb_window_t foreignWindow(const QByteArray& title, const QByteArray& klass, qui
 
 void destroyWindow(xcb_window_t w)
 {
-    auto* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    auto* c = qtConnection();
     xcb_destroy_window(c, w);
     xcb_flush(c);
 }
