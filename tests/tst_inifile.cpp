@@ -147,6 +147,7 @@ void TestIniFile::readInteger_data()
     QTest::newRow("quoted number") << QByteArray("\"12\"") << 12;
     QTest::newRow("int max") << QByteArray("2147483647") << 2147483647;
     QTest::newRow("int min") << QByteArray("-2147483648") << int(-2147483648LL);
+    QTest::newRow("leading zeros beyond ten digits") << (QByteArray(56, '0') + "1") << 1;
     QTest::newRow("trailing garbage") << QByteArray("12abc") << 42;
     QTest::newRow("empty") << QByteArray("") << 42;
     QTest::newRow("sign only") << QByteArray("-") << 42;
