@@ -69,6 +69,15 @@ bool xdotool(const QStringList& args)
     return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
 
+// Presses a key in a message box. The box may be found before it is mapped, when
+// it cannot take the focus yet; the key goes through the server's test input, as
+// the box can be gone before the key is released.
+void answerBox(quint64 box, const QString& key)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", QString::number(box)}), 10000);
+    xdotool({"key", key});
+}
+
 
 // A bare window of another program: title, class and process id as given.
 xcb_window_t foreignWindow(const QByteArray& title, const QByteArray& klass, quint32 pid)
@@ -201,7 +210,7 @@ void TestX11Window::secondInstanceAsks()
     QProcess* second = startProgram(QByteArray());
     QVERIFY(waitForWindow(second->processId(), QStringLiteral("警告")));
     const auto box = findWindow(second->processId(), QStringLiteral("警告"));
-    QVERIFY(xdotool({"windowfocus", "--sync", QString::number(box->id), "key", "Escape"}));
+    answerBox(box->id, QStringLiteral("Escape"));
     QVERIFY(second->waitForFinished(10000));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
@@ -213,7 +222,7 @@ void TestX11Window::secondInstanceAsks()
     QProcess* third = startProgram(QByteArray());
     QVERIFY(waitForWindow(third->processId(), QStringLiteral("警告")));
     const auto box2 = findWindow(third->processId(), QStringLiteral("警告"));
-    QVERIFY(xdotool({"windowfocus", "--sync", QString::number(box2->id), "key", "Return"}));
+    answerBox(box2->id, QStringLiteral("Return"));
     QTRY_VERIFY_WITH_TIMEOUT(!findWindow(third->processId(), QStringLiteral("警告")), 10000);
     QCOMPARE(third->state(), QProcess::Running);
     QVERIFY(findWindow(third->processId(), QStringLiteral("Ozmel")));
