@@ -7,12 +7,12 @@ void InstallFontSubstitutions()
 {
     // Proportional Gothic, proportional Mincho, fixed-pitch Gothic; the IPA
     // fonts first (the setup installs them), then other common Japanese fonts.
-    QFont::insertSubstitutions(QString::fromUtf8(kUiGothic),
-                               {"IPAPGothic", "IPA Pゴシック", "VL PGothic", "Noto Sans CJK JP",
-                                "Takao PGothic"});
+    QFont::insertSubstitutions(
+        QString::fromUtf8(kUiGothic),
+        {"IPAPGothic", "IPA Pゴシック", "VL PGothic", "Noto Sans CJK JP", "Takao PGothic"});
     QFont::insertSubstitutions(QString::fromUtf8(kPMincho),
                                {"IPAPMincho", "IPA P明朝", "Noto Serif CJK JP", "Takao PMincho"});
-    QFont::insertSubstitutions(QString::fromUtf8(kGothic),
-                               {"IPAGothic", "IPAゴシック", "VL Gothic", "Noto Sans Mono CJK JP",
-                                "Takao Gothic"});
+    QFont::insertSubstitutions(
+        QString::fromUtf8(kGothic),
+        {"IPAGothic", "IPAゴシック", "VL Gothic", "Noto Sans Mono CJK JP", "Takao Gothic"});
 }

@@ -4,7 +4,6 @@
 #include "settings.h"
 
 #include <QString>
-
 #include <optional>
 
 // The texts derived from the edited colour and the options.
@@ -13,7 +12,7 @@ struct CodeTexts
     QString CodeText;    // prefix and digits, or the decimal number; quoted with Quote
     QString DisplayText; // what lbl_Data shows: never quoted; "&&H" for the "&H" prefix
     std::optional<QString> DirectText; // only while UseDirect is on
-    QString CopyText;    // what a copy puts on the clipboard
+    QString CopyText;                  // what a copy puts on the clipboard
 };
 
 // The prefix for the Prefix choice: none, "#", "0x", "&H", "$" or the user's own.

@@ -4,7 +4,6 @@
 #include "settings.h"
 
 #include <QString>
-
 #include <optional>
 
 // Reads a colour from pasted text. A code in the form the program itself

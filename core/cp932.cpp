@@ -26,8 +26,7 @@ public:
     // Converts in; on an unconvertible or incomplete sequence calls onBad with
     // the rest of the input and stops unless it returns true (after which one
     // input byte has been skipped).
-    template<typename OnBad>
-    bool run(QByteArrayView in, QByteArray& out, OnBad onBad)
+    template <typename OnBad> bool run(QByteArrayView in, QByteArray& out, OnBad onBad)
     {
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         out.resize(in.size() * 2 + 16);

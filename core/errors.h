@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <stdexcept>
 
 // The program's ordinary error: it carries a message for the general error display.
@@ -10,8 +9,7 @@ class OzmelError : public std::runtime_error
 public:
     explicit OzmelError(const QString& message)
         : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    {}
     const QString& message() const { return m_message; }
 
 private:

@@ -32,8 +32,8 @@ void InstanceCheck::Reset()
     FirstMatchProcessId = 0;
 }
 
-bool InstanceCheck::EnumInstanceWindowsProc(bool queryable, std::int64_t pid,
-                                            const QString& title, const QString& className)
+bool InstanceCheck::EnumInstanceWindowsProc(bool queryable, std::int64_t pid, const QString& title,
+                                            const QString& className)
 {
     if (!queryable)
         return false;

@@ -43,13 +43,11 @@ const SettingKey kSettingKeys[17] = {
 
 namespace {
 
-template<class... Ts>
-struct Overloaded : Ts...
+template <class... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
-template<class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 const SettingKey& keyNamed(std::string_view name)
 {
@@ -91,8 +89,8 @@ void writeKey(IniFile& ini, const SettingKey& key, const ColorSettings& s)
 
 // The order of the close; MultiExec is written only after the settings dialog.
 constexpr std::array<std::string_view, 16> kWriteOrder = {
-    "Left",   "Top",     "Type", "Quote",      "Sample", "F_Color", "F_BakColor", "RGB",
-    "Mode",   "Prefix",  "UserPrefix", "Caps", "Padding", "OutSize", "UseDirect", "Direct",
+    "Left", "Top",    "Type",       "Quote", "Sample",  "F_Color", "F_BakColor", "RGB",
+    "Mode", "Prefix", "UserPrefix", "Caps",  "Padding", "OutSize", "UseDirect",  "Direct",
 };
 
 } // namespace

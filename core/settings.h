@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <variant>
 
 // Every persisted option and both colours. Field names are the keys of the

@@ -31,7 +31,6 @@
 #include <QPainter>
 #include <QTimer>
 #include <QToolTip>
-
 #include <malloc.h>
 
 TMainForm* MainForm = nullptr;
@@ -212,7 +211,8 @@ void TMainForm::buildControls()
     i_Rbtn = pictureButton(this, "knob_r", QRect(66, 62, 13, 17));
     i_Gbtn = pictureButton(this, "knob_g", QRect(66, 78, 13, 17));
     i_Bbtn = pictureButton(this, "knob_b", QRect(66, 92, 13, 17));
-    const QString channelNames[] = {QStringLiteral("赤"), QStringLiteral("緑"), QStringLiteral("青")};
+    const QString channelNames[] = {QStringLiteral("赤"), QStringLiteral("緑"),
+                                    QStringLiteral("青")};
     int tag = 0;
     for (PictureButton* knob : {i_Rbtn, i_Gbtn, i_Bbtn}) {
         knob->setCursor(Qt::PointingHandCursor);
@@ -224,7 +224,8 @@ void TMainForm::buildControls()
         connect(knob, &PictureButton::released, this, [this] { FormMouseUp(); });
     }
 
-    i_PickBtn = pictureButton(this, "pick", QRect(214, 38, 7, 14), QStringLiteral("カラーピッカー"));
+    i_PickBtn =
+        pictureButton(this, "pick", QRect(214, 38, 7, 14), QStringLiteral("カラーピッカー"));
 
     ed_Dummy = new QLineEdit(this);
     ed_Dummy->setGeometry(2, 30, 121, 20);
@@ -776,7 +777,7 @@ void TMainForm::UpdateContrastText()
     m_contrast->setToolTip(ContrastToolTip(ratio));
     m_contrast->setAccessibleName(m_contrast->toolTip());
     QPalette pal = m_contrast->palette();
-    pal.setColor(QPalette::WindowText, ContrastLevelsFor(ratio).normalAA ? QColor(190, 226, 190)
+    pal.setColor(QPalette::WindowText, ContrastLevelsFor(ratio).normalAA  ? QColor(190, 226, 190)
                                        : ContrastLevelsFor(ratio).largeAA ? QColor(232, 214, 160)
                                                                           : QColor(240, 170, 160));
     m_contrast->setPalette(pal);

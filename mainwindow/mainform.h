@@ -7,7 +7,6 @@
 #include "valuetext.h"
 
 #include <QWidget>
-
 #include <memory>
 
 class AccelLabel;

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QRandomGenerator>
-
 #include <cstdio>
 
 // Settings files a user, a crash or another program may leave beside the

@@ -7,6 +7,7 @@
 #include "paths.h"
 #include "picturebutton.h"
 #include "platform.h"
+#include "xcbtest.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -27,12 +28,9 @@
 #include <optional>
 #include <xcb/xcb.h>
 
-#include "xcbtest.h"
-
 using platform::Platform;
 
 namespace {
-
 
 // Returns once the server has carried out everything sent on the connection so far.
 void sync(xcb_connection_t* connection)

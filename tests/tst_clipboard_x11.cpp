@@ -7,6 +7,7 @@
 // with a real manager and read the clipboard after the process is gone.
 
 #include "platform.h"
+#include "xcbtest.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,8 +21,6 @@
 #include <memory>
 #include <optional>
 #include <xcb/xcb.h>
-
-#include "xcbtest.h"
 
 namespace {
 

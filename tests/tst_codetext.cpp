@@ -67,68 +67,92 @@ void TestCodeText::codeText_data()
     QTest::addColumn<QString>("copy");
 
     const uint c = 0x12ABEF;
-    QTest::newRow("defaults") << QStringList{} << c << "#12ABEF" << "#12ABEF";
-    QTest::newRow("bgr") << QStringList{"RGB=1"} << c << "#EFAB12" << "#EFAB12";
-    QTest::newRow("lower case") << QStringList{"Caps=0"} << c << "#12abef" << "#12abef";
-    QTest::newRow("eight digits") << QStringList{"OutSize=1"} << c << "#0012ABEF" << "#0012ABEF";
-    QTest::newRow("no prefix") << QStringList{"Prefix=0"} << c << "12ABEF" << "12ABEF";
-    QTest::newRow("0x lower") << QStringList{"Prefix=2", "Caps=0"} << c << "0x12abef" << "0x12abef";
-    QTest::newRow("&H doubled for the label")
-        << QStringList{"Prefix=3"} << c << "&&H12ABEF" << "&H12ABEF";
-    QTest::newRow("dollar") << QStringList{"Prefix=4"} << c << "$12ABEF" << "$12ABEF";
-    QTest::newRow("user prefix")
-        << QStringList{"Prefix=5", "UserPrefix=ABCD"} << c << "ABCD12ABEF" << "ABCD12ABEF";
-    QTest::newRow("quoted") << QStringList{"Quote=1"} << c << "#12ABEF" << "\"#12ABEF\"";
-    QTest::newRow("decimal") << QStringList{"Mode=0"} << c << "1223663" << "1223663";
+    QTest::newRow("defaults") << QStringList{} << c << "#12ABEF"
+                              << "#12ABEF";
+    QTest::newRow("bgr") << QStringList{"RGB=1"} << c << "#EFAB12"
+                         << "#EFAB12";
+    QTest::newRow("lower case") << QStringList{"Caps=0"} << c << "#12abef"
+                                << "#12abef";
+    QTest::newRow("eight digits") << QStringList{"OutSize=1"} << c << "#0012ABEF"
+                                  << "#0012ABEF";
+    QTest::newRow("no prefix") << QStringList{"Prefix=0"} << c << "12ABEF"
+                               << "12ABEF";
+    QTest::newRow("0x lower") << QStringList{"Prefix=2", "Caps=0"} << c << "0x12abef"
+                              << "0x12abef";
+    QTest::newRow("&H doubled for the label") << QStringList{"Prefix=3"} << c << "&&H12ABEF"
+                                              << "&H12ABEF";
+    QTest::newRow("dollar") << QStringList{"Prefix=4"} << c << "$12ABEF"
+                            << "$12ABEF";
+    QTest::newRow("user prefix") << QStringList{"Prefix=5", "UserPrefix=ABCD"} << c << "ABCD12ABEF"
+                                 << "ABCD12ABEF";
+    QTest::newRow("quoted") << QStringList{"Quote=1"} << c << "#12ABEF"
+                            << "\"#12ABEF\"";
+    QTest::newRow("decimal") << QStringList{"Mode=0"} << c << "1223663"
+                             << "1223663";
     QTest::newRow("decimal bgr quoted")
-        << QStringList{"Mode=0", "RGB=1", "Quote=1"} << c << "15706898" << "\"15706898\"";
+        << QStringList{"Mode=0", "RGB=1", "Quote=1"} << c << "15706898"
+        << "\"15706898\"";
     QTest::newRow("direct default")
         << QStringList{"UseDirect=1"} << c << "#12ABEF" << kDefaultDirect.arg("12ABEF");
-    QTest::newRow("direct bgr ignores quote")
-        << QStringList{"UseDirect=1", "RGB=1", "Quote=1"} << c << "#EFAB12"
-        << kDefaultDirect.arg("EFAB12");
+    QTest::newRow("direct bgr ignores quote") << QStringList{"UseDirect=1", "RGB=1", "Quote=1"} << c
+                                              << "#EFAB12" << kDefaultDirect.arg("EFAB12");
 
     // Further cases.
-    QTest::newRow("no padding rgb") << QStringList{"Padding=0"} << 0x000A0Bu << "#A0B" << "#A0B";
-    QTest::newRow("no padding bgr")
-        << QStringList{"Padding=0", "RGB=1"} << 0x000A0Bu << "#B0A00" << "#B0A00";
-    QTest::newRow("no padding black") << QStringList{"Padding=0"} << 0u << "#0" << "#0";
-    QTest::newRow("decimal small rgb") << QStringList{"Mode=0"} << 0x000A0Bu << "2571" << "2571";
-    QTest::newRow("decimal small bgr")
-        << QStringList{"Mode=0", "RGB=1"} << 0x000A0Bu << "723456" << "723456";
-    QTest::newRow("key colour coded true") << QStringList{} << 0xFEFFFFu << "#FEFFFF" << "#FEFFFF";
-    QTest::newRow("key colour bgr")
-        << QStringList{"RGB=1"} << 0xFEFFFFu << "#FFFFFE" << "#FFFFFE";
+    QTest::newRow("no padding rgb") << QStringList{"Padding=0"} << 0x000A0Bu << "#A0B"
+                                    << "#A0B";
+    QTest::newRow("no padding bgr") << QStringList{"Padding=0", "RGB=1"} << 0x000A0Bu << "#B0A00"
+                                    << "#B0A00";
+    QTest::newRow("no padding black") << QStringList{"Padding=0"} << 0u << "#0"
+                                      << "#0";
+    QTest::newRow("decimal small rgb") << QStringList{"Mode=0"} << 0x000A0Bu << "2571"
+                                       << "2571";
+    QTest::newRow("decimal small bgr") << QStringList{"Mode=0", "RGB=1"} << 0x000A0Bu << "723456"
+                                       << "723456";
+    QTest::newRow("key colour coded true") << QStringList{} << 0xFEFFFFu << "#FEFFFF"
+                                           << "#FEFFFF";
+    QTest::newRow("key colour bgr") << QStringList{"RGB=1"} << 0xFEFFFFu << "#FFFFFE"
+                                    << "#FFFFFE";
 
     // Edge cases of the options.
-    QTest::newRow("eight digits black")
-        << QStringList{"OutSize=1"} << 0u << "#00000000" << "#00000000";
+    QTest::newRow("eight digits black") << QStringList{"OutSize=1"} << 0u << "#00000000"
+                                        << "#00000000";
     QTest::newRow("OutSize other than 0 gives eight")
-        << QStringList{"OutSize=7"} << c << "#0012ABEF" << "#0012ABEF";
+        << QStringList{"OutSize=7"} << c << "#0012ABEF"
+        << "#0012ABEF";
     QTest::newRow("padding off ignores OutSize")
-        << QStringList{"Padding=0", "OutSize=1"} << c << "#12ABEF" << "#12ABEF";
-    QTest::newRow("caps off keeps &H")
-        << QStringList{"Prefix=3", "Caps=0"} << c << "&&H12abef" << "&H12abef";
+        << QStringList{"Padding=0", "OutSize=1"} << c << "#12ABEF"
+        << "#12ABEF";
+    QTest::newRow("caps off keeps &H") << QStringList{"Prefix=3", "Caps=0"} << c << "&&H12abef"
+                                       << "&H12abef";
     QTest::newRow("caps off keeps user prefix case")
-        << QStringList{"Prefix=5", "UserPrefix=Ab", "Caps=0"} << c << "Ab12abef" << "Ab12abef";
+        << QStringList{"Prefix=5", "UserPrefix=Ab", "Caps=0"} << c << "Ab12abef"
+        << "Ab12abef";
     QTest::newRow("user prefix with & passes unchanged")
-        << QStringList{"Prefix=5", "UserPrefix=&K"} << c << "&K12ABEF" << "&K12ABEF";
+        << QStringList{"Prefix=5", "UserPrefix=&K"} << c << "&K12ABEF"
+        << "&K12ABEF";
     QTest::newRow("full-width user prefix")
-        << QStringList{"Prefix=5", "UserPrefix=色"} << c << "色12ABEF" << "色12ABEF";
+        << QStringList{"Prefix=5", "UserPrefix=色"} << c << "色12ABEF"
+        << "色12ABEF";
     QTest::newRow("user prefix ignored unless chosen")
-        << QStringList{"Prefix=1", "UserPrefix=ABCD"} << c << "#12ABEF" << "#12ABEF";
-    QTest::newRow("prefix out of range") << QStringList{"Prefix=9"} << c << "12ABEF" << "12ABEF";
-    QTest::newRow("negative prefix") << QStringList{"Prefix=-3"} << c << "12ABEF" << "12ABEF";
+        << QStringList{"Prefix=1", "UserPrefix=ABCD"} << c << "#12ABEF"
+        << "#12ABEF";
+    QTest::newRow("prefix out of range") << QStringList{"Prefix=9"} << c << "12ABEF"
+                                         << "12ABEF";
+    QTest::newRow("negative prefix") << QStringList{"Prefix=-3"} << c << "12ABEF"
+                                     << "12ABEF";
     QTest::newRow("decimal ignores prefix case padding")
         << QStringList{"Mode=0", "Prefix=2", "Caps=0", "OutSize=1", "Padding=0"} << c << "1223663"
         << "1223663";
-    QTest::newRow("direct empty") << QStringList{"UseDirect=1", "Direct="} << c << "#12ABEF" << "";
+    QTest::newRow("direct empty") << QStringList{"UseDirect=1", "Direct="} << c << "#12ABEF"
+                                  << "";
     QTest::newRow("direct without conversion")
-        << QStringList{"UseDirect=1", "Direct=100%% red"} << c << "#12ABEF" << "100% red";
+        << QStringList{"UseDirect=1", "Direct=100%% red"} << c << "#12ABEF"
+        << "100% red";
     QTest::newRow("direct decimal")
-        << QStringList{"UseDirect=1", "Direct=%d", "Mode=0"} << c << "1223663" << "1223663";
-    QTest::newRow("byte order out of range codes rgb")
-        << QStringList{"RGB=2"} << c << "#12ABEF" << "#12ABEF";
+        << QStringList{"UseDirect=1", "Direct=%d", "Mode=0"} << c << "1223663"
+        << "1223663";
+    QTest::newRow("byte order out of range codes rgb") << QStringList{"RGB=2"} << c << "#12ABEF"
+                                                       << "#12ABEF";
 }
 
 void TestCodeText::codeText()

@@ -67,13 +67,14 @@ void TestIniFile::readString_data()
     QTest::addColumn<QByteArray>("expected");
 
     const QByteArray def = "<default>";
-    QTest::newRow("plain") << QByteArray("[Quarn]\r\nk=v\r\n") << QByteArray("k") << QByteArray("v");
+    QTest::newRow("plain") << QByteArray("[Quarn]\r\nk=v\r\n") << QByteArray("k")
+                           << QByteArray("v");
     QTest::newRow("blanks around line and =")
         << QByteArray("[Quarn]\r\n \t k \t=  v w \t\r\n") << QByteArray("k") << QByteArray("v w");
-    QTest::newRow("section with blanks") << QByteArray("[ Quarn ]\nk=v\n") << QByteArray("k")
-                                         << QByteArray("v");
-    QTest::newRow("names ignore case") << QByteArray("[quarn]\nK=v\n") << QByteArray("k")
-                                       << QByteArray("v");
+    QTest::newRow("section with blanks")
+        << QByteArray("[ Quarn ]\nk=v\n") << QByteArray("k") << QByteArray("v");
+    QTest::newRow("names ignore case")
+        << QByteArray("[quarn]\nK=v\n") << QByteArray("k") << QByteArray("v");
     QTest::newRow("double quotes dropped")
         << QByteArray("[Quarn]\nk=\" x \"\n") << QByteArray("k") << QByteArray(" x ");
     QTest::newRow("single quotes dropped")
@@ -84,8 +85,8 @@ void TestIniFile::readString_data()
         << QByteArray("[Quarn]\nk=\"abc\n") << QByteArray("k") << QByteArray("\"abc");
     QTest::newRow("mixed quotes kept")
         << QByteArray("[Quarn]\nk=\"abc'\n") << QByteArray("k") << QByteArray("\"abc'");
-    QTest::newRow("lone quote kept") << QByteArray("[Quarn]\nk=\"\n") << QByteArray("k")
-                                     << QByteArray("\"");
+    QTest::newRow("lone quote kept")
+        << QByteArray("[Quarn]\nk=\"\n") << QByteArray("k") << QByteArray("\"");
     QTest::newRow("no inline comment")
         << QByteArray("[Quarn]\nk=diet ;gag\n") << QByteArray("k") << QByteArray("diet ;gag");
     QTest::newRow("commented key is no key")
@@ -103,17 +104,16 @@ void TestIniFile::readString_data()
         << QByteArray("[Other]\nk=1\n[Quarn]\nj=2\n") << QByteArray("k") << def;
     QTest::newRow("keys before any section ignored")
         << QByteArray("k=1\n[Quarn]\n") << QByteArray("k") << def;
-    QTest::newRow("CR-only lines") << QByteArray("[Quarn]\rk=v\rj=w") << QByteArray("j")
-                                   << QByteArray("w");
-    QTest::newRow("value keeps =") << QByteArray("[Quarn]\nk=a=b\n") << QByteArray("k")
-                                   << QByteArray("a=b");
+    QTest::newRow("CR-only lines")
+        << QByteArray("[Quarn]\rk=v\rj=w") << QByteArray("j") << QByteArray("w");
+    QTest::newRow("value keeps =")
+        << QByteArray("[Quarn]\nk=a=b\n") << QByteArray("k") << QByteArray("a=b");
     // 色 is 90 46 in CP932: its trail byte is an "F" and must not fold to "f".
     QTest::newRow("double-byte names compare exactly")
         << QByteArray("[Quarn]\n\x90\x66=v\n\x90\x46=w\n") << QByteArray("\x90\x46")
         << QByteArray("w");
-    QTest::newRow("cut to 2047 bytes")
-        << QByteArray("[Quarn]\nk=" + QByteArray(3000, 'a') + "\n") << QByteArray("k")
-        << QByteArray(2047, 'a');
+    QTest::newRow("cut to 2047 bytes") << QByteArray("[Quarn]\nk=" + QByteArray(3000, 'a') + "\n")
+                                       << QByteArray("k") << QByteArray(2047, 'a');
     QTest::newRow("cut never splits a double-byte character")
         << QByteArray("[Quarn]\nk=" + QByteArray(2046, 'a') + "\x95\xB6\n") << QByteArray("k")
         << QByteArray(2046, 'a');
@@ -253,7 +253,8 @@ void TestIniFile::write_data()
         << QByteArray("[Quarn]\r\nk=\"\"%06X\"\"\r\n");
     QTest::newRow("inner quotes written as they are")
         << true << QByteArray("[Quarn]\r\n") << QByteArray("k")
-        << QByteArray("<font color=\"#%06X\">") << QByteArray("[Quarn]\r\nk=<font color=\"#%06X\">\r\n");
+        << QByteArray("<font color=\"#%06X\">")
+        << QByteArray("[Quarn]\r\nk=<font color=\"#%06X\">\r\n");
     QTest::newRow("invalid CP932 bytes elsewhere kept")
         << true << QByteArray("\x81\xFF\x80\r\n[Quarn]\r\nk=1\r\n\xFD\r\n") << QByteArray("k")
         << QByteArray("2") << QByteArray("\x81\xFF\x80\r\n[Quarn]\r\nk=2\r\n\xFD\r\n");

@@ -10,12 +10,12 @@
 #include "shapewidget.h"
 #include "tapplication.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QApplication>
-#include <QCheckBox>
 #include <QTest>
 #include <QTimer>
 
@@ -268,13 +268,13 @@ void TestMainForm::instanceCheck_data()
     QTest::newRow("blanks around the title count")
         << false << QList{own, platform::TopLevelWindow{3, self + 1, " \tOzmel  ", "TMainForm"}}
         << true;
-    QTest::newRow("case matters")
-        << false << QList{own, platform::TopLevelWindow{3, self + 1, "ozmel", "TMainForm"}}
-        << false;
+    QTest::newRow("case matters") << false
+                                  << QList{own, platform::TopLevelWindow{3, self + 1, "ozmel",
+                                                                         "TMainForm"}}
+                                  << false;
     // Many windows carry no process id; one must not hide the instance after it.
     QTest::newRow("window without pid does not end the walk")
-        << false
-        << QList{platform::TopLevelWindow{4, 0, "Ozmel", "TMainForm"}, own, other} << true;
+        << false << QList{platform::TopLevelWindow{4, 0, "Ozmel", "TMainForm"}, own, other} << true;
 }
 
 void TestMainForm::instanceCheck()
@@ -313,24 +313,43 @@ void TestMainForm::typedValue_data()
     const QString range = QStringLiteral("数値範囲エラー");
     const QString decimalChars =
         QStringLiteral("半角数字で指定してください。\n記入できる数字は 0～9 です。");
-    const QString hexChars = QStringLiteral(
-        "半角数字または１６進数字で指定してください。\n記入できる数字は 0～9 A～F または a～f です。");
-    QTest::newRow("dec 7") << false << "7" << "7" << 7 << "" << "";
-    QTest::newRow("dec 007 stays as typed") << false << "007" << "007" << 7 << "" << "";
-    QTest::newRow("dec 255") << false << "255" << "255" << 255 << "" << "";
-    QTest::newRow("dec 256") << false << "256" << "256" << 25 << range
+    const QString hexChars = QStringLiteral("半角数字または１６進数字で指定してください。\n記入でき"
+                                            "る数字は 0～9 A～F または a～f です。");
+    QTest::newRow("dec 7") << false << "7"
+                           << "7" << 7 << ""
+                           << "";
+    QTest::newRow("dec 007 stays as typed") << false << "007"
+                                            << "007" << 7 << ""
+                                            << "";
+    QTest::newRow("dec 255") << false << "255"
+                             << "255" << 255 << ""
+                             << "";
+    QTest::newRow("dec 256") << false << "256"
+                             << "256" << 25 << range
                              << QStringLiteral("数値範囲は 0～255 までです。");
-    QTest::newRow("dec 12A") << false << "12A" << "12A" << 12 << number << decimalChars;
-    QTest::newRow("dec full-width digit") << false << "１" << "１" << -1 << number << decimalChars;
-    QTest::newRow("dec at most 3 characters") << false << "1234" << "123" << 123 << "" << "";
-    QTest::newRow("hex FF") << true << "FF" << "FF" << 255 << "" << "";
-    QTest::newRow("hex lower case shown upper") << true << "a" << "A" << 10 << "" << "";
-    QTest::newRow("hex 100") << true << "100" << "100" << 16 << range
+    QTest::newRow("dec 12A") << false << "12A"
+                             << "12A" << 12 << number << decimalChars;
+    QTest::newRow("dec full-width digit") << false << "１"
+                                          << "１" << -1 << number << decimalChars;
+    QTest::newRow("dec at most 3 characters") << false << "1234"
+                                              << "123" << 123 << ""
+                                              << "";
+    QTest::newRow("hex FF") << true << "FF"
+                            << "FF" << 255 << ""
+                            << "";
+    QTest::newRow("hex lower case shown upper") << true << "a"
+                                                << "A" << 10 << ""
+                                                << "";
+    QTest::newRow("hex 100") << true << "100"
+                             << "100" << 16 << range
                              << QStringLiteral("数値範囲は 00～FF までです。");
-    QTest::newRow("hex FFF") << true << "FFF" << "FFF" << 255 << range
+    QTest::newRow("hex FFF") << true << "FFF"
+                             << "FFF" << 255 << range
                              << QStringLiteral("数値範囲は 00～FF までです。");
-    QTest::newRow("hex 1G") << true << "1g" << "1G" << 1 << number << hexChars;
-    QTest::newRow("hex full-width") << true << "Ａ" << "Ａ" << -1 << number << hexChars;
+    QTest::newRow("hex 1G") << true << "1g"
+                            << "1G" << 1 << number << hexChars;
+    QTest::newRow("hex full-width") << true << "Ａ"
+                                    << "Ａ" << -1 << number << hexChars;
 }
 
 void TestMainForm::typedValue()

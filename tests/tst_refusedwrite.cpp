@@ -15,10 +15,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cerrno>
 #include <cstring>
-
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>

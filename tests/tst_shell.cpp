@@ -177,7 +177,7 @@ void TestShell::releaseOfAnyButtonEndsDrag()
     QFETCH(QString, where);
     auto form = newForm();
     form->SliderMouseDown(form->i_Rbtn, Qt::LeftButton);
-    QWidget* target = where == u"knob" ? static_cast<QWidget*>(form->i_Rbtn)
+    QWidget* target = where == u"knob"   ? static_cast<QWidget*>(form->i_Rbtn)
                       : where == u"back" ? static_cast<QWidget*>(form->i_Back)
                                          : static_cast<QWidget*>(form.get());
     QTest::mouseRelease(target, button, {}, QPoint(2, 2));
@@ -375,11 +375,16 @@ void TestShell::pasteReadsClipboard_data()
 {
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("code"); // empty: refused with a warning
-    QTest::newRow("css rgb") << "rgb(18, 171, 239)" << "#12ABEF";
-    QTest::newRow("own code") << "#0A0B0C" << "#0A0B0C";
-    QTest::newRow("name") << "navy" << "#000080";
-    QTest::newRow("no colour") << "hello" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("css rgb") << "rgb(18, 171, 239)"
+                             << "#12ABEF";
+    QTest::newRow("own code") << "#0A0B0C"
+                              << "#0A0B0C";
+    QTest::newRow("name") << "navy"
+                          << "#000080";
+    QTest::newRow("no colour") << "hello"
+                               << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestShell::pasteReadsClipboard()

@@ -9,12 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-
 #include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>
-
 #include <xcb/xcb.h>
 
 // The real program under a stream of random input for a bounded time: clicks,

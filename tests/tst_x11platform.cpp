@@ -2,6 +2,7 @@
 #include "null/nullplatform.h"
 #include "platform.h"
 #include "x11/x11platform.h"
+#include "xcbtest.h"
 
 #include <QCursor>
 #include <QFile>
@@ -17,14 +18,11 @@
 #include <cstring>
 #include <xcb/xcb.h>
 
-#include "xcbtest.h"
-
 using platform::Platform;
 using platform::TopLevelWindow;
 using platform::X11Platform;
 
 namespace {
-
 
 std::vector<uint32_t> cardinalProperty(xcb_window_t window, const char* name)
 {

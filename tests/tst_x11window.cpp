@@ -3,6 +3,7 @@
 #include "pictures.h"
 #include "platform.h"
 #include "tapplication.h"
+#include "xcbtest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,12 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
-
-#include "xcbtest.h"
-
 #include <cstring>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -78,7 +75,6 @@ void answerBox(quint64 box, const QString& key)
     xdotool({"key", key});
 }
 
-
 // A bare window of another program: title, class and process id as given.
 xcb_window_t foreignWindow(const QByteArray& title, const QByteArray& klass, quint32 pid)
 {
@@ -92,8 +88,8 @@ xcb_window_t foreignWindow(const QByteArray& title, const QByteArray& klass, qui
     const QByteArray wmClass = "instance" + QByteArray(1, '\0') + klass + QByteArray(1, '\0');
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                         uint32_t(wmClass.size()), wmClass.constData());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL,
-                        32, 1, &pid);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32,
+                        1, &pid);
     xcb_flush(c);
     return w;
 }
@@ -233,11 +229,12 @@ void TestX11Window::foreignWindows_data()
     QTest::addColumn<QByteArray>("title");
     QTest::addColumn<QByteArray>("klass");
     QTest::addColumn<bool>("asks");
-    QTest::newRow("another class titled Ozmel") << QByteArray("Ozmel") << QByteArray("Other") << false;
+    QTest::newRow("another class titled Ozmel")
+        << QByteArray("Ozmel") << QByteArray("Other") << false;
     QTest::newRow("the class with another title")
         << QByteArray("Ozmel - x") << QByteArray("TMainForm") << false;
-    QTest::newRow("blanks around the title") << QByteArray("  Ozmel \t") << QByteArray("TMainForm")
-                                             << true;
+    QTest::newRow("blanks around the title")
+        << QByteArray("  Ozmel \t") << QByteArray("TMainForm") << true;
 }
 
 void TestX11Window::foreignWindows()

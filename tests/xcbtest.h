@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
