@@ -7,6 +7,7 @@
 #include "paths.h"
 #include "picturebutton.h"
 #include "platform.h"
+#include "windowmanager.h"
 #include "xcbtest.h"
 
 #include <QApplication>
@@ -146,43 +147,6 @@ public:
 
 private:
     xcb_connection_t* m_connection;
-};
-
-// openbox on the test's display for as long as the object lives.
-class WindowManager
-{
-public:
-    WindowManager()
-    {
-        // Away from the user's configuration and cache.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-            environment.insert(QString::fromLatin1(variable), m_home.path());
-        environment.insert(QStringLiteral("HOME"), m_home.path());
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setStandardInputFile(QProcess::nullDevice());
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        // The startup command runs once openbox has taken the screen.
-        m_process.start(QStringLiteral("openbox"),
-                        {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                         QStringLiteral("touch ") + m_home.filePath(QStringLiteral("ready"))});
-    }
-    ~WindowManager()
-    {
-        m_process.terminate();
-        m_process.waitForFinished();
-    }
-
-    bool waitUntilRunning()
-    {
-        return QTest::qWaitFor(
-            [this] { return QFile::exists(m_home.filePath(QStringLiteral("ready"))); }, 10000);
-    }
-
-private:
-    QTemporaryDir m_home;
-    QProcess m_process;
 };
 
 qreal deviceRatio()
