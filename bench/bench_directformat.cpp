@@ -16,9 +16,8 @@ std::uint32_t NextColor(std::uint32_t c)
     return (c + 0x010203) & 0xFFFFFF;
 }
 
-void BM_DirectFormatDefault(benchmark::State& state)
+void runFormat(benchmark::State& state, const QByteArray& format)
 {
-    const QByteArray format = DefaultDirect();
     std::uint32_t v = 0x12ABEF;
     for (auto _ : state) {
         QByteArray text = DirectFormat(format, v);
@@ -26,17 +25,16 @@ void BM_DirectFormatDefault(benchmark::State& state)
         v = NextColor(v);
     }
 }
+
+void BM_DirectFormatDefault(benchmark::State& state)
+{
+    runFormat(state, DefaultDirect());
+}
 BENCHMARK(BM_DirectFormatDefault);
 
 void BM_DirectFormatHex6(benchmark::State& state)
 {
-    const QByteArray format("%06X");
-    std::uint32_t v = 0x12ABEF;
-    for (auto _ : state) {
-        QByteArray text = DirectFormat(format, v);
-        benchmark::DoNotOptimize(text.data());
-        v = NextColor(v);
-    }
+    runFormat(state, QByteArray("%06X"));
 }
 BENCHMARK(BM_DirectFormatHex6);
 

@@ -137,6 +137,13 @@ struct ShownPicker
     }
 };
 
+bool pickerShown(benchmark::State& state, const ShownPicker& shown)
+{
+    if (!shown.shown)
+        state.SkipWithError("the picker was not shown");
+    return shown.shown;
+}
+
 QPoint middleOfScreen()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -150,10 +157,8 @@ void BM_LoupeMove(benchmark::State& state)
 {
     const QPoint start = middleOfScreen();
     ShownPicker shown(start);
-    if (!shown.shown) {
-        state.SkipWithError("the picker was not shown");
+    if (!pickerShown(state, shown))
         return;
-    }
     const Loupe& loupe = shown.picker.loupe();
     int step = 0;
     for (auto _ : state) {
@@ -198,10 +203,8 @@ void BM_PlainPictureSameArea(benchmark::State& state)
 {
     const QPoint start = middleOfScreen();
     ShownPicker shown(start);
-    if (!shown.shown) {
-        state.SkipWithError("the picker was not shown");
+    if (!pickerShown(state, shown))
         return;
-    }
     const Loupe& loupe = shown.picker.loupe();
     const QRegion area =
         QRegion(shown.logical(loupe.rect())) + shown.logical(loupe.rect().translated(1, 0));
@@ -219,10 +222,8 @@ BENCHMARK(BM_PlainPictureSameArea)->Unit(benchmark::kMicrosecond);
 void BM_PlainPictureWhole(benchmark::State& state)
 {
     ShownPicker shown(middleOfScreen());
-    if (!shown.shown) {
-        state.SkipWithError("the picker was not shown");
+    if (!pickerShown(state, shown))
         return;
-    }
     const QRegion whole(shown.picker.img_Captuer->rect());
     for (auto _ : state)
         shown.render(whole);
@@ -235,10 +236,8 @@ void BM_LoupeMoveToScreen(benchmark::State& state)
 {
     const QPoint start = middleOfScreen();
     ShownPicker shown(start);
-    if (!shown.shown) {
-        state.SkipWithError("the picker was not shown");
+    if (!pickerShown(state, shown))
         return;
-    }
     int step = 0;
     for (auto _ : state) {
         shown.moveTo(start + QPoint(++step & 1, 0));

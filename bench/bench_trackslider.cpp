@@ -42,9 +42,8 @@ struct Drag
     }
 };
 
-void BM_TrackSliderStep(benchmark::State& state)
+void runSteps(benchmark::State& state, Drag& drag)
 {
-    Drag drag;
     for (auto _ : state) {
         drag.moveCursor();
         drag.form->TrackSlider();
@@ -52,6 +51,12 @@ void BM_TrackSliderStep(benchmark::State& state)
     }
     if (!drag.form->Dragging)
         state.SkipWithError("the drag ended; the cursor left the window");
+}
+
+void BM_TrackSliderStep(benchmark::State& state)
+{
+    Drag drag;
+    runSteps(state, drag);
 }
 BENCHMARK(BM_TrackSliderStep);
 
@@ -61,13 +66,7 @@ void BM_TrackSliderStepDecimalEntry(benchmark::State& state)
     Drag drag;
     drag.form->pmDecimal->setChecked(true);
     drag.form->pmDecimalClick();
-    for (auto _ : state) {
-        drag.moveCursor();
-        drag.form->TrackSlider();
-        benchmark::DoNotOptimize(drag.form->CodeText.constData());
-    }
-    if (!drag.form->Dragging)
-        state.SkipWithError("the drag ended; the cursor left the window");
+    runSteps(state, drag);
 }
 BENCHMARK(BM_TrackSliderStepDecimalEntry);
 

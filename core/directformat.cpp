@@ -27,8 +27,8 @@ enum Flag : unsigned
     kZero = 16,
 };
 
-// One specification as written, from the byte after '%'. Parsing never fails:
-// whatever the text holds, it yields how far the specification reaches and
+// One conversion as written, from the byte after '%'. Parsing never fails:
+// whatever the text holds, it yields how far the conversion reaches and
 // whether it is one that may be handed to snprintf.
 struct Spec
 {
@@ -167,7 +167,7 @@ Spec parseSpec(const char* p, qsizetype i, qsizetype n)
         s.letter = p[i];
         s.end = i + 1;
     } else {
-        // The byte that ended the specification is text again, so a '%' there
+        // The byte that ended the unfinished conversion is text again, so a '%' there
         // can still open the real conversion.
         s.end = i;
     }

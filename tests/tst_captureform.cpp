@@ -1,6 +1,7 @@
 #include "accellabel.h"
 #include "captureform.h"
 #include "fakeplatform.h"
+#include "imagetest.h"
 #include "loupe.h"
 #include "mainform.h"
 #include "messagebox.h"
@@ -46,18 +47,6 @@ void warpPointer(QPoint devicePixel)
     xcb_warp_pointer(c, XCB_WINDOW_NONE, rootWindow(c), 0, 0, 0, 0, int16_t(devicePixel.x()),
                      int16_t(devicePixel.y()));
     sync(c);
-}
-
-std::vector<xcb_window_t> childrenOf(xcb_window_t window, xcb_window_t* parent = nullptr)
-{
-    xcb_connection_t* c = qtConnection();
-    const auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-    if (!tree)
-        return {};
-    if (parent)
-        *parent = tree->parent;
-    const xcb_window_t* first = xcb_query_tree_children(tree.get());
-    return {first, first + xcb_query_tree_children_length(tree.get())};
 }
 
 // Place in the stacking order of the root's children, bottom first, of the child that
@@ -348,18 +337,6 @@ enum class Ending
     CloseRequest,
     RightClick
 };
-
-// Whether two images hold the same pixels, whatever their formats and ratios.
-bool samePixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return false;
-    return true;
-}
 
 // Waits until the loupe is centred on pixel and the screen shows it there, pixel for
 // pixel; the screen then.

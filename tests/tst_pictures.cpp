@@ -1,3 +1,4 @@
+#include "imagetest.h"
 #include "pictures.h"
 
 #include <QTest>
@@ -28,18 +29,6 @@ const QRect kSampleHole(QPoint(16, 15), QPoint(179, 51));
 QRgb BottomLeft(const QImage& img)
 {
     return img.pixel(0, img.height() - 1);
-}
-
-// By pixel values alone: QImage's own comparison also weighs metadata.
-bool SamePixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return false;
-    return true;
 }
 
 } // namespace
@@ -186,7 +175,7 @@ private Q_SLOTS:
         const QImage board = LoadPictureImage(QStringLiteral("back")).copy(place);
         QImage pic = LoadPictureImage(name);
         pic.setPixel(0, pic.height() - 1, board.pixel(0, board.height() - 1));
-        QCOMPARE(SamePixels(pic, board), likeBoard);
+        QCOMPARE(samePixels(pic, board), likeBoard);
     }
 
     void knobsAreTransparentAround_data()
@@ -262,7 +251,7 @@ private Q_SLOTS:
         const QImage raw = LoadPictureImage(QStringLiteral("icon"));
         const QImage shown =
             LoadPicture(QStringLiteral("icon")).toImage().convertToFormat(QImage::Format_ARGB32);
-        QVERIFY(SamePixels(shown, raw.convertToFormat(QImage::Format_ARGB32)));
+        QVERIFY(samePixels(shown, raw.convertToFormat(QImage::Format_ARGB32)));
         QCOMPARE(qAlpha(BottomLeft(shown)), 0);
     }
 

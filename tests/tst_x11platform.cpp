@@ -50,18 +50,6 @@ uint32_t wmState(xcb_window_t window)
     return state.empty() ? 0 : state.front();
 }
 
-std::vector<xcb_window_t> childrenOf(xcb_window_t window, xcb_window_t* parent = nullptr)
-{
-    xcb_connection_t* c = qtConnection();
-    const auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-    if (!tree)
-        return {};
-    if (parent)
-        *parent = tree->parent;
-    const xcb_window_t* first = xcb_query_tree_children(tree.get());
-    return {first, first + xcb_query_tree_children_length(tree.get())};
-}
-
 xcb_window_t parentOf(xcb_window_t window)
 {
     xcb_window_t parent = XCB_WINDOW_NONE;

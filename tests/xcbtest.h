@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <xcb/xcb.h>
 
 template <typename T> using Reply = std::unique_ptr<T, decltype(&free)>;
@@ -32,4 +33,17 @@ inline xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     const auto reply = own(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The children of a window, bottom of the stack first; the parent on request.
+inline std::vector<xcb_window_t> childrenOf(xcb_window_t window, xcb_window_t* parent = nullptr)
+{
+    xcb_connection_t* c = qtConnection();
+    const auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    if (!tree)
+        return {};
+    if (parent)
+        *parent = tree->parent;
+    const xcb_window_t* first = xcb_query_tree_children(tree.get());
+    return {first, first + xcb_query_tree_children_length(tree.get())};
 }
