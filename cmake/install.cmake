@@ -33,3 +33,20 @@ foreach(size 16 32 48 64 128 256)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
         RENAME ozmel.png COMPONENT ozmel)
 endforeach()
+
+# The manual, which the help command opens: beside the executable in the build
+# tree, and in the program's own data folder once installed, where a package
+# keeps what it needs to work (share/doc may be stripped by minimal installs).
+file(GLOB_RECURSE ozmel_manual_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/manual/*)
+set(ozmel_manual_stamp ${CMAKE_CURRENT_BINARY_DIR}/manual.stamp)
+add_custom_command(OUTPUT ${ozmel_manual_stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf $<TARGET_FILE_DIR:ozmel>/manual
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/docs/manual
+        $<TARGET_FILE_DIR:ozmel>/manual
+    COMMAND ${CMAKE_COMMAND} -E touch ${ozmel_manual_stamp}
+    DEPENDS ${ozmel_manual_files}
+    COMMENT "Copying the manual beside the executable")
+add_custom_target(ozmel_manual ALL DEPENDS ${ozmel_manual_stamp})
+add_dependencies(ozmel ozmel_manual)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/manual
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/ozmel COMPONENT ozmel)

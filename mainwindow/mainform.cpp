@@ -9,6 +9,7 @@
 #include "environform.h"
 #include "errors.h"
 #include "fonts.h"
+#include "helpcommand.h"
 #include "instancecheck.h"
 #include "messagebox.h"
 #include "paths.h"
@@ -766,7 +767,7 @@ void TMainForm::pmFrameClick()
 
 void TMainForm::pmOpenHelpClick()
 {
-    platform::Platform::instance().openFile(HelpFileName);
+    OpenManual(QCoreApplication::applicationDirPath());
 }
 
 void TMainForm::UpdateContrastText()

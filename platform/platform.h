@@ -1,5 +1,7 @@
 #pragma once
 
+#include "opener.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -53,8 +55,9 @@ public:
     // The whole primary screen in device pixels; nullopt when it cannot be taken.
     virtual std::optional<QImage> grabPrimaryScreen() = 0;
 
-    // Opens a file with the desktop's own opener, never through a shell.
-    virtual bool openFile(const QString& path) = 0;
+    // Opens a file with the desktop's own opener, never through a shell, and returns at
+    // once; finished then tells, once and later, how the opener's run ended.
+    virtual void openFile(const QString& path, OpenFinished finished) = 0;
 
     // The backend in use. Chosen from the Qt platform plugin on first use, which must
     // come after the application object has been made.

@@ -13,6 +13,8 @@ public:
     QPoint cursor;
     std::optional<QImage> screen;
     QList<QString> openedFiles;
+    // How each opener run is to end; the test ends it when it likes.
+    QList<platform::OpenFinished> openRuns;
     QWidget* topmostWindow = nullptr;
 
     QString backendName() const override { return QStringLiteral("fake"); }
@@ -28,10 +30,10 @@ public:
     void setCursorDevicePixel(QPoint devicePixel) override { cursor = devicePixel; }
     void setTopmost(QWidget* window, bool on) override { topmostWindow = on ? window : nullptr; }
     std::optional<QImage> grabPrimaryScreen() override { return screen; }
-    bool openFile(const QString& path) override
+    void openFile(const QString& path, platform::OpenFinished finished) override
     {
         openedFiles.append(path);
-        return true;
+        openRuns.append(std::move(finished));
     }
 
     // Installs a fresh fake for the rest of the test and returns it.

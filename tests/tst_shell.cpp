@@ -1,6 +1,7 @@
 #include "accellabel.h"
 #include "contrast.h"
 #include "fakeplatform.h"
+#include "helpcommand.h"
 #include "mainform.h"
 #include "messagebox.h"
 #include "paths.h"
@@ -43,7 +44,7 @@ private Q_SLOTS:
     void lockStopsBackgroundDrag();
     void backgroundDragMovesWindow();
     void menuItemsInOrder();
-    void helpOpensFileBesideExecutable();
+    void helpLooksBesideExecutable();
     void everyControlHasAccessibleName();
     void contrastFollowsEveryColourChange();
     void swapExchangesColours();
@@ -307,12 +308,19 @@ void TestShell::menuItemsInOrder()
     QVERIFY(sub[0]->isCheckable() && sub[1]->isCheckable());
 }
 
-void TestShell::helpOpensFileBesideExecutable()
+void TestShell::helpLooksBesideExecutable()
 {
+    // No manual lies beside the test program, so the box names the places searched.
+    QList<QString> boxes;
+    SetMessageBoxHook([&](const QString& text, const QString& caption, int style) {
+        boxes.append(caption + QLatin1Char('|') + QString::number(style) + QLatin1Char('|') + text);
+        return int(kIdOk);
+    });
     auto form = newForm();
     form->pmOpenHelp->trigger();
-    QCOMPARE(m_desk->openedFiles,
-             QList<QString>{ChangeFileExt(QCoreApplication::applicationFilePath(), ".hlp")});
+    QCOMPARE(boxes, QList<QString>{QStringLiteral("Ozmel|16|") +
+                                   ManualMissingText(QCoreApplication::applicationDirPath())});
+    QVERIFY(m_desk->openedFiles.isEmpty());
 }
 
 void TestShell::everyControlHasAccessibleName()

@@ -1,10 +1,8 @@
 #include "nullplatform.h"
 
 #include <QCursor>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QUrl>
 #include <QWidget>
 
 namespace platform {
@@ -48,9 +46,9 @@ std::optional<QImage> NullPlatform::grabPrimaryScreen()
     return std::nullopt;
 }
 
-bool NullPlatform::openFile(const QString& path)
+void NullPlatform::openFile(const QString& path, OpenFinished finished)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    StartDesktopOpener(path, std::move(finished));
 }
 
 } // namespace platform

@@ -16,7 +16,7 @@ public:
     void setCursorDevicePixel(QPoint devicePixel) override;
     void setTopmost(QWidget* window, bool on) override;
     std::optional<QImage> grabPrimaryScreen() override;
-    bool openFile(const QString& path) override;
+    void openFile(const QString& path, OpenFinished finished) override;
 };
 
 } // namespace platform

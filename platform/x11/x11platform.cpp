@@ -1,11 +1,9 @@
 #include "x11platform.h"
 
 #include <QCursor>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
-#include <QUrl>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
@@ -338,11 +336,9 @@ std::optional<QImage> X11Platform::grabPrimaryScreen()
     return shot.toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-bool X11Platform::openFile(const QString& path)
+void X11Platform::openFile(const QString& path, OpenFinished finished)
 {
-    // Qt hands the percent-encoded URL to xdg-open as one argument of a process it starts
-    // itself; no shell sees the path.
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    StartDesktopOpener(path, std::move(finished));
 }
 
 } // namespace platform

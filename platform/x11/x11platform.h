@@ -25,7 +25,7 @@ public:
     void setCursorDevicePixel(QPoint devicePixel) override;
     void setTopmost(QWidget* window, bool on) override;
     std::optional<QImage> grabPrimaryScreen() override;
-    bool openFile(const QString& path) override;
+    void openFile(const QString& path, OpenFinished finished) override;
 
     // The two halves of enumWindows(). Client windows are the ones that carry WM_CLASS,
     // found from the root down through the frames of a reparenting window manager.

@@ -1,0 +1,59 @@
+#include "helpcommand.h"
+
+#include "manual.h"
+#include "messagebox.h"
+#include "platform.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("Ozmel");
+
+// The user can still read the manual when the opener fails: say where it is.
+QString openYourself(const QString& manual)
+{
+    return QStringLiteral("\nブラウザで次のファイルを開いてください：\n") + manual;
+}
+
+} // namespace
+
+QString ManualMissingText(const QString& executableDir)
+{
+    return QStringLiteral("マニュアルが見つかりません。次の場所を探しました：\n") +
+           ManualCandidates(executableDir).join(QLatin1Char('\n'));
+}
+
+QString OpenerNotStartedText(const QString& manual)
+{
+    return QStringLiteral("マニュアルを開くプログラム xdg-open を起動できません。") +
+           openYourself(manual);
+}
+
+QString OpenerFailedText(const QString& manual, int exitCode)
+{
+    const QString reason = exitCode < 0 ? QStringLiteral("xdg-open が異常終了しました")
+                                        : QStringLiteral("xdg-open の終了コード %1").arg(exitCode);
+    return QStringLiteral("マニュアルを開けませんでした（%1）。").arg(reason) +
+           openYourself(manual);
+}
+
+void OpenManual(const QString& executableDir)
+{
+    const QString manual = FindManual(executableDir);
+    if (manual.isEmpty()) {
+        ShowMessageBox(ManualMissingText(executableDir), kCaption, kMbError);
+        return;
+    }
+    platform::Platform::instance().openFile(
+        manual, [manual](platform::OpenResult result, int exitCode) {
+            switch (result) {
+            case platform::OpenResult::Opened:
+                break;
+            case platform::OpenResult::NotStarted:
+                ShowMessageBox(OpenerNotStartedText(manual), kCaption, kMbError);
+                break;
+            case platform::OpenResult::Failed:
+                ShowMessageBox(OpenerFailedText(manual, exitCode), kCaption, kMbError);
+                break;
+            }
+        });
+}
