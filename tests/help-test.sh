@@ -1,0 +1,155 @@
+#!/bin/sh
+# The help item of the real program, started as a user starts it: from the build
+# tree, and from an install into a temporary prefix. A stand-in opener on PATH
+# records the file it is handed; where there is no manual, no opener, or the
+# opener fails, a message box must appear instead of nothing.
+# Usage: help-test.sh BUILD_DIR [CMAKE], on an X display (see xvfb-test.sh).
+set -eu
+build=$(cd "$1" && pwd -P)
+cmake=${2:-cmake}
+work=$(mktemp -d)
+work=$(cd "$work" && pwd -P)
+program=""
+cleanup() {
+    [ -n "$program" ] && kill "$program" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# The stand-in writes its argument to the log, its pid to a file, waits as long
+# as it is told (a real opener may wait for the browser), and exits as told.
+mkdir -p "$work/opener" "$work/no-programs" "$work/home"
+cat >"$work/opener/xdg-open" <<'EOF'
+#!/bin/sh
+printf '%s\n' "$1" >>"$OPENER_LOG"
+echo $$ >"$OPENER_LOG.pid"
+sleep "${OPENER_WAIT:-0}"
+echo ended >>"$OPENER_LOG.ended"
+exit "${OPENER_EXIT:-0}"
+EOF
+chmod +x "$work/opener/xdg-open"
+log="$work/opener.log"
+
+# Waits up to ten seconds for a command to succeed.
+within10s() {
+    i=0
+    until "$@"; do
+        i=$((i + 1))
+        [ "$i" -gt 100 ] && return 1
+        sleep 0.1
+    done
+}
+
+visible_boards() { xdotool search --onlyvisible --pid "$program" --name '^Ozmel$' 2>/dev/null || true; }
+count_windows() { [ "$(visible_boards | wc -l)" -eq "$1" ]; }
+logged_lines() { [ "$(cat "$log" 2>/dev/null | wc -l)" -ge "$1" ]; }
+
+# start EXE PATH [VAR=VALUE...]: starts the program and waits for its board.
+start() {
+    exe=$1
+    path=$2
+    shift 2
+    rm -f "$log" "$log.pid" "$log.ended"
+    env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" PATH="$path" \
+        OPENER_LOG="$log" QT_QPA_PLATFORM=xcb "$@" "$exe" &
+    program=$!
+    within10s count_windows 1 || { fail "$exe showed no board"; return 1; }
+    board=$(visible_boards | head -n 1)
+    eval "$(xdotool getwindowgeometry --shell "$board")"
+    board_x=$X
+    board_y=$Y
+}
+
+stop() {
+    kill "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
+    program=""
+}
+
+# The menu opens at a right-click on the board; its item "ヘルプを開く(&H)" is
+# chosen with its access key.
+choose_help() {
+    xdotool mousemove $((board_x + 260)) $((board_y + 75)) click 3
+    sleep 0.5
+    xdotool key h
+}
+
+# A message box is a second window titled "Ozmel"; Return closes it.
+expect_box() {
+    if within10s count_windows 2; then
+        xdotool key Return
+        within10s count_windows 1 || fail "$1: the box did not close"
+    else
+        fail "$1: no message box"
+    fi
+}
+
+path="$work/opener:/usr/bin:/bin"
+
+# Build tree: the manual beside the executable.
+if start "$build/ozmel" "$path"; then
+    choose_help
+    within10s logged_lines 1 || fail "build tree: the opener was not started"
+    want="$build/manual/ja/index.html"
+    [ "$(cat "$log" 2>/dev/null)" = "$want" ] ||
+        fail "build tree: the opener got '$(cat "$log" 2>/dev/null)', not $want"
+    [ -f "$want" ] || fail "build tree: $want does not exist"
+    sleep 0.5
+    count_windows 1 || fail "build tree: a box appeared although the opener succeeded"
+    stop
+fi
+
+# Installed: the manual in the program's data folder.
+prefix="$work/prefix"
+"$cmake" --install "$build" --prefix "$prefix" --component ozmel >/dev/null
+if start "$prefix/bin/ozmel" "$path" OPENER_WAIT=3; then
+    choose_help
+    within10s logged_lines 1 || fail "installed: the opener was not started"
+    want="$prefix/share/ozmel/manual/ja/index.html"
+    [ "$(cat "$log" 2>/dev/null)" = "$want" ] ||
+        fail "installed: the opener got '$(cat "$log" 2>/dev/null)', not $want"
+    [ -f "$want" ] || fail "installed: $want does not exist"
+    # The board still answers while the opener waits for its browser.
+    choose_help
+    within10s logged_lines 2 || fail "installed: the board did not answer while the opener ran"
+    # The exit button ends the program; the opener, still waiting, goes on.
+    xdotool mousemove $((board_x + 305)) $((board_y + 13)) click 1
+    within10s sh -c "! kill -0 $program 2>/dev/null" || fail "installed: the exit button did not end the program"
+    wait "$program" 2>/dev/null || true
+    program=""
+    [ -e "$log.ended" ] && fail "installed: the opener ended before the test could look"
+    within10s test -e "$log.ended" || fail "installed: the opener was ended with the program"
+fi
+
+# No manual beside the executable nor in a data folder.
+mkdir -p "$work/lonely"
+cp "$build/ozmel" "$work/lonely/ozmel"
+if start "$work/lonely/ozmel" "$path"; then
+    choose_help
+    expect_box "no manual"
+    [ -e "$log" ] && fail "no manual: the opener was started with $(cat "$log")"
+    stop
+fi
+
+# The opener reports a failure, and there is no opener at all.
+if start "$build/ozmel" "$path" OPENER_EXIT=4; then
+    choose_help
+    within10s logged_lines 1 || fail "failing opener: it was not started"
+    expect_box "failing opener"
+    stop
+fi
+if start "$build/ozmel" "$work/no-programs"; then
+    choose_help
+    expect_box "no opener"
+    stop
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "help-test.sh: $failures check(s) failed" >&2
+    exit 1
+fi
