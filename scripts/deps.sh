@@ -9,7 +9,7 @@ packages="cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n li
 libxcb1-dev fonts-ipafont-gothic fonts-ipafont-mincho xdg-utils"
 if [ "${1:-run}" = test ]; then
     packages="$packages xvfb xauth xdotool xclip openbox x11-utils x11-xserver-utils imagemagick libbenchmark-dev desktop-file-utils appstream cinnamon-settings-daemon
-        clang libclang-rt-dev"
+        clang libclang-rt-dev python3"
 fi
 
 missing=""
