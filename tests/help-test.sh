@@ -107,6 +107,9 @@ fi
 # Installed: the manual in the program's data folder.
 prefix="$work/prefix"
 "$cmake" --install "$build" --prefix "$prefix" --component ozmel >/dev/null
+# The installed copy reads offline as the one in the repository does.
+python3 "$(dirname "$0")/manual-links.py" "$prefix/share/ozmel/manual" ||
+    fail "installed: the manual's links or pictures do not resolve"
 if start "$prefix/bin/ozmel" "$path" OPENER_WAIT=3; then
     choose_help
     within10s logged_lines 1 || fail "installed: the opener was not started"
