@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -59,7 +60,11 @@ private:
         if (done == 0)
             return; // woken early; the process still runs
         m_notifier.setEnabled(false);
-        if (done == m_pid && WIFEXITED(status)) {
+        if (done < 0) {
+            // Reaped by someone else (a library's child handler): the status is lost,
+            // and no failure is known to tell the user about.
+            m_finished(OpenResult::Opened, 0);
+        } else if (WIFEXITED(status)) {
             const int code = WEXITSTATUS(status);
             m_finished(code == 0 ? OpenResult::Opened : OpenResult::Failed, code);
         } else {
@@ -88,8 +93,20 @@ void StartDesktopOpener(const QString& path, OpenFinished finished)
     static const char opener[] = "xdg-open";
     const QByteArray file = QFile::encodeName(path);
     char* argv[] = {const_cast<char*>(opener), const_cast<char*>(file.constData()), nullptr};
+    // The opener starts with every signal at its default and none blocked, whatever
+    // this process set up for itself.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    ::posix_spawnattr_setsigmask(&attributes, &signals);
+    sigfillset(&signals);
+    ::posix_spawnattr_setsigdefault(&attributes, &signals);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
+    const int spawned = ::posix_spawnp(&pid, opener, nullptr, &attributes, argv, environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
         reportLater(std::move(finished), OpenResult::NotStarted, -1);
         return;
     }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <optional>
 
 using platform::OpenResult;
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void standInOpenerGetsThePath_data();
     void standInOpenerGetsThePath();
     void waitingOpenerLeavesEventLoopRunning();
+    void openerStartsWithDefaultSignals();
 
 private:
     // A stand-in for xdg-open that writes its arguments to "args" beside itself and then
@@ -179,6 +181,7 @@ for a in "$@"; do printf '%s\n' "$a"; done > "$here/args"
 case $(cat "$here/mode") in
 fail) exit 4 ;;
 signal) kill -9 $$ ;;
+term) kill -TERM $$ ;;
 wait) while [ ! -e "$here/release" ]; do sleep 0.02; done ;;
 esac
 exit 0
@@ -255,6 +258,23 @@ void TestHelp::waitingOpenerLeavesEventLoopRunning()
     writeFile(m_dir->filePath(QStringLiteral("stand-in/release")));
     QTRY_VERIFY_WITH_TIMEOUT(report.has_value(), 10000);
     QCOMPARE(report->result, OpenResult::Opened);
+}
+
+void TestHelp::openerStartsWithDefaultSignals()
+{
+    // A signal this program ignores is not ignored by the opener: a terminated opener
+    // counts as a failed one.
+    installStandIn("term");
+    const auto previous = std::signal(SIGTERM, SIG_IGN);
+    std::optional<Report> report;
+    platform::StartDesktopOpener(m_dir->filePath(QStringLiteral("index.html")),
+                                 [&](OpenResult result, int exitCode) {
+                                     report = Report{result, exitCode};
+                                 });
+    std::signal(SIGTERM, previous);
+    QTRY_VERIFY_WITH_TIMEOUT(report.has_value(), 10000);
+    QCOMPARE(report->result, OpenResult::Failed);
+    QCOMPARE(report->exitCode, -1);
 }
 
 QTEST_MAIN(TestHelp)
