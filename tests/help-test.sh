@@ -45,8 +45,18 @@ within10s() {
     done
 }
 
-visible_boards() { xdotool search --onlyvisible --pid "$program" --name '^Ozmel$' 2>/dev/null || true; }
-count_windows() { [ "$(visible_boards | wc -l)" -eq "$1" ]; }
+# The program's visible windows: the board, found first, and then the popup menu
+# and message boxes, which are dialogs titled "Ozmel".
+visible_windows() { xdotool search --onlyvisible --pid "$program" --class . 2>/dev/null || true; }
+is_box() {
+    xprop -id "$1" _NET_WM_WINDOW_TYPE WM_NAME 2>/dev/null |
+        tr '\n' ' ' | grep -q '_NET_WM_WINDOW_TYPE_DIALOG.*WM_NAME(STRING) = "Ozmel"'
+}
+boxes() { for w in $(visible_windows); do [ "$w" != "$board" ] && is_box "$w" && echo "$w"; done; true; }
+box_shown() { [ -n "$(boxes)" ]; }
+no_box() { [ -z "$(boxes)" ]; }
+menu_open() { for w in $(visible_windows); do [ "$w" != "$board" ] && ! is_box "$w" && return 0; done; return 1; }
+board_shown() { board=$(xdotool search --onlyvisible --pid "$program" --name '^Ozmel$' 2>/dev/null | head -n 1) && [ -n "$board" ]; }
 logged_lines() { [ "$(cat "$log" 2>/dev/null | wc -l)" -ge "$1" ]; }
 
 # start EXE PATH [VAR=VALUE...]: starts the program and waits for its board.
@@ -58,8 +68,8 @@ start() {
     env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" PATH="$path" \
         OPENER_LOG="$log" QT_QPA_PLATFORM=xcb "$@" "$exe" &
     program=$!
-    within10s count_windows 1 || { fail "$exe showed no board"; return 1; }
-    board=$(visible_boards | head -n 1)
+    board=""
+    within10s board_shown || { fail "$exe showed no board"; return 1; }
     eval "$(xdotool getwindowgeometry --shell "$board")"
     board_x=$X
     board_y=$Y
@@ -73,17 +83,19 @@ stop() {
 
 # The menu opens at a right-click on the board; its item "ヘルプを開く(&H)" is
 # chosen with its access key.
+# The pause keeps two right-clicks from making a double click, which opens no menu.
 choose_help() {
+    sleep 0.6
     xdotool mousemove $((board_x + 260)) $((board_y + 75)) click 3
-    sleep 0.5
+    within10s menu_open || fail "the menu did not open"
     xdotool key h
 }
 
-# A message box is a second window titled "Ozmel"; Return closes it.
+# Return closes the box.
 expect_box() {
-    if within10s count_windows 2; then
+    if within10s box_shown; then
         xdotool key Return
-        within10s count_windows 1 || fail "$1: the box did not close"
+        within10s no_box || fail "$1: the box did not close"
     else
         fail "$1: no message box"
     fi
@@ -100,7 +112,7 @@ if start "$build/ozmel" "$path"; then
         fail "build tree: the opener got '$(cat "$log" 2>/dev/null)', not $want"
     [ -f "$want" ] || fail "build tree: $want does not exist"
     sleep 0.5
-    count_windows 1 || fail "build tree: a box appeared although the opener succeeded"
+    no_box || fail "build tree: a box appeared although the opener succeeded"
     stop
 fi
 
