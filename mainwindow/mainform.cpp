@@ -647,7 +647,7 @@ void TMainForm::i_Move1Click()
     MoveEnabled = false;
     i_Move2->show();
     i_Move1->hide();
-    platform::Platform::instance().setTopmost(this, true);
+    platform::Platform::instance().setTopmost(windowHandle(), true);
 }
 
 void TMainForm::i_Move2Click()
@@ -655,7 +655,7 @@ void TMainForm::i_Move2Click()
     MoveEnabled = true;
     i_Move1->show();
     i_Move2->hide();
-    platform::Platform::instance().setTopmost(this, false);
+    platform::Platform::instance().setTopmost(windowHandle(), false);
 }
 
 void TMainForm::i_ExitBtnClick()
@@ -761,7 +761,7 @@ void TMainForm::pmFrameClick()
     move(position);
     show();
     if (!MoveEnabled)
-        platform::Platform::instance().setTopmost(this, true);
+        platform::Platform::instance().setTopmost(windowHandle(), true);
 }
 
 void TMainForm::pmOpenHelpClick()

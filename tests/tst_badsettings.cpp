@@ -6,6 +6,7 @@
 #include "paths.h"
 #include "settings.h"
 #include "settingsdiff.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,21 +17,6 @@
 // program starts with what it can read from it, and its close puts back every
 // line it did not understand: the file may be another program's, or the user's
 // own notes, and is not the program's to clean up.
-
-namespace {
-
-QString iniPath()
-{
-    return ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini"));
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestBadSettings : public QObject
 {

@@ -8,6 +8,7 @@
 #include "paths.h"
 #include "picturebutton.h"
 #include "platform.h"
+#include "testfiles.h"
 #include "windowmanager.h"
 #include "xcbtest.h"
 
@@ -395,12 +396,6 @@ void verifyCells(const QImage& screen, const TCaptureForm& picker)
     }
     const QRect centre = loupe.cellRect({});
     QCOMPARE(cellColours(screen, centre), QList<QRgb>{patternColour(loupe.pixel())});
-}
-
-// The main window's settings file, beside the test program.
-QString iniPath()
-{
-    return ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini"));
 }
 
 struct Box

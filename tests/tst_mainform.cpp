@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "shapewidget.h"
 #include "tapplication.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,11 +30,6 @@ struct Box
     QString caption;
     int style = 0;
 };
-
-QString iniPath()
-{
-    return ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini"));
-}
 
 void writeIni(const QByteArray& bytes)
 {

@@ -7,6 +7,7 @@
 #include "paths.h"
 #include "settings.h"
 #include "settingsdiff.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,12 +50,6 @@ QByteArray userFile()
                              "[Quarn]\r\nLeft=10\r\nTop=20\r\nSample=kept\r\nDirect=short\r\n"
                              "Unknown=kept\r\nMultiExec=1\r\n\r\n"
                              "[After]\r\n\x95\xB6\x8E\x9A=\x8E\x9A\nlast line without a break");
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool writeAll(const QString& path, const QByteArray& bytes)
@@ -251,17 +246,10 @@ private Q_SLOTS:
     void refusedCloseKeepsWindowOpen();
 
 private:
-    static QString iniPath();
-
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FaultMaker> m_faults; // undone before the folder goes
     QList<Box> m_boxes;
 };
-
-QString TestRefusedWrite::iniPath()
-{
-    return ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini"));
-}
 
 void TestRefusedWrite::initTestCase()
 {

@@ -254,7 +254,7 @@ void TestShell::lockStopsBackgroundDrag()
     QVERIFY(!form->MoveEnabled);
     QVERIFY(form->i_Move1->isHidden());
     QVERIFY(!form->i_Move2->isHidden());
-    QCOMPARE(m_desk->topmostWindow, form.get());
+    QCOMPARE(m_desk->topmostWindow, form->windowHandle());
     m_desk->cursor = QPoint(150, 300);
     QTest::mousePress(form->i_Back, Qt::LeftButton, {}, QPoint(150, 112));
     m_desk->cursor = QPoint(250, 350);
