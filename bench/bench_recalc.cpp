@@ -1,7 +1,7 @@
+#include "application.h"
 #include "fakeplatform.h"
 #include "mainform.h"
 #include "picturebutton.h"
-#include "tapplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +55,7 @@ BENCHMARK(BM_RecalcColorStepDirect);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

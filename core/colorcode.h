@@ -4,8 +4,8 @@
 
 // 0x00RRGGBB: the stored colours and the code value in RGB order.
 using ColorCode = std::uint32_t;
-// 0x00BBGGRR: the platform's colour value, which paints controls; the code value
-// in BGR order.
+// 0x00BBGGRR: the colour value that paints controls, and the code value in BGR
+// order.
 using PlatformColor = std::uint32_t;
 
 // The main window's own colour, which is also its transparency key.

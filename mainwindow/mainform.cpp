@@ -83,12 +83,12 @@ ShapeWidget* shape(QWidget* parent, QRect geometry, const QColor& color)
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    // 1. The window from its layout. The native window exists from here on,
-    // unmapped, so the instance check below sees it.
+    // The native window exists from here on, unmapped, so the instance check
+    // below sees it.
     buildControls();
     winId();
 
-    // 2. Texts start empty.
+    // Texts start empty.
     PrefixText.clear();
     CodeText.clear();
     DisplayText.clear();
@@ -98,26 +98,25 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     Settings.UserPrefix.clear();
     Settings.Direct.clear();
 
-    // 3., 4. The help and settings files lie beside the executable.
+    // The help and settings files lie beside the executable.
     const QString exe = QCoreApplication::applicationFilePath();
-    HelpFileName = ChangeFileExt(exe, QStringLiteral(".hlp"));
-    IniFileName = ChangeFileExt(exe, QStringLiteral(".ini"));
+    HelpFileName = WithExtension(exe, QStringLiteral(".hlp"));
+    IniFileName = WithExtension(exe, QStringLiteral(".ini"));
 
-    // 5. The position is used as stored, even off every screen.
+    // The position is used as stored, even off every screen.
     Settings = ReadSettings(IniFileName);
     move(Settings.Left, Settings.Top);
 
-    // 6. Instance check.
     InstanceCheck check;
     check.Reset();
     platform::Platform::instance().enumWindows([&](const platform::TopLevelWindow& w) {
         return check.EnumInstanceWindowsProc(true, w.pid, w.title, w.className);
     });
     if (!Settings.MultiExec && check.OtherInstanceFound) {
-        const int answer = ShowMessageBox(
+        const MessageBoxAnswer answer = ShowMessageBox(
             QStringLiteral("現在多重起動を禁止しています。\n禁止を無視して起動しますか？"),
-            QStringLiteral("警告"), kMbQuestion);
-        if (answer == kIdNo) {
+            QStringLiteral("警告"), MessageBoxStyle::Question);
+        if (answer == MessageBoxAnswer::No) {
             TerminateRequested = true;
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         }
@@ -197,7 +196,8 @@ void TMainForm::buildControls()
     lbl_Data->setCaption(QStringLiteral("0x00FFFFFF"));
     lbl_Data->setAccessibleDescription(QStringLiteral("カラーコード"));
 
-    // Below the tracks, under the knobs' reach, so no specified control is covered.
+    // Below the tracks, under the knobs' reach, so it covers none of the board's
+    // controls.
     m_contrast = new QLabel(this);
     m_contrast->setGeometry(150, 107, 150, 11);
     m_contrast->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -331,15 +331,13 @@ void TMainForm::buildMenu()
 
 void TMainForm::FormCreate()
 {
-    // 1. Slider tracking runs each time the event loop has emptied its queue.
+    // Slider tracking runs each time the event loop has emptied its queue.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TMainForm::TrackSlider);
-    // 2.
     Cursor = std::make_unique<CursorReader>();
-    // 3. Frame hidden, window movable.
+    // Frame hidden, window movable.
     FrameShown = false;
     MoveEnabled = true;
-    // 4. - 6.
     UpdatePrefixText();
     lbl_Sample->setText(cp932::decode(Settings.Sample));
     QPalette pal = lbl_Sample->palette();
@@ -347,11 +345,10 @@ void TMainForm::FormCreate()
     pal.setColor(QPalette::Window, ToQColor(ToDisplayColor(ColorCode(Settings.F_BakColor))));
     lbl_Sample->setPalette(pal);
     shp_Dummy->setBrushColor(ToQColor(ToDisplayColor(ColorCode(Settings.F_BakColor))));
-    // 7.
+    // The knobs take their rows on the tracks.
     i_Rbtn->move(i_Rbtn->x(), 64);
     i_Gbtn->move(i_Gbtn->x(), 78);
     i_Bbtn->move(i_Bbtn->x(), 92);
-    // 8. - 10.
     SelectEditColor();
     UpdateStatusText();
     Dragging = false;
@@ -557,7 +554,7 @@ void TMainForm::valueEditChanged(QLineEdit* edit, PictureButton* knob)
     const QString numberError = QStringLiteral("数値エラー");
     const QString rangeError = QStringLiteral("数値範囲エラー");
     auto warn = [edit](const QString& message, const QString& caption) {
-        ShowMessageBox(message, caption, kMbWarning);
+        ShowMessageBox(message, caption, MessageBoxStyle::Warning);
         edit->setFocus();
     };
     if (r == -2) {
@@ -803,7 +800,7 @@ void TMainForm::PasteColorClick()
     if (!color) {
         ShowMessageBox(QStringLiteral("クリップボードの内容はカラーコードとして読めません。\n"
                                       "例: #12ABEF、rgb(18, 171, 239)、red"),
-                       QStringLiteral("貼り付けエラー"), kMbWarning);
+                       QStringLiteral("貼り付けエラー"), MessageBoxStyle::Warning);
         return;
     }
     SetSliders(*color);

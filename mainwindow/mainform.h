@@ -68,8 +68,8 @@ public:
     void i_EnvBtnClick();
     void i_PickBtnClick();
 
-    // Beyond the specified board: the readability of the pair, the exchange of
-    // the two colours, and a colour read from the clipboard.
+    // Additions to the board: the readability of the pair, the exchange of the
+    // two colours, and a colour read from the clipboard.
     void UpdateContrastText();
     void SwapColorsClick();
     void PasteColorClick();

@@ -109,7 +109,7 @@ TCaptureForm::TCaptureForm(const ColorSettings& settings, QWidget* parent)
     } else {
         CaptureFailed = true;
         ShowMessageBox(QStringLiteral("デスクトップ画像がキャプチャできません。"),
-                       QStringLiteral("致命的エラー"), kMbError);
+                       QStringLiteral("致命的エラー"), MessageBoxStyle::Error);
     }
 
     setGeometry(screenCover());

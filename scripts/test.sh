@@ -4,6 +4,7 @@
 # X11 start their own Xvfb; the others run on Qt's offscreen platform.
 set -eu
 cd "$(dirname "$0")/.."
+sh scripts/check-wording.sh
 sh scripts/deps.sh test
 jobs=$(nproc)
 

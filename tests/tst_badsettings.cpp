@@ -38,9 +38,9 @@ void TestBadSettings::init()
     QFile::remove(iniPath());
     FakePlatform::install();
     m_boxes = 0;
-    SetMessageBoxHook([this](const QString&, const QString&, int) {
+    SetMessageBoxHook([this](const QString&, const QString&, MessageBoxStyle) {
         ++m_boxes;
-        return kIdOk;
+        return MessageBoxAnswer::Ok;
     });
 }
 

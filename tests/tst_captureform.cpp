@@ -402,7 +402,7 @@ struct Box
 {
     QString text;
     QString caption;
-    int style = 0;
+    MessageBoxStyle style = MessageBoxStyle::Error;
     bool operator==(const Box&) const = default;
 };
 
@@ -466,9 +466,9 @@ void TestCaptureForm::init()
 {
     QFile::remove(iniPath());
     m_boxes.clear();
-    SetMessageBoxHook([this](const QString& text, const QString& caption, int style) {
+    SetMessageBoxHook([this](const QString& text, const QString& caption, MessageBoxStyle style) {
         m_boxes.append({text, caption, style});
-        return int(kIdOk);
+        return MessageBoxAnswer::Ok;
     });
 }
 
@@ -700,7 +700,7 @@ void TestCaptureForm::failedSnapshotEndsPickAtOnce()
 
     TCaptureForm picker(ColorSettings{});
     QCOMPARE(m_boxes, QList<Box>({{QStringLiteral("デスクトップ画像がキャプチャできません。"),
-                                   QStringLiteral("致命的エラー"), kMbError}}));
+                                   QStringLiteral("致命的エラー"), MessageBoxStyle::Error}}));
     QVERIFY(picker.CaptureFailed);
     QVERIFY(!picker.Picked);
     QCOMPARE(picker.PickedColor, PlatformColor(0));

@@ -242,9 +242,9 @@ void TestDirectFormat::documentedChoices_data()
     QTest::newRow("flags and precision at the end")
         << QByteArray("%-08.3") << v << QByteArray("%-08.3");
     QTest::newRow("modifier at the end") << QByteArray("%ll") << v << QByteArray("%ll");
-    QTest::newRow("specification cut by a percent")
+    QTest::newRow("conversion cut by a percent")
         << QByteArray("%5%X") << v << QByteArray("%512ABEF");
-    QTest::newRow("specification cut by a percent pair")
+    QTest::newRow("conversion cut by a percent pair")
         << QByteArray("%5%%") << v << QByteArray("%5%");
 
     QTest::newRow("repeated flags") << QByteArray("%--++10d") << v << QByteArray("+1223663  ");
@@ -317,7 +317,7 @@ void checkBounded(const QByteArray& format, std::uint32_t value)
 
 void TestDirectFormat::hostileShortFormatsStayBounded()
 {
-    // '%' and the bytes that mean something inside a specification, with NUL,
+    // '%' and the bytes that mean something inside a conversion, with NUL,
     // CP932 lead bytes and bytes that C leaves undefined.
     static const char kAlphabet[] = "%0159-+ #.*$hljztLqdiuoxXcCsSnpfaegmyI\0\x81\x95\xFF\\";
     const qsizetype count = qsizetype(sizeof kAlphabet) - 1;
@@ -345,15 +345,15 @@ void TestDirectFormat::hostileShortFormatsStayBounded()
 
 namespace {
 
-// A well-formed specification whose behaviour C defines, built from parts, and
+// A well-formed conversion whose behaviour C defines, built from parts, and
 // what the C library makes of it.
 struct Generated
 {
-    QByteArray spec;
+    QByteArray conversion;
     QByteArray expected;
 };
 
-Generated generateSpec(std::mt19937& rng, std::uint32_t value)
+Generated generateConversion(std::mt19937& rng, std::uint32_t value)
 {
     auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
 
@@ -363,23 +363,23 @@ Generated generateSpec(std::mt19937& rng, std::uint32_t value)
     const bool isSigned = letter == 'd' || letter == 'i';
 
     std::string allowed = isChar ? "-" : isSigned ? "-+ 0" : letter == 'u' ? "-0" : "-#0";
-    std::string spec = "%";
+    std::string conversion = "%";
     for (int n = pick(4); n > 0; --n)
-        spec += allowed[size_t(pick(int(allowed.size())))];
+        conversion += allowed[size_t(pick(int(allowed.size())))];
     const auto field = [&]() { return pick(8) == 0 ? kDirectFormatMaxField - pick(3) : pick(30); };
     if (pick(2))
-        spec += std::to_string(std::max(1, field()));
+        conversion += std::to_string(std::max(1, field()));
     if (!isChar && pick(2)) {
-        spec += '.';
+        conversion += '.';
         if (pick(5))
-            spec += std::to_string(field());
+            conversion += std::to_string(field());
     }
     static const char* const kModifiers[] = {"", "hh", "h", "l", "ll", "j", "z", "t"};
     const std::string modifier = isChar ? "" : kModifiers[pick(8)];
-    spec += modifier;
-    spec += letter;
+    conversion += modifier;
+    conversion += letter;
 
-    const char* f = spec.c_str();
+    const char* f = conversion.c_str();
     QByteArray out;
     if (isChar)
         out = cFormat(f, int(value));
@@ -395,7 +395,7 @@ Generated generateSpec(std::mt19937& rng, std::uint32_t value)
         out = isSigned ? cFormat(f, ssize_t(value)) : cFormat(f, size_t(value));
     else
         out = isSigned ? cFormat(f, std::ptrdiff_t(value)) : cFormat(f, uptrdiff_t(value));
-    return {QByteArray::fromStdString(spec), out};
+    return {QByteArray::fromStdString(conversion), out};
 }
 
 // Text around the conversion, with "%%" in the format for each '%' expected.
@@ -426,8 +426,8 @@ void TestDirectFormat::randomFormatsMatchCLibrary()
         QByteArray format;
         QByteArray expected;
         generateText(rng, format, expected);
-        const Generated g = generateSpec(rng, value);
-        format += g.spec;
+        const Generated g = generateConversion(rng, value);
+        format += g.conversion;
         expected += g.expected;
         generateText(rng, format, expected);
         QCOMPARE(DirectFormat(format, value), expected);

@@ -1,4 +1,5 @@
 #include "accellabel.h"
+#include "application.h"
 #include "cp932lineedit.h"
 #include "environform.h"
 #include "fakeplatform.h"
@@ -8,7 +9,6 @@
 #include "picturebutton.h"
 #include "settings.h"
 #include "shapewidget.h"
-#include "tapplication.h"
 #include "testfiles.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@ struct Box
 {
     QString text;
     QString caption;
-    int style = 0;
+    MessageBoxStyle style = MessageBoxStyle::Error;
 };
 
 void writeIni(const QByteArray& bytes)
@@ -78,7 +78,7 @@ private Q_SLOTS:
 private:
     FakePlatform* m_platform = nullptr;
     QList<Box> m_boxes;
-    int m_answer = kIdYes;
+    MessageBoxAnswer m_answer = MessageBoxAnswer::Yes;
 };
 
 void TestMainForm::init()
@@ -87,10 +87,10 @@ void TestMainForm::init()
     QDir(iniPath()).removeRecursively();
     m_platform = FakePlatform::install();
     m_boxes.clear();
-    m_answer = kIdYes;
-    SetMessageBoxHook([this](const QString& text, const QString& caption, int style) {
+    m_answer = MessageBoxAnswer::Yes;
+    SetMessageBoxHook([this](const QString& text, const QString& caption, MessageBoxStyle style) {
         m_boxes.append({text, caption, style});
-        return style == kMbQuestion ? m_answer : kIdOk;
+        return style == MessageBoxStyle::Question ? m_answer : MessageBoxAnswer::Ok;
     });
 }
 
@@ -126,7 +126,7 @@ void TestMainForm::startsWithDefaultsWithoutSettingsFile()
     QVERIFY(form.ed_R->isHidden() && form.ed_G->isHidden() && form.ed_B->isHidden());
     QCOMPARE(form.IniFileName, iniPath());
     QCOMPARE(form.HelpFileName,
-             ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".hlp")));
+             WithExtension(QCoreApplication::applicationFilePath(), QStringLiteral(".hlp")));
     // Reading creates nothing.
     QVERIFY(!QFile::exists(iniPath()));
 }
@@ -189,7 +189,7 @@ void TestMainForm::refusedCloseWriteKeepsWindowOpen()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Ozmel"));
     QCOMPARE(m_boxes[0].text, iniPath() + QStringLiteral(" に書き込めません."));
-    QCOMPARE(m_boxes[0].style, int(kMbError));
+    QCOMPARE(m_boxes[0].style, MessageBoxStyle::Error);
     // The window still works, and the next close after the cause is gone succeeds.
     form.i_Sw_ForClick();
     QCOMPARE(form.Settings.Type, false);
@@ -281,7 +281,7 @@ void TestMainForm::instanceCheck()
     writeIni(multiExec ? "[Quarn]\r\nMultiExec=1\r\n" : "[Quarn]\r\nMultiExec=0\r\n");
     m_platform->windows = windows;
 
-    for (int answer : {kIdYes, kIdNo}) {
+    for (MessageBoxAnswer answer : {MessageBoxAnswer::Yes, MessageBoxAnswer::No}) {
         m_boxes.clear();
         m_answer = answer;
         TMainForm form;
@@ -291,8 +291,8 @@ void TestMainForm::instanceCheck()
         QCOMPARE(m_boxes[0].caption, QStringLiteral("警告"));
         QCOMPARE(m_boxes[0].text,
                  QStringLiteral("現在多重起動を禁止しています。\n禁止を無視して起動しますか？"));
-        QCOMPARE(m_boxes[0].style, int(kMbQuestion));
-        QCOMPARE(form.TerminateRequested, answer == kIdNo);
+        QCOMPARE(m_boxes[0].style, MessageBoxStyle::Question);
+        QCOMPARE(form.TerminateRequested, answer == MessageBoxAnswer::No);
     }
 }
 
@@ -382,7 +382,7 @@ void TestMainForm::typedValue()
         QVERIFY(!m_boxes.isEmpty());
         QCOMPARE(m_boxes.last().caption, caption);
         QCOMPARE(m_boxes.last().text, message);
-        QCOMPARE(m_boxes.last().style, int(kMbWarning));
+        QCOMPARE(m_boxes.last().style, MessageBoxStyle::Warning);
     }
     // The typed text stays, and the code follows the last accepted value.
     QCOMPARE(form.lbl_Data->caption(),
@@ -486,7 +486,7 @@ void TestMainForm::refusedMultiExecWriteStillRefreshes()
 
 int main(int argc, char** argv)
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     TestMainForm test;
     return QTest::qExec(&test, argc, argv);
 }

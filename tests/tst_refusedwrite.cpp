@@ -224,7 +224,7 @@ struct Box
 {
     QString text;
     QString caption;
-    int style = 0;
+    MessageBoxStyle style = MessageBoxStyle::Error;
 };
 
 } // namespace
@@ -276,9 +276,9 @@ void TestRefusedWrite::init()
     QDir(iniPath()).removeRecursively();
     FakePlatform::install();
     m_boxes.clear();
-    SetMessageBoxHook([this](const QString& text, const QString& caption, int style) {
+    SetMessageBoxHook([this](const QString& text, const QString& caption, MessageBoxStyle style) {
         m_boxes.append({text, caption, style});
-        return kIdOk;
+        return MessageBoxAnswer::Ok;
     });
 }
 
@@ -389,7 +389,7 @@ void TestRefusedWrite::refusedCloseKeepsWindowOpen()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].text, path + QStringLiteral(" に書き込めません."));
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Ozmel"));
-    QCOMPARE(m_boxes[0].style, int(kMbError));
+    QCOMPARE(m_boxes[0].style, MessageBoxStyle::Error);
     QCOMPARE(filesNamedLike(path), files);
     if (fault == Fault::FolderForFile)
         QCOMPARE(readAll(path + QStringLiteral("/inside")), before);

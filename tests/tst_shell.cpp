@@ -1,4 +1,5 @@
 #include "accellabel.h"
+#include "application.h"
 #include "contrast.h"
 #include "fakeplatform.h"
 #include "mainform.h"
@@ -6,7 +7,7 @@
 #include "paths.h"
 #include "picturebutton.h"
 #include "shapewidget.h"
-#include "tapplication.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -58,15 +59,16 @@ private:
 
 void TestShell::init()
 {
-    QFile::remove(ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini")));
+    QFile::remove(iniPath());
     m_desk = FakePlatform::install();
-    SetMessageBoxHook([](const QString&, const QString&, int) { return int(kIdOk); });
+    SetMessageBoxHook(
+        [](const QString&, const QString&, MessageBoxStyle) { return MessageBoxAnswer::Ok; });
 }
 
 void TestShell::cleanup()
 {
     SetMessageBoxHook({});
-    QFile::remove(ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini")));
+    QFile::remove(iniPath());
 }
 
 std::unique_ptr<TMainForm> TestShell::newForm()
@@ -283,7 +285,7 @@ void TestShell::menuItemsInOrder()
 {
     auto form = newForm();
     const QList<QAction*> items = form->pMenu->actions();
-    // The specified items first; the additions come after them.
+    // The board's own items first; the additions come after them.
     QCOMPARE(items.size(), 10);
     QCOMPARE(items[0], form->pm_CopyToClip);
     QCOMPARE(items[0]->text(), QStringLiteral("カラーコードをコピー"));
@@ -312,7 +314,7 @@ void TestShell::helpOpensFileBesideExecutable()
     auto form = newForm();
     form->pmOpenHelp->trigger();
     QCOMPARE(m_desk->openedFiles,
-             QList<QString>{ChangeFileExt(QCoreApplication::applicationFilePath(), ".hlp")});
+             QList<QString>{WithExtension(QCoreApplication::applicationFilePath(), ".hlp")});
 }
 
 void TestShell::everyControlHasAccessibleName()
@@ -392,9 +394,9 @@ void TestShell::pasteReadsClipboard()
     QFETCH(QString, clipboard);
     QFETCH(QString, code);
     QList<QString> warnings;
-    SetMessageBoxHook([&](const QString& text, const QString& caption, int style) {
+    SetMessageBoxHook([&](const QString& text, const QString& caption, MessageBoxStyle style) {
         warnings.append(caption + QLatin1Char('|') + text);
-        return style == kMbWarning ? int(kIdOk) : int(kIdNo);
+        return style == MessageBoxStyle::Warning ? MessageBoxAnswer::Ok : MessageBoxAnswer::No;
     });
     auto form = newForm();
     form->SetSliders(0x445566);
@@ -415,7 +417,7 @@ void TestShell::pasteReadsClipboard()
 
 int main(int argc, char** argv)
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     TestShell test;
     return QTest::qExec(&test, argc, argv);
 }

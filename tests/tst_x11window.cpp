@@ -1,8 +1,8 @@
+#include "application.h"
 #include "mainform.h"
 #include "paths.h"
 #include "pictures.h"
 #include "platform.h"
-#include "tapplication.h"
 #include "xcbtest.h"
 
 #include <QDir>
@@ -75,7 +75,7 @@ void answerBox(quint64 box, const QString& key)
     xdotool({"key", key});
 }
 
-// A bare window of another program: title, class and process id as given.
+// A bare window of another program, with the title, class and process id it is handed.
 xcb_window_t foreignWindow(const QByteArray& title, const QByteArray& klass, quint32 pid)
 {
     auto* c = qtConnection();
@@ -256,7 +256,7 @@ void TestX11Window::foreignWindows()
 
 int main(int argc, char** argv)
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     TestX11Window test;
     return QTest::qExec(&test, argc, argv);
 }

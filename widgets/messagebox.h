@@ -3,27 +3,28 @@
 #include <QString>
 #include <functional>
 
-// Modal message boxes owned by the application, with the platform's style
-// values: the icon and buttons of a question, a warning or an error.
-enum MessageBoxStyle
+// Modal message boxes owned by the application: the icon and buttons of a
+// question, a warning or an error.
+enum class MessageBoxStyle
 {
-    kMbError = 16,    // error icon, OK
-    kMbQuestion = 36, // question icon, Yes (default) and No
-    kMbWarning = 48,  // warning icon, OK
+    Error,    // error icon, OK
+    Question, // question icon, Yes (default) and No
+    Warning,  // warning icon, OK
 };
 
-enum MessageBoxResult
+enum class MessageBoxAnswer
 {
-    kIdOk = 1,
-    kIdYes = 6,
-    kIdNo = 7,
+    Ok,
+    Yes,
+    No,
 };
 
-int ShowMessageBox(const QString& text, const QString& caption, int style);
+MessageBoxAnswer ShowMessageBox(const QString& text, const QString& caption, MessageBoxStyle style);
 
 // Tests answer boxes through this instead of a real modal run; an empty hook
 // restores the real boxes.
-using MessageBoxHook = std::function<int(const QString& text, const QString& caption, int style)>;
+using MessageBoxHook = std::function<MessageBoxAnswer(const QString& text, const QString& caption,
+                                                      MessageBoxStyle style)>;
 void SetMessageBoxHook(MessageBoxHook hook);
 
 // The general error display: caption "Ozmel", error icon, the message with a

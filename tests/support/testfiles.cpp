@@ -13,5 +13,5 @@ QByteArray readAll(const QString& path)
 
 QString iniPath()
 {
-    return ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini"));
+    return WithExtension(QCoreApplication::applicationFilePath(), QStringLiteral(".ini"));
 }
