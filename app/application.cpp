@@ -57,13 +57,9 @@ void ShowException(const std::exception_ptr& error)
 int Application::Run()
 {
     TMainForm form;
-    MainForm = &form;
-    if (form.TerminateRequested) {
-        MainForm = nullptr;
+    if (form.terminateRequested())
         return 0;
-    }
     form.show();
     exec();
-    MainForm = nullptr;
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "badsettingsfiles.h"
+#include "controls.h"
 #include "cp932.h"
 #include "fakeplatform.h"
 #include "mainform.h"
@@ -70,9 +71,9 @@ void TestBadSettings::startsAndKeepsWhatItCannotRead()
 
     {
         TMainForm form;
-        QCOMPARE(form.Settings, bad.expected);
+        QCOMPARE(form.settings(), bad.expected);
         QCOMPARE(form.pos(), QPoint(bad.expected.Left, bad.expected.Top));
-        QCOMPARE(form.lbl_Sample->text(), cp932::decode(bad.expected.Sample));
+        QCOMPARE(control<QLabel>(form, "lbl_Sample")->text(), cp932::decode(bad.expected.Sample));
         form.show();
         QVERIFY(form.close());
         QCOMPARE(m_boxes, 0);

@@ -1,4 +1,5 @@
 #include "accellabel.h"
+#include "controls.h"
 #include "errors.h"
 #include "fakeplatform.h"
 #include "inifile.h"
@@ -379,7 +380,7 @@ void TestRefusedWrite::refusedCloseKeepsWindowOpen()
     TMainForm form;
     form.show();
     if (fault != Fault::FolderForFile)
-        QCOMPARE(form.lbl_Sample->text(), QStringLiteral("kept"));
+        QCOMPARE(control<QLabel>(form, "lbl_Sample")->text(), QStringLiteral("kept"));
     form.i_Sw_ForClick(); // something to save: the background is being edited
     form.SetSliders(0x123456);
     form.RecalcColor(false);
@@ -398,12 +399,12 @@ void TestRefusedWrite::refusedCloseKeepsWindowOpen()
 
     // The window goes on working.
     form.i_Sw_BackClick();
-    QCOMPARE(form.lbl_Data->caption(), QStringLiteral("#000000"));
+    QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), QStringLiteral("#000000"));
     form.i_Sw_ForClick();
-    QCOMPARE(form.lbl_Data->caption(), QStringLiteral("#123456"));
+    QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), QStringLiteral("#123456"));
     form.SetSliders(0x654321);
     form.RecalcColor(false);
-    QCOMPARE(form.Settings.F_BakColor, 0x654321);
+    QCOMPARE(form.settings().F_BakColor, 0x654321);
 
     QVERIFY(m_faults->removeCause());
     m_boxes.clear();
