@@ -40,9 +40,10 @@ template <typename T> QByteArray cFormat(const char* format, T arg)
         QTest::addRow("%s @%X", fmt, v) << QByteArray(fmt) << v << QByteArray(buf, len);           \
     }
 
-// For flag combinations in which C defines one flag to be ignored, which the
-// compiler reports as a likely mistake.
-#define C_ROW_IGNORED_FLAG(fmt, T)                                                                 \
+// For formats the compiler reports as a likely mistake: flag combinations in
+// which C defines one flag to be ignored, and hh or h given a full int, which
+// the C library narrows itself.
+#define C_ROW_UNCHECKED(fmt, T)                                                                    \
     for (std::uint32_t v : kValues)                                                                \
         QTest::addRow("%s @%X", fmt, v) << QByteArray(fmt) << v << cFormat(fmt, static_cast<T>(v));
 
@@ -84,7 +85,7 @@ void TestDirectFormat::matchesCLibrary_data()
     C_ROW("% d", int);
     C_ROW("%+i", int);
     C_ROW("% i", int);
-    C_ROW_IGNORED_FLAG("%+ d", int);
+    C_ROW_UNCHECKED("%+ d", int);
     C_ROW("%-+d", int);
     C_ROW("%- i", int);
     C_ROW("%#o", unsigned);
@@ -94,10 +95,10 @@ void TestDirectFormat::matchesCLibrary_data()
     C_ROW("%0#x", unsigned);
     C_ROW("%#08x", unsigned);
     C_ROW("%#08o", unsigned);
-    C_ROW_IGNORED_FLAG("%-010d", int);
+    C_ROW_UNCHECKED("%-010d", int);
     C_ROW("%+08d", int);
     C_ROW("% 08d", int);
-    C_ROW_IGNORED_FLAG("%-08X", unsigned);
+    C_ROW_UNCHECKED("%-08X", unsigned);
     C_ROW("%0u", unsigned);
 
     C_ROW("%1d", int);
@@ -128,27 +129,27 @@ void TestDirectFormat::matchesCLibrary_data()
     C_ROW("%+.3d", int);
     C_ROW("%8.3d", int);
     C_ROW("%-8.3x", unsigned);
-    C_ROW_IGNORED_FLAG("%08.3d", int);
+    C_ROW_UNCHECKED("%08.3d", int);
     C_ROW("%#.3o", unsigned);
     C_ROW("%#12.8X", unsigned);
 
     // hh and h are left to the C library to narrow: it gets the full value.
-    C_ROW("%hhd", int);
-    C_ROW("%hhi", int);
-    C_ROW("%hhu", unsigned);
-    C_ROW("%hho", unsigned);
-    C_ROW("%hhx", unsigned);
-    C_ROW("%hhX", unsigned);
-    C_ROW("%hd", int);
-    C_ROW("%hi", int);
-    C_ROW("%hu", unsigned);
-    C_ROW("%ho", unsigned);
-    C_ROW("%hx", unsigned);
-    C_ROW("%hX", unsigned);
-    C_ROW("%+hhd", int);
-    C_ROW("%06hX", unsigned);
-    C_ROW("%#10hho", unsigned);
-    C_ROW("%+.4hd", int);
+    C_ROW_UNCHECKED("%hhd", int);
+    C_ROW_UNCHECKED("%hhi", int);
+    C_ROW_UNCHECKED("%hhu", unsigned);
+    C_ROW_UNCHECKED("%hho", unsigned);
+    C_ROW_UNCHECKED("%hhx", unsigned);
+    C_ROW_UNCHECKED("%hhX", unsigned);
+    C_ROW_UNCHECKED("%hd", int);
+    C_ROW_UNCHECKED("%hi", int);
+    C_ROW_UNCHECKED("%hu", unsigned);
+    C_ROW_UNCHECKED("%ho", unsigned);
+    C_ROW_UNCHECKED("%hx", unsigned);
+    C_ROW_UNCHECKED("%hX", unsigned);
+    C_ROW_UNCHECKED("%+hhd", int);
+    C_ROW_UNCHECKED("%06hX", unsigned);
+    C_ROW_UNCHECKED("%#10hho", unsigned);
+    C_ROW_UNCHECKED("%+.4hd", int);
     C_ROW("%ld", long);
     C_ROW("%li", long);
     C_ROW("%lu", unsigned long);
