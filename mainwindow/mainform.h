@@ -24,7 +24,7 @@ class QTimer;
 // UpdateStatusText and UpdateCodeText.
 //
 // Each control's object name is its member name ("i_Rbtn", "ed_R", "pmDecimal",
-// ...), by which tests and accessibility tools find it.
+// ...), by which tests find it.
 class TMainForm : public QWidget
 {
     Q_OBJECT
