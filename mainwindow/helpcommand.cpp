@@ -40,20 +40,20 @@ void OpenManual(const QString& executableDir)
 {
     const QString manual = FindManual(executableDir);
     if (manual.isEmpty()) {
-        ShowMessageBox(ManualMissingText(executableDir), kCaption, kMbError);
+        ShowMessageBox(ManualMissingText(executableDir), kCaption, MessageBoxStyle::Error);
         return;
     }
-    platform::Platform::instance().openFile(
-        manual, [manual](platform::OpenResult result, int exitCode) {
-            switch (result) {
-            case platform::OpenResult::Opened:
-                break;
-            case platform::OpenResult::NotStarted:
-                ShowMessageBox(OpenerNotStartedText(manual), kCaption, kMbError);
-                break;
-            case platform::OpenResult::Failed:
-                ShowMessageBox(OpenerFailedText(manual, exitCode), kCaption, kMbError);
-                break;
-            }
-        });
+    platform::Platform::instance().openFile(manual, [manual](platform::OpenResult result,
+                                                             int exitCode) {
+        switch (result) {
+        case platform::OpenResult::Opened:
+            break;
+        case platform::OpenResult::NotStarted:
+            ShowMessageBox(OpenerNotStartedText(manual), kCaption, MessageBoxStyle::Error);
+            break;
+        case platform::OpenResult::Failed:
+            ShowMessageBox(OpenerFailedText(manual, exitCode), kCaption, MessageBoxStyle::Error);
+            break;
+        }
+    });
 }

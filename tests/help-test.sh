@@ -70,9 +70,12 @@ start() {
     program=$!
     board=""
     within10s board_shown || { fail "$exe showed no board"; return 1; }
-    eval "$(xdotool getwindowgeometry --shell "$board")"
-    board_x=$X
-    board_y=$Y
+    # The settings file beside a build may place the board anywhere, off the
+    # screen too: put it where the clicks below expect it.
+    board_x=40
+    board_y=40
+    xdotool windowmove "$board" $board_x $board_y
+    within10s board_at $board_x $board_y || fail "$exe: the board did not move to $board_x,$board_y"
 }
 
 stop() {
@@ -83,11 +86,23 @@ stop() {
 
 # The menu opens at a right-click on the board; its item "ヘルプを開く(&H)" is
 # chosen with its access key.
-# The pause keeps two right-clicks from making a double click, which opens no menu.
-choose_help() {
-    sleep 0.6
-    xdotool mousemove $((board_x + 260)) $((board_y + 75)) click 3
+board_at() {
+    info=$(xwininfo -id "$board")
+    printf '%s\n' "$info" | grep -q "Absolute upper-left X: *$1\$" &&
+        printf '%s\n' "$info" | grep -q "Absolute upper-left Y: *$2\$"
+}
+
+# The right-click goes to the board's top edge, where no knob can lie whatever
+# the colour. Two clicks on one spot in quick succession would make a double
+# click, which opens no menu, so each click goes to the other of two spots.
+menu_spot=245
+open_menu() {
+    menu_spot=$((490 - menu_spot + 10))
+    xdotool mousemove $((board_x + menu_spot)) $((board_y + 18)) click 3
     within10s menu_open || fail "the menu did not open"
+}
+choose_help() {
+    open_menu
     xdotool key h
 }
 
@@ -111,7 +126,10 @@ if start "$build/ozmel" "$path"; then
     [ "$(cat "$log" 2>/dev/null)" = "$want" ] ||
         fail "build tree: the opener got '$(cat "$log" 2>/dev/null)', not $want"
     [ -f "$want" ] || fail "build tree: $want does not exist"
-    sleep 0.5
+    # Once the opener has ended and the board has answered a click since, the
+    # program has seen the end: there is no box for a success.
+    within10s test -e "$log.ended" || fail "build tree: the opener did not end"
+    open_menu
     no_box || fail "build tree: a box appeared although the opener succeeded"
     stop
 fi

@@ -57,7 +57,8 @@ private Q_SLOTS:
 
 private:
     // A stand-in for xdg-open that writes its arguments to "args" beside itself and then
-    // behaves as the file "mode" says: exit 0, exit 4, die by a signal, or wait for "release".
+    // behaves as the file "mode" says: exit 0, exit 4, die by a signal, or wait for "release"
+    // (touching "waiting" while it does).
     void installStandIn(const QByteArray& mode);
 
     std::optional<QTemporaryDir> m_dir; // afresh for each test
@@ -71,10 +72,12 @@ void TestHelp::init()
     QVERIFY(m_dir->isValid());
     m_path = qgetenv("PATH");
     m_boxes.clear();
-    SetMessageBoxHook([this](const QString& text, const QString& caption, int style) {
-        m_boxes.append(caption + QLatin1Char('|') + QString::number(style) + QLatin1Char('|') +
-                       text);
-        return int(kIdOk);
+    SetMessageBoxHook([this](const QString& text, const QString& caption, MessageBoxStyle style) {
+        m_boxes.append(
+            caption + QLatin1Char('|') +
+            (style == MessageBoxStyle::Error ? QStringLiteral("error") : QStringLiteral("other")) +
+            QLatin1Char('|') + text);
+        return MessageBoxAnswer::Ok;
     });
 }
 
@@ -126,7 +129,7 @@ void TestHelp::missingManualSaysWhereItLooked()
     OpenManual(bin);
     QVERIFY(desk->openedFiles.isEmpty());
     const QString text = ManualMissingText(bin);
-    QCOMPARE(m_boxes, QList<QString>{QStringLiteral("Ozmel|16|") + text});
+    QCOMPARE(m_boxes, QList<QString>{QStringLiteral("Ozmel|error|") + text});
     QVERIFY2(text.contains(bin + QStringLiteral("/manual/ja/index.html")), qPrintable(text));
     QVERIFY2(text.contains(m_dir->filePath(QStringLiteral("usr/share/ozmel/manual/ja/index.html"))),
              qPrintable(text));
@@ -164,7 +167,7 @@ void TestHelp::openerRunEndsInBox()
         return;
     }
     QCOMPARE(m_boxes.size(), 1);
-    QVERIFY(m_boxes[0].startsWith(QStringLiteral("Ozmel|16|")));
+    QVERIFY(m_boxes[0].startsWith(QStringLiteral("Ozmel|error|")));
     // Where the manual is, so the user can open it by hand.
     says.append(manual);
     for (const QString& part : says)
@@ -182,7 +185,7 @@ case $(cat "$here/mode") in
 fail) exit 4 ;;
 signal) kill -9 $$ ;;
 term) kill -TERM $$ ;;
-wait) while [ ! -e "$here/release" ]; do sleep 0.02; done ;;
+wait) while [ ! -e "$here/release" ]; do sleep 0.02; touch "$here/waiting"; done ;;
 esac
 exit 0
 )");
@@ -232,7 +235,6 @@ void TestHelp::standInOpenerGetsThePath()
     // Never from within the call: the caller may not be ready for it yet.
     QCOMPARE(calls, 0);
     QTRY_VERIFY_WITH_TIMEOUT(report.has_value(), 10000);
-    QTest::qWait(20);
     QCOMPARE(calls, 1);
     QCOMPARE(report->result, result);
     QCOMPARE(report->exitCode, exitCode);
@@ -252,8 +254,7 @@ void TestHelp::waitingOpenerLeavesEventLoopRunning()
                                      report = Report{result, exitCode};
                                  });
     // The loop goes on while the opener waits for its browser, and nothing is reported.
-    QTRY_VERIFY(QFile::exists(m_dir->filePath(QStringLiteral("stand-in/args"))));
-    QTest::qWait(100);
+    QTRY_VERIFY(QFile::exists(m_dir->filePath(QStringLiteral("stand-in/waiting"))));
     QVERIFY(!report);
     writeFile(m_dir->filePath(QStringLiteral("stand-in/release")));
     QTRY_VERIFY_WITH_TIMEOUT(report.has_value(), 10000);
