@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class QObject;
 class QWindow;
 
 namespace platform {
@@ -19,6 +20,27 @@ struct TopLevelWindow
     QString title;
     QString className;
 };
+
+// The clipboard's text as the board's paste reads it.
+struct ClipboardText
+{
+    enum class Outcome
+    {
+        Text,     // text holds it
+        NoText,   // nothing on the clipboard, or nothing that is text
+        TooLong,  // more than kMaxClipboardTextBytes: no colour code is that long
+        NoAnswer, // the clipboard's owner did not answer within kClipboardAnswerMs
+    };
+    Outcome outcome = Outcome::NoText;
+    QString text;
+};
+
+// A paste waits this long for the clipboard's owner, then gives up: an owner that
+// hangs must not keep the user waiting, and a working one answers in milliseconds.
+inline constexpr int kClipboardAnswerMs = 1000;
+// A paste takes at most this much of the clipboard's text, in bytes as the owner sends
+// them: room for any colour code or direct-format output with blanks around it.
+inline constexpr qsizetype kMaxClipboardTextBytes = 64 * 1024;
 
 // What the program needs from the desktop beyond Qt. One implementation per
 // backend, chosen once at start-up; tests install their own through setInstance().
@@ -55,6 +77,12 @@ public:
 
     // Opens a file with the desktop's own opener, never through a shell.
     virtual bool openFile(const QString& path) = 0;
+
+    // Reads the clipboard's text without blocking the event loop: done runs once, later,
+    // from the event loop, within kClipboardAnswerMs, and never once context is gone.
+    // Returns false, and never runs done, while an earlier read is still waiting.
+    using ClipboardDone = std::function<void(const ClipboardText&)>;
+    virtual bool readClipboardText(QObject* context, ClipboardDone done) = 0;
 
     // The backend in use. Chosen from the Qt platform plugin on first use, which must
     // come after the application object has been made.

@@ -345,4 +345,12 @@ bool X11Platform::openFile(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+bool X11Platform::readClipboardText(QObject* context, ClipboardDone done)
+{
+    if (m_clipboardRead && !m_clipboardRead->finished())
+        return false;
+    m_clipboardRead = new X11ClipboardRead(context, std::move(done));
+    return true;
+}
+
 } // namespace platform
