@@ -162,12 +162,18 @@ void Cp932LineEdit::setBytes(const QByteArray& bytes)
 
 void Cp932LineEdit::keyPressEvent(QKeyEvent* event)
 {
-    // A typed character that does not fit is refused before QLineEdit takes it,
-    // which keeps its undo history; the validator would have to reset it.
-    if (isTypedText(event) && !isReadOnly() && !hasSelectedText()) {
+    // A typed character is decided before QLineEdit takes it: a refused one leaves
+    // the text and the selection as they were, and a cut one goes in through
+    // insert(). Either way the undo history stays, which the validator, seeing only
+    // the result, would have to reset.
+    if (isTypedText(event) && !isReadOnly()) {
         const QString t = text();
-        const int c = cursorPosition();
-        if (admissible(t.left(c), event->text(), t.mid(c)).isEmpty()) {
+        const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+        const int end = hasSelectedText() ? selectionEnd() : cursorPosition();
+        const QString kept = admissible(t.left(start), event->text(), t.mid(end));
+        if (kept != event->text()) {
+            if (!kept.isEmpty())
+                insert(kept);
             event->accept();
             return;
         }
