@@ -17,9 +17,19 @@ struct TopLevelWindow
 {
     quint64 id = 0;
     qint64 pid = 0; // 0 when the window carries no process id
+    // The title's start: a longer one is cut after kTitleBytesRead bytes.
     QString title;
+    // The class part of WM_CLASS; empty when there is none, or when the bound of
+    // kClassBytesRead bytes cut it, as a cut class cannot be told.
     QString className;
 };
+
+// What the walk reads of each window, so that its memory stays bounded however many
+// windows with however long titles there are. The instance check compares the first
+// 109 bytes of a title, which in UTF-8 may take three times as many bytes as in CP932;
+// WM_CLASS puts the instance name, of any length, before the class.
+inline constexpr int kTitleBytesRead = 328; // three times 109, in whole 32-bit units
+inline constexpr int kClassBytesRead = 1024;
 
 // The clipboard's text as the board's paste reads it.
 struct ClipboardText
