@@ -116,6 +116,11 @@ std::optional<ColorCode> ownCode(QStringView text, const ColorSettings& s)
     return std::nullopt;
 }
 
+bool isCp932Text(const QByteArray& bytes)
+{
+    return cp932::encode(cp932::decode(bytes)) == bytes;
+}
+
 // The value as the one conversion printed it: blanks of the field, a sign,
 // the "0x" of the '#' flag, then the digits of the base.
 std::optional<quint32> conversionValue(QStringView printed, char letter)
@@ -145,6 +150,10 @@ std::optional<ColorCode> ownDirect(QStringView text, const ColorSettings& s)
 {
     const DirectFormatCheck check = AnalyzeDirectFormat(s.Direct);
     if (check.conversions != 1 || !check.firstHonoured())
+        return std::nullopt;
+    // Bytes that are no CP932 text (a hand-edited settings file) may join with the
+    // digits into one character of the copy, which then holds no number to find.
+    if (!isCp932Text(s.Direct))
         return std::nullopt;
     const QByteArrayView spec =
         QByteArrayView(s.Direct).sliced(check.firstBegin, check.firstEnd - check.firstBegin);

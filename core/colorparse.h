@@ -34,8 +34,8 @@ inline constexpr qsizetype kMaxColorTextLength = 256;
 //    order and number base: the code text (prefix or user prefix, optional
 //    double quotes, the digit count that the padding options give, digits in
 //    either case), or, while the direct format is in use, the direct format's
-//    output when that format holds exactly one honoured integer conversion that
-//    shows the whole value (not %c, not narrowed by h or hh).
+//    output when that format is CP932 text holding exactly one honoured integer
+//    conversion that shows the whole value (not %c, not narrowed by h or hh).
 //  - Any other text, trimmed and without one pair of enclosing quotes, is read
 //    in RGB order, letters in either case: "#RGB", "#RGBA", "#RRGGBB" and
 //    "#RRGGBBAA" as CSS reads them (the alpha is dropped); "0x", "$" and "&H"
