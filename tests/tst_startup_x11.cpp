@@ -3,6 +3,7 @@
 
 #include "platform.h"
 #include "programtest.h"
+#include "xcbtest.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,11 +23,14 @@ private Q_SLOTS:
     void cleanup();
     void qtOptionsAreIgnored();
     void qtOptionsDoNotHideAnotherInstance();
+    void environmentStillActs();
     void noDisplay_data();
     void noDisplay();
 
 private:
-    std::unique_ptr<QProcess> start(const QStringList& arguments);
+    std::unique_ptr<QProcess>
+    start(const QStringList& arguments,
+          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
     QTemporaryDir m_dir;
     QString m_exe;
@@ -57,10 +61,12 @@ void TestStartup::cleanup()
     stopProcess(m_first);
 }
 
-std::unique_ptr<QProcess> TestStartup::start(const QStringList& arguments)
+std::unique_ptr<QProcess> TestStartup::start(const QStringList& arguments,
+                                             const QProcessEnvironment& environment)
 {
     auto process = std::make_unique<QProcess>();
     process->setProgram(m_exe);
+    process->setProcessEnvironment(environment);
     process->setArguments(arguments);
     process->start();
     if (!process->waitForStarted())
@@ -102,6 +108,29 @@ void TestStartup::qtOptionsDoNotHideAnotherInstance()
                                  return w.pid == secondPid && w.title == u"警告";
                              }),
                              10000);
+}
+
+// What the user sets in the environment still reaches Qt: the scale factor here.
+void TestStartup::environmentStillActs()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    m_first = start(kQtOptions, env);
+    QVERIFY(m_first);
+    const qint64 pid = m_first->processId();
+    const auto board = [pid](const platform::TopLevelWindow& w) {
+        return w.pid == pid && w.title == u"Ozmel";
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(board), 10000);
+    xcb_connection_t* c = qtConnection();
+    const auto window = xcb_window_t(findWindow(board)->id);
+    // The board is 320 x 120 logical pixels.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const auto g = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+            return g && g->width == 640 && g->height == 240;
+        }(),
+        10000);
 }
 
 void TestStartup::noDisplay_data()
