@@ -155,11 +155,11 @@ std::optional<ColorCode> ownDirect(QStringView text, const ColorSettings& s)
     // digits into one character of the copy, which then holds no number to find.
     if (!isCp932Text(s.Direct))
         return std::nullopt;
-    const QByteArrayView spec =
+    const QByteArrayView conversion =
         QByteArrayView(s.Direct).sliced(check.firstBegin, check.firstEnd - check.firstBegin);
-    const char letter = spec.back();
+    const char letter = conversion.back();
     // %c shows one byte of the value and h or hh cut it: the colour is lost.
-    if (letter == 'c' || spec.contains('h'))
+    if (letter == 'c' || conversion.contains('h'))
         return std::nullopt;
     // Nothing around the conversion consumes the value, so any value formats it.
     const QString before =

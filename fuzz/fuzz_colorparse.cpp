@@ -31,8 +31,8 @@ bool showsWholeValue(const QByteArray& format)
     const DirectFormatCheck check = AnalyzeDirectFormat(format);
     if (check.conversions != 1 || !check.firstHonoured())
         return false;
-    const QByteArray spec = format.mid(check.firstBegin, check.firstEnd - check.firstBegin);
-    return !spec.endsWith('c') && !spec.contains('h');
+    const QByteArray conversion = format.mid(check.firstBegin, check.firstEnd - check.firstBegin);
+    return !conversion.endsWith('c') && !conversion.contains('h');
 }
 
 } // namespace

@@ -322,22 +322,22 @@ void TestClipboardRead::secondReadWhileWaitingIsDropped()
     QTRY_VERIFY_WITH_TIMEOUT(second.text, kWaitMs);
 }
 
-// A window closed while its paste waits gets no answer.
+// A window closed while its paste waits gets no answer, and holds up no later read.
 void TestClipboardRead::readGoesWithItsContext()
 {
     StandInOwner owner(StandInOwner::Manner::Silent, {});
     QVERIFY(owner.owning());
-    Answer answer;
+    Answer gone;
     {
         QObject context;
-        QVERIFY(startRead(&context, answer));
+        QVERIFY(startRead(&context, gone));
     }
-    QTest::qWait(platform::kClipboardAnswerMs + 500);
-    QVERIFY(!answer.text);
-    // And the next read is not held up by it.
     QObject context;
-    QVERIFY(startRead(&context, answer));
-    QTRY_VERIFY_WITH_TIMEOUT(answer.text, kWaitMs);
+    Answer later;
+    QVERIFY(startRead(&context, later));
+    // The first read's bound ran out before the second's.
+    QTRY_VERIFY_WITH_TIMEOUT(later.text, kWaitMs);
+    QVERIFY(!gone.text);
 }
 
 QTEST_MAIN(TestClipboardRead)
