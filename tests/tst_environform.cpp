@@ -759,7 +759,8 @@ void TestEnvironForm::keyOverSelection_data()
                                                        << "abcdefghあ";
 }
 
-// A refused key leaves text and selection as they were; an accepted one can be undone.
+// A refused key or commit leaves text and selection as they were; an accepted one can
+// be undone.
 void TestEnvironForm::keyOverSelection()
 {
     QFETCH(int, limit);
@@ -769,21 +770,30 @@ void TestEnvironForm::keyOverSelection()
     QFETCH(QString, typed);
     QFETCH(QString, result);
 
-    Cp932LineEdit e;
-    e.setMaxBytes(limit);
-    e.setBytes(sjis(text));
-    e.setSelection(selStart, selLength);
-    const QString selected = e.selectedText();
-    typeText(&e, typed);
-    QCOMPARE(e.text(), result);
-    if (result == text) {
-        QCOMPARE(e.selectedText(), selected);
-        QCOMPARE(e.selectionStart(), selStart);
-        QVERIFY(!e.isUndoAvailable());
-    } else {
-        QVERIFY(e.isUndoAvailable());
-        e.undo();
-        QCOMPARE(e.text(), text);
+    // Typed as a key, and committed at once by an input method.
+    for (const bool committed : {false, true}) {
+        Cp932LineEdit e;
+        e.setMaxBytes(limit);
+        e.setBytes(sjis(text));
+        e.setSelection(selStart, selLength);
+        const QString selected = e.selectedText();
+        if (committed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(typed);
+            QApplication::sendEvent(&e, &commit);
+        } else {
+            typeText(&e, typed);
+        }
+        QCOMPARE(e.text(), result);
+        if (result == text) {
+            QCOMPARE(e.selectedText(), selected);
+            QCOMPARE(e.selectionStart(), selStart);
+            QVERIFY(!e.isUndoAvailable());
+        } else {
+            QVERIFY(e.isUndoAvailable());
+            e.undo();
+            QCOMPARE(e.text(), text);
+        }
     }
 }
 
