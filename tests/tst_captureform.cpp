@@ -79,14 +79,6 @@ QRect deviceGeometry(xcb_window_t window)
     return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
 }
 
-bool isViewable(xcb_window_t window)
-{
-    xcb_connection_t* c = qtConnection();
-    const auto attributes =
-        own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-}
-
 bool hasNetWmState(xcb_window_t window, const char* state)
 {
     xcb_connection_t* c = qtConnection();

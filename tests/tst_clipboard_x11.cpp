@@ -43,14 +43,6 @@ xcb_window_t selectionOwner(const char* selection)
     return r ? r->owner : XCB_NONE;
 }
 
-bool isViewable(xcb_window_t window)
-{
-    auto cookie = xcb_get_window_attributes(connection(), window);
-    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> r(
-        xcb_get_window_attributes_reply(connection(), cookie, nullptr), &free);
-    return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
-}
-
 // What the window manager sends when the user closes a window.
 void sendDeleteWindow(xcb_window_t window)
 {
@@ -75,11 +67,6 @@ QString clipboardText()
         xclip.exitCode() != 0)
         return QString();
     return QString::fromUtf8(xclip.readAllStandardOutput());
-}
-
-bool xdotool(const QStringList& args)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
 
 } // namespace

@@ -4,12 +4,15 @@
 // that behave.
 
 #include "platform.h"
+#include "programtest.h"
 #include "xcbtest.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QPainter>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <optional>
@@ -159,19 +162,31 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
 };
 
-QRgb serverPixel(const QWidget& w, QPoint at)
+// A pixel of a window as the server holds it.
+QRgb serverPixel(xcb_window_t window, QPoint at)
 {
     xcb_connection_t* c = qtConnection();
     const auto image =
         own(xcb_get_image_reply(c,
-                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(w.winId()),
-                                              int16_t(at.x()), int16_t(at.y()), 1, 1, ~0u),
+                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(at.x()),
+                                              int16_t(at.y()), 1, 1, ~0u),
                                 nullptr));
     if (!image || xcb_get_image_data_length(image.get()) < 4)
         return 0;
     quint32 pixel = 0;
     memcpy(&pixel, xcb_get_image_data(image.get()), 4);
     return pixel & 0xFFFFFF;
+}
+
+QRgb serverPixel(const QWidget& w, QPoint at)
+{
+    return serverPixel(xcb_window_t(w.winId()), at);
+}
+
+// A pixel of the screen.
+QRgb rootPixel(QPoint at)
+{
+    return serverPixel(rootWindow(qtConnection()), at);
 }
 
 } // namespace
@@ -189,6 +204,7 @@ private Q_SLOTS:
     void windowPaintsWhileOwnerIsSilent();
     void secondReadWhileWaitingIsDropped();
     void readGoesWithItsContext();
+    void boardPaintsWhileOwnerIsSilent();
 };
 
 void TestClipboardRead::initTestCase()
@@ -338,6 +354,59 @@ void TestClipboardRead::readGoesWithItsContext()
     // The first read's bound ran out before the second's.
     QTRY_VERIFY_WITH_TIMEOUT(later.text, kWaitMs);
     QVERIFY(!gone.text);
+}
+
+// The real program, asked to paste while the clipboard's owner keeps silent: it
+// repaints what was covered meanwhile, and then says that the owner did not answer.
+void TestClipboardRead::boardPaintsWhileOwnerIsSilent()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString exe = dir.filePath(QStringLiteral("ozmel"));
+    QVERIFY(QFile::copy(qEnvironmentVariable("OZMEL_EXE"), exe));
+    auto program = std::make_unique<QProcess>();
+    program->setProgram(exe);
+    program->start();
+    QVERIFY(program->waitForStarted());
+    const qint64 pid = program->processId();
+    const auto board = [pid](const platform::TopLevelWindow& w) {
+        return w.pid == pid && w.title == u"Ozmel";
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(board), kWaitMs);
+    const auto window = xcb_window_t(findWindow(board)->id);
+    QTRY_VERIFY_WITH_TIMEOUT(isViewable(window), kWaitMs);
+    // Inside the sample, which the board paints white; it stands at 0, 0 without
+    // a settings file.
+    const QPoint probe(20, 15);
+    QTRY_COMPARE_WITH_TIMEOUT(rootPixel(probe), QRgb(0xFFFFFF), kWaitMs);
+
+    StandInOwner owner(StandInOwner::Manner::Silent, {});
+    QVERIFY(owner.owning());
+    QVERIFY(xdotool({"windowfocus", "--sync", QString::number(window), "key", "ctrl+v"}));
+    // From here the board waits for the owner.
+    QTRY_COMPARE_WITH_TIMEOUT(owner.requests(), 1, kWaitMs);
+
+    // A window over the board and gone again: the board has to paint the place anew.
+    xcb_connection_t* c = qtConnection();
+    const xcb_window_t cover = xcb_generate_id(c);
+    const uint32_t values[] = {0xFF00FF, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, cover, rootWindow(c), 0, 0, 320, 120, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(c, cover);
+    xcb_flush(c);
+    QTRY_COMPARE_WITH_TIMEOUT(rootPixel(probe), QRgb(0xFF00FF), kWaitMs);
+    xcb_destroy_window(c, cover);
+    xcb_flush(c);
+    QTRY_COMPARE_WITH_TIMEOUT(rootPixel(probe), QRgb(0xFFFFFF), kWaitMs);
+    const auto warning = [pid](const platform::TopLevelWindow& w) {
+        return w.pid == pid && w.title == u"貼り付けエラー";
+    };
+    QVERIFY(!findWindow(warning));
+
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(warning), kWaitMs);
+    QCOMPARE(owner.requests(), 1);
+    stopProcess(program);
 }
 
 QTEST_MAIN(TestClipboardRead)

@@ -36,3 +36,9 @@ inline void stopProcess(std::unique_ptr<QProcess>& process)
     }
     process.reset();
 }
+
+// Input as a user gives it, through the X server.
+inline bool xdotool(const QStringList& args)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
