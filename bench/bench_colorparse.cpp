@@ -1,5 +1,6 @@
 #include "colorparse.h"
 #include "cp932.h"
+#include "platform.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -65,6 +66,14 @@ const Case kCases[] = {
     {"rgb( at the length bound",
      [] {
          return QString(u"rgb(1" + QStringLiteral(" ").repeated(kMaxColorTextLength - 6) + u'x');
+     },
+     defaults},
+    // The most the board's paste is handed: the clipboard read takes no more.
+    {"blanks around a code, as much as a paste takes",
+     [] {
+         const QString half =
+             QStringLiteral(" ").repeated(platform::kMaxClipboardTextBytes / 2 - 4);
+         return QString(half + u"#12ABEF" + half);
      },
      defaults},
     {"a plain code", [] { return QStringLiteral("#12ABEF"); }, defaults},
