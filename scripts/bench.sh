@@ -76,6 +76,10 @@ sh tests/xvfb-test.sh 1280x1024x24 "$xbench" startup "$build/ozmel" \
     "$build/bench/ozmel_barewindow" 15
 
 echo
+echo "== start-up among 4000 unmapped windows of another client, each titled 64 KiB"
+sh tests/xvfb-test.sh 1280x1024x24 "$xbench" windows "$build/ozmel" 4000
+
+echo
 echo "== ten picks, screen 1280x1024"
 sh tests/xvfb-test.sh 1280x1024x24 "$xbench" pick "$build/ozmel" 10
 

@@ -10,6 +10,8 @@ libxcb1-dev fonts-ipafont-gothic fonts-ipafont-mincho xdg-utils"
 if [ "${1:-run}" = test ]; then
     packages="$packages xvfb xauth xdotool xclip openbox x11-utils x11-xserver-utils imagemagick libbenchmark-dev desktop-file-utils appstream cinnamon-settings-daemon
         clang libclang-rt-dev python3"
+    # Qt's Wayland platform: the start without a compositor is tested with it.
+    packages="$packages qt6-wayland"
 fi
 
 missing=""

@@ -7,6 +7,7 @@
 // with a real manager and read the clipboard after the process is gone.
 
 #include "platform.h"
+#include "programtest.h"
 #include "xcbtest.h"
 
 #include <QApplication>
@@ -42,14 +43,6 @@ xcb_window_t selectionOwner(const char* selection)
     return r ? r->owner : XCB_NONE;
 }
 
-bool isViewable(xcb_window_t window)
-{
-    auto cookie = xcb_get_window_attributes(connection(), window);
-    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> r(
-        xcb_get_window_attributes_reply(connection(), cookie, nullptr), &free);
-    return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
-}
-
 // What the window manager sends when the user closes a window.
 void sendDeleteWindow(xcb_window_t window)
 {
@@ -76,23 +69,6 @@ QString clipboardText()
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
-bool xdotool(const QStringList& args)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
-}
-
-std::optional<platform::TopLevelWindow>
-findWindow(const std::function<bool(const platform::TopLevelWindow&)>& match)
-{
-    std::optional<platform::TopLevelWindow> found;
-    platform::Platform::instance().enumWindows([&](const platform::TopLevelWindow& w) {
-        if (match(w))
-            found = w;
-        return !found;
-    });
-    return found;
-}
-
 } // namespace
 
 class TestClipboardX11 : public QObject
@@ -108,7 +84,6 @@ private Q_SLOTS:
 
 private:
     void startManager();
-    void stopProcess(std::unique_ptr<QProcess>& process);
 
     QTemporaryDir m_dir;
     QString m_managerPath;
@@ -144,20 +119,6 @@ void TestClipboardX11::cleanup()
     stopProcess(m_manager);
     QTRY_COMPARE_WITH_TIMEOUT(selectionOwner("CLIPBOARD"), xcb_window_t(XCB_NONE), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(selectionOwner("CLIPBOARD_MANAGER"), xcb_window_t(XCB_NONE), 10000);
-}
-
-void TestClipboardX11::stopProcess(std::unique_ptr<QProcess>& process)
-{
-    if (!process)
-        return;
-    if (process->state() != QProcess::NotRunning) {
-        process->terminate();
-        if (!process->waitForFinished(5000)) {
-            process->kill();
-            process->waitForFinished();
-        }
-    }
-    process.reset();
 }
 
 void TestClipboardX11::startManager()

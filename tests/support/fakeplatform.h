@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include <QList>
+#include <QTimer>
 #include <QWindow>
 
 // A desktop the tests set up by hand: its windows, its cursor, its screen.
@@ -16,6 +17,7 @@ public:
     // How each opener run is to end; the test ends it when it likes.
     QList<platform::OpenFinished> openRuns;
     QWindow* topmostWindow = nullptr;
+    platform::ClipboardText clipboard;
 
     QString backendName() const override { return QStringLiteral("fake"); }
     bool enumWindows(const WindowVisitor& visit) override
@@ -34,6 +36,13 @@ public:
     {
         openedFiles.append(path);
         openRuns.append(std::move(finished));
+    }
+
+    bool readClipboardText(QObject* context, ClipboardDone done) override
+    {
+        QTimer::singleShot(0, context,
+                           [answer = clipboard, done = std::move(done)] { done(answer); });
+        return true;
     }
 
     // Installs a fresh fake for the rest of the test and returns it.
