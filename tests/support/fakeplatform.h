@@ -29,6 +29,7 @@ public:
     QPoint cursorDevicePixel() override { return cursor; }
     void setCursorDevicePixel(QPoint devicePixel) override { cursor = devicePixel; }
     void setTopmost(QWindow* window, bool on) override { topmostWindow = on ? window : nullptr; }
+    void setTitleBarButtons(QWindow*, Qt::WindowFlags) override {}
     std::optional<QImage> grabPrimaryScreen() override { return screen; }
     bool openFile(const QString& path) override
     {
