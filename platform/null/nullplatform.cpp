@@ -48,6 +48,8 @@ void NullPlatform::setTitleBarButtons(QWindow*, Qt::WindowFlags)
     // its Qt flags give it.
 }
 
+void NullPlatform::mapNormally(QWindow*) {}
+
 std::optional<QImage> NullPlatform::grabPrimaryScreen()
 {
     return std::nullopt;

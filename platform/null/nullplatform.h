@@ -18,6 +18,7 @@ public:
     void setCursorDevicePixel(QPoint devicePixel) override;
     void setTopmost(QWindow* window, bool on) override;
     void setTitleBarButtons(QWindow* window, Qt::WindowFlags buttons) override;
+    void mapNormally(QWindow* window) override;
     std::optional<QImage> grabPrimaryScreen() override;
     bool openFile(const QString& path) override;
     bool readClipboardText(QObject* context, ClipboardDone done) override;

@@ -62,6 +62,12 @@ constexpr uint32_t kMwmDecorMenu = 1u << 4;
 constexpr uint32_t kMwmDecorMinimize = 1u << 5;
 constexpr uint32_t kMwmDecorMaximize = 1u << 6;
 
+// ICCCM's WM_HINTS: flags, input, initial state and six fields more; the flag that makes the
+// initial state count, and the state of a window mapped normally.
+constexpr size_t kWmHintsLength = 9;
+constexpr uint32_t kWmHintsStateHint = 1u << 1;
+constexpr uint32_t kNormalState = 1;
+
 // ICCCM's WithdrawnState: the window manager has let go of the window.
 constexpr uint32_t kWithdrawnState = 0;
 
@@ -166,6 +172,7 @@ X11Platform::X11Platform(xcb_connection_t* connection)
         {&m_atoms.netSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
         {&m_atoms.wmState, "WM_STATE"},
         {&m_atoms.motifWmHints, "_MOTIF_WM_HINTS"},
+        {&m_atoms.wmHints, "WM_HINTS"},
     };
     std::vector<xcb_intern_atom_cookie_t> cookies;
     for (const auto& [atom, name] : atoms)
@@ -404,6 +411,23 @@ void X11Platform::setTitleBarButtons(QWindow* window, Qt::WindowFlags buttons)
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE,
                         static_cast<xcb_window_t>(window->winId()), m_atoms.motifWmHints,
                         m_atoms.motifWmHints, 32, 5, hints);
+    xcb_flush(m_connection);
+}
+
+void X11Platform::mapNormally(QWindow* window)
+{
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    uint32_t hints[kWmHintsLength] = {};
+    if (const auto current = waitFor(xcb_get_property_reply, m_connection,
+                                     requestProperty(m_connection, id, m_atoms.wmHints));
+        current && current->type == m_atoms.wmHints) {
+        const auto fields = cardinalsOf(*current);
+        std::copy_n(fields.begin(), std::min(fields.size(), kWmHintsLength), hints);
+    }
+    hints[0] |= kWmHintsStateHint;
+    hints[2] = kNormalState;
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, m_atoms.wmHints, m_atoms.wmHints,
+                        32, kWmHintsLength, hints);
     xcb_flush(m_connection);
 }
 

@@ -27,6 +27,7 @@ public:
     void setCursorDevicePixel(QPoint devicePixel) override;
     void setTopmost(QWindow* window, bool on) override;
     void setTitleBarButtons(QWindow* window, Qt::WindowFlags buttons) override;
+    void mapNormally(QWindow* window) override;
     std::optional<QImage> grabPrimaryScreen() override;
     bool openFile(const QString& path) override;
     bool readClipboardText(QObject* context, ClipboardDone done) override;
@@ -58,6 +59,7 @@ private:
         xcb_atom_t netSupportingWmCheck = XCB_ATOM_NONE;
         xcb_atom_t wmState = XCB_ATOM_NONE;
         xcb_atom_t motifWmHints = XCB_ATOM_NONE;
+        xcb_atom_t wmHints = XCB_ATOM_NONE;
     } m_atoms;
 };
 
