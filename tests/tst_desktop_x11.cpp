@@ -28,7 +28,7 @@ const QPoint kRightEdge(312, 100);
 const QPoint kMinimiseButton(293, 13);
 const QPoint kExitButton(306, 13);
 const QPoint kSettingsButton(219, 21);
-const QPoint kRedKnobMiddle(6, 8); // from the knob's left and top
+const QPoint kRedKnob(46, 72); // the middle of the red knob at 0
 const QRect kSamplePanel(16, 15, 164, 37);
 const QRect kRedEdit(11, 60, 26, 16);
 
@@ -111,7 +111,10 @@ private:
     QRect boardRect() const { return rootGeometry(board()); }
     QPoint onBoard(QPoint p) const { return boardRect().topLeft() + p; }
     bool boardPainted() const;
+    bool openMenu();
     bool chooseMenuItem(int downs);
+    // Until the board stands with the frame shown or hidden, and painted.
+    bool waitForFrame(bool shown);
     bool minimiseAndRestore();
     bool openSettingsDialog(xcb_window_t* dialog);
     // Opens the About box (a menu item) or the settings dialog (-1) and waits for it.
@@ -165,16 +168,32 @@ bool TestDesktop::boardPainted() const
     return true;
 }
 
+bool TestDesktop::openMenu()
+{
+    return click(onBoard(QPoint(100, 112)), 3) &&
+           QTest::qWaitFor([] { return menusShown() == 1; }, 5000);
+}
+
 // Opens the board's menu and takes the item that many steps down.
 bool TestDesktop::chooseMenuItem(int downs)
 {
-    if (!click(onBoard(QPoint(100, 112)), 3))
+    if (!openMenu())
         return false;
-    QTest::qWait(300);
     QStringList names;
     for (int i = 0; i < downs; ++i)
         names << QStringLiteral("Down");
-    return keys(names << QStringLiteral("Return"));
+    return keys(names << QStringLiteral("Return")) &&
+           QTest::qWaitFor([] { return menusShown() == 0; }, 5000);
+}
+
+bool TestDesktop::waitForFrame(bool shown)
+{
+    return QTest::qWaitFor(
+        [this, shown] {
+            const xcb_window_t w = board();
+            return w && (frameExtents(w).top() > 0) == shown && boardPainted();
+        },
+        5000);
 }
 constexpr int kFrameItem = 4;
 
@@ -238,9 +257,9 @@ void TestDesktop::frameTogglesKeepRestoredWindow()
     QVERIFY(minimiseAndRestore());
     for (int toggle = 1; toggle <= 4; ++toggle) {
         QVERIFY(chooseMenuItem(kFrameItem));
-        QTest::qWait(500);
-        QVERIFY2(QTest::qWaitFor([this] { return board() && isViewable(board()); }, 5000),
-                 qPrintable(QStringLiteral("toggle %1").arg(toggle)));
+        QVERIFY2(
+            waitForFrame(toggle % 2 == 1),
+            qPrintable(QStringLiteral("toggle %1, WM_STATE %2").arg(toggle).arg(wmState(board()))));
         QCOMPARE(wmState(board()), uint32_t(kNormal));
     }
 }
@@ -254,14 +273,14 @@ void TestDesktop::frameSwitchesColourKeyOff()
     QVERIFY((QRegion(whole) - boundingShape(board())).contains(QPoint(0, 0)));
 
     QVERIFY(chooseMenuItem(kFrameItem));
-    QVERIFY(QTest::qWaitFor([this] { return board() && boardPainted(); }, 5000));
+    QVERIFY(waitForFrame(true));
     QTRY_VERIFY((QRegion(whole) - boundingShape(board())).isEmpty());
     const QRgb nearWhite = qRgb(254, 255, 255);
     QTRY_COMPARE(rootPixels(QRect(boardRect().topLeft(), QSize(1, 1))).pixel(0, 0), nearWhite);
     QCOMPARE(rootPixels(QRect(boardRect().bottomRight(), QSize(1, 1))).pixel(0, 0), nearWhite);
 
     QVERIFY(chooseMenuItem(kFrameItem));
-    QVERIFY(QTest::qWaitFor([this] { return board() && boardPainted(); }, 5000));
+    QVERIFY(waitForFrame(false));
     QTRY_COMPARE(rootPixels(QRect(boardRect().topLeft(), QSize(1, 1))).pixel(0, 0), kRootColor);
 }
 
@@ -293,6 +312,7 @@ void TestDesktop::samplePanelNeverSeeThrough()
         return true;
     };
     QVERIFY(panelWhole());
+    const QImage before = rootPixels(kSamplePanel.translated(boardRect().topLeft()));
 
     // Another sample through the settings dialog: no hole where the old text was.
     xcb_window_t dialog = XCB_WINDOW_NONE;
@@ -302,8 +322,10 @@ void TestDesktop::samplePanelNeverSeeThrough()
     QVERIFY(keys({"ctrl+a"}));
     QVERIFY(xdotool({"type", "--delay", "40", "WAVEwave"}));
     QVERIFY(keys({"Return"}));
-    QVERIFY(QTest::qWaitFor([&] { return !isViewable(dialog); }, 5000));
-    QTest::qWait(500);
+    // The new text is painted, over the edges of the old one.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return rootPixels(kSamplePanel.translated(boardRect().topLeft())) != before; },
+        5000));
     QVERIFY(panelWhole());
 }
 
@@ -332,65 +354,54 @@ void TestDesktop::backgroundDragMoves()
         QVERIFY(minimiseAndRestore());
     const QPoint before = boardRect().topLeft();
     const QPoint start = before + from;
-    // Small steps: a movement that leaves the board before it has followed leaves
-    // it where it is.
+    auto moveTo = [](QPoint p) {
+        return xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+    };
+    QVERIFY(moveTo(start));
+    QVERIFY(xdotool({"mousedown", "1"}));
+    // A hand's pace: each step after the board has followed the one before; a
+    // movement that leaves the board before it has followed leaves it behind.
     const QPoint step(3, 2);
-    constexpr int kSteps = 10;
-    QStringList drag{"mousemove", "--sync", QString::number(start.x()), QString::number(start.y()),
-                     "mousedown", "1"};
-    for (int i = 1; i <= kSteps; ++i)
-        drag << "sleep"
-             << "0.03"
-             << "mousemove"
-             << "--sync" << QString::number(start.x() + i * step.x())
-             << QString::number(start.y() + i * step.y());
-    drag << "mouseup"
-         << "1";
-    QVERIFY(xdotool(drag));
-    QTRY_COMPARE(boardRect().topLeft(), before + kSteps * step);
+    for (int i = 1; i <= 10; ++i) {
+        QVERIFY(moveTo(start + i * step));
+        QVERIFY2(QTest::qWaitFor([&] { return boardRect().topLeft() == before + i * step; }, 3000),
+                 qPrintable(QStringLiteral("step %1: at %2,%3")
+                                .arg(i)
+                                .arg(boardRect().x())
+                                .arg(boardRect().y())));
+    }
+    QVERIFY(xdotool({"mouseup", "1"}));
 }
 
 // The knob's hand must come back however a background drag ends.
 void TestDesktop::interruptedDragGivesCursorBack()
 {
     QVERIFY(startBoard(settingsAt(200, 150)));
-    const QPoint knob = onBoard(QPoint(40, 64) + kRedKnobMiddle);
-    QVERIFY(xdotool({"mousemove", "--sync", QString::number(knob.x()), QString::number(knob.y())}));
-    QTest::qWait(300);
+    auto pointAt = [](QPoint p) {
+        return xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+    };
+    QVERIFY(pointAt(onBoard(kUnderContrast)));
+    QTRY_VERIFY(!cursorImage().isNull());
+    const QImage arrow = cursorImage();
+    QVERIFY(pointAt(onBoard(kRedKnob)));
+    QTRY_VERIFY(cursorImage() != arrow);
     const QImage hand = cursorImage();
-    QVERIFY(!hand.isNull());
 
     for (int round = 0; round < 2; ++round) {
         const QPoint start = onBoard(kUnderContrast);
+        QVERIFY(xdotool({"mousemove", "--sync", QString::number(start.x()),
+                         QString::number(start.y()), "mousedown", "1", "mousemove", "--sync",
+                         QString::number(start.x() + 3), QString::number(start.y() + 2)}));
         // A right press in the middle of the drag opens the menu, which takes the
         // left release.
-        QVERIFY(xdotool({"mousemove",
-                         "--sync",
-                         QString::number(start.x()),
-                         QString::number(start.y()),
-                         "mousedown",
-                         "1",
-                         "mousemove",
-                         "--sync",
-                         QString::number(start.x() + 5),
-                         QString::number(start.y() + 3),
-                         "click",
-                         "3",
-                         "sleep",
-                         "0.3",
-                         "mouseup",
-                         "1",
-                         "sleep",
-                         "0.2",
-                         "key",
-                         "Escape"}));
-        QTest::qWait(300);
+        QVERIFY(xdotool({"click", "3"}));
+        QVERIFY(QTest::qWaitFor([] { return menusShown() == 1; }, 5000));
+        QVERIFY(xdotool({"mouseup", "1"}));
+        QVERIFY(keys({"Escape"}));
+        QVERIFY(QTest::qWaitFor([] { return menusShown() == 0; }, 5000));
     }
-    const QPoint knobNow = onBoard(QPoint(40, 64) + kRedKnobMiddle);
-    QVERIFY(xdotool(
-        {"mousemove", "--sync", QString::number(knobNow.x()), QString::number(knobNow.y())}));
-    QTest::qWait(300);
-    QVERIFY(cursorImage() == hand);
+    QVERIFY(pointAt(onBoard(kRedKnob)));
+    QTRY_VERIFY(cursorImage() == hand);
 }
 
 void TestDesktop::threeDigitsVisible_data()
@@ -408,16 +419,23 @@ void TestDesktop::threeDigitsVisible()
     QFETCH(QString, digits);
     QVERIFY(startBoard(settingsAt(200, 150)));
     // 数値入力 > １０進
-    QVERIFY(click(onBoard(QPoint(100, 112)), 3));
-    QTest::qWait(300);
-    QVERIFY(keys({"Down", "Down", "Down", "Down", "Down", "Right", "Return"}));
-    QTest::qWait(300);
+    QVERIFY(openMenu());
+    QVERIFY(keys({"Down", "Down", "Down", "Down", "Down", "Right"}));
+    QVERIFY(QTest::qWaitFor([] { return menusShown() == 2; }, 5000));
+    QVERIFY(keys({"Return"}));
+    QVERIFY(QTest::qWaitFor([] { return menusShown() == 0; }, 5000));
+    // The edit's white stands where the red chip was.
+    QVERIFY(QTest::qWaitFor(
+        [this] {
+            const QPoint inEdit = onBoard(kRedEdit.topLeft() + QPoint(20, 8));
+            return rootPixels(QRect(inEdit, QSize(1, 1))).pixel(0, 0) == qRgb(255, 255, 255);
+        },
+        5000));
     QVERIFY(click(onBoard(kRedEdit.center())));
     QVERIFY(keys({"ctrl+a"}));
     QVERIFY(xdotool({"type", "--delay", "60", digits}));
     // Leave the edit, so no cursor stands in the text.
     QVERIFY(keys({"Tab"}));
-    QTest::qWait(400);
 
     QImage alone(80, 20, QImage::Format_RGB32);
     alone.fill(Qt::white);
@@ -432,12 +450,16 @@ void TestDesktop::threeDigitsVisible()
     const auto [aloneFirst, aloneLast] = inkSpan(alone, alone.rect());
     QVERIFY(aloneFirst >= 0);
 
-    const QImage edit = rootPixels(kRedEdit.translated(boardRect().topLeft()));
-    const QRect inside = edit.rect().adjusted(1, 2, -1, -2);
-    const auto [first, last] = inkSpan(edit, inside);
-    QVERIFY2(first > inside.left() && last < inside.right(),
-             qPrintable(QStringLiteral("ink from %1 to %2").arg(first).arg(last)));
-    QCOMPARE(last - first, aloneLast - aloneFirst);
+    // Waits for the typing to show; a clipped value never does.
+    const QRect inside = QRect(QPoint(), kRedEdit.size()).adjusted(1, 2, -1, -2);
+    std::pair<int, int> span;
+    auto shownWhole = [&] {
+        span = inkSpan(rootPixels(kRedEdit.translated(boardRect().topLeft())), inside);
+        return span.first > inside.left() && span.second < inside.right() &&
+               span.second - span.first == aloneLast - aloneFirst;
+    };
+    QVERIFY2(QTest::qWaitFor(shownWhole, 5000),
+             qPrintable(QStringLiteral("ink from %1 to %2").arg(span.first).arg(span.second)));
 }
 
 // The dialog stands at the middle of the monitor the board is on.
@@ -445,7 +467,6 @@ void TestDesktop::settingsDialogOnBoardsMonitor()
 {
     TwoMonitors monitors(kScreen);
     QVERIFY(monitors.ok());
-    QTest::qWait(500);
     const QRect right(kScreen.width() / 2, 0, kScreen.width() / 2, kScreen.height());
     QVERIFY(startBoard(settingsAt(right.x() + 300, 200)));
     xcb_window_t dialog = XCB_WINDOW_NONE;
@@ -499,8 +520,9 @@ void TestDesktop::minimisedModalComesBack()
     QVERIFY(startBoard(settingsAt(200, 150)));
     const xcb_window_t w = openModal(menuDowns, title);
     QVERIFY(w);
+    StructureEvents events(w);
     QVERIFY(xdotool({"windowminimize", hex(w)}));
-    QTest::qWait(1000);
+    QVERIFY(events.waitFor(XCB_UNMAP_NOTIFY));
     QTRY_COMPARE(wmState(w), uint32_t(kNormal));
     QVERIFY(isViewable(w));
     QCOMPARE(wmState(board()), uint32_t(kNormal));
@@ -522,8 +544,11 @@ void TestDesktop::startQuestionNeedsAnAnswer()
     QCOMPARE(hints->decorations, kMwmDecorBorder | kMwmDecorTitle);
 
     QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", hex(box)}), 10000);
-    QVERIFY(keys({"Escape"}));
-    QTest::qWait(1000);
+    // Tab then moves the focus to the other button, which shows: once it has, the
+    // Esc before it has been handled.
+    const QImage beforeKeys = rootPixels(rootGeometry(box));
+    QVERIFY(keys({"Escape", "Tab"}));
+    QVERIFY(QTest::qWaitFor([&] { return rootPixels(rootGeometry(box)) != beforeKeys; }, 5000));
     QCOMPARE(second->state(), QProcess::Running);
     QVERIFY(isViewable(box));
 

@@ -7,9 +7,12 @@
 #include "xcbtest.h"
 
 #include <QImage>
+#include <QMargins>
 #include <QProcess>
 #include <QRect>
 #include <QRegion>
+#include <QTest>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <xcb/shape.h>
@@ -151,6 +154,69 @@ inline QImage cursorImage()
                   cursor->width, cursor->height, QImage::Format_ARGB32_Premultiplied)
         .copy();
 }
+
+// How many of a program's popup menus are on the screen. Menus bypass the window
+// manager, so they are children of the root; so are its frames, which carry no
+// process id, and tooltips, which say what they are.
+inline int menusShown()
+{
+    xcb_connection_t* c = qtConnection();
+    const xcb_atom_t tooltip = atom(c, "_NET_WM_WINDOW_TYPE_TOOLTIP");
+    int shown = 0;
+    for (const xcb_window_t w : childrenOf(rootWindow(c))) {
+        const auto attributes =
+            own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+        if (!attributes || !attributes->override_redirect ||
+            attributes->map_state != XCB_MAP_STATE_VIEWABLE || !cardinals(w, "_NET_WM_PID"))
+            continue;
+        const auto types = cardinals(w, "_NET_WM_WINDOW_TYPE");
+        if (!types || std::ranges::find(*types, tooltip) == types->end())
+            ++shown;
+    }
+    return shown;
+}
+
+// The frame a window manager has put around a window: left, right, top, bottom.
+inline QMargins frameExtents(xcb_window_t window)
+{
+    const auto extents = cardinals(window, "_NET_FRAME_EXTENTS");
+    if (!extents || extents->size() < 4)
+        return {};
+    return {int((*extents)[0]), int((*extents)[2]), int((*extents)[1]), int((*extents)[3])};
+}
+
+// The structure events of one window, seen over a connection of their own so that
+// Qt's event loop does not take them: a test waits for what happened instead of
+// for a while.
+class StructureEvents
+{
+public:
+    explicit StructureEvents(xcb_window_t window) : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+        own(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+    ~StructureEvents() { xcb_disconnect(m_connection); }
+    StructureEvents(const StructureEvents&) = delete;
+    StructureEvents& operator=(const StructureEvents&) = delete;
+
+    // Whether an event of that type (XCB_UNMAP_NOTIFY, XCB_MAP_NOTIFY, ...) came.
+    bool waitFor(uint8_t type, int ms = 5000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                while (const auto event = own(xcb_poll_for_event(m_connection)))
+                    if ((event->response_type & 0x7F) == type)
+                        return true;
+                return false;
+            },
+            ms);
+    }
+
+private:
+    xcb_connection_t* m_connection;
+};
 
 // Two monitors side by side on one X screen, for as long as the object lives.
 class TwoMonitors
