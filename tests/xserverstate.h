@@ -45,7 +45,7 @@ inline QRect rootGeometry(xcb_window_t window)
     return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
 }
 
-// WM_NORMAL_HINTS' user-specified position: the place a window manager keeps
+// WM_NORMAL_HINTS' user position (USPosition): the place a window manager keeps
 // instead of choosing one itself.
 inline std::optional<QPoint> userPosition(xcb_window_t window)
 {
