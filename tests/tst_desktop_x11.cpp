@@ -447,8 +447,8 @@ void TestDesktop::threeDigitsVisible()
         p.setPen(Qt::black);
         p.drawText(10, 15, digits);
     }
-    const auto [aloneFirst, aloneLast] = inkSpan(alone, alone.rect());
-    QVERIFY(aloneFirst >= 0);
+    const std::pair<int, int> aloneSpan = inkSpan(alone, alone.rect());
+    QVERIFY(aloneSpan.first >= 0);
 
     // Waits for the typing to show; a clipped value never does.
     const QRect inside = QRect(QPoint(), kRedEdit.size()).adjusted(1, 2, -1, -2);
@@ -456,7 +456,7 @@ void TestDesktop::threeDigitsVisible()
     auto shownWhole = [&] {
         span = inkSpan(rootPixels(kRedEdit.translated(boardRect().topLeft())), inside);
         return span.first > inside.left() && span.second < inside.right() &&
-               span.second - span.first == aloneLast - aloneFirst;
+               span.second - span.first == aloneSpan.second - aloneSpan.first;
     };
     QVERIFY2(QTest::qWaitFor(shownWhole, 5000),
              qPrintable(QStringLiteral("ink from %1 to %2").arg(span.first).arg(span.second)));
