@@ -759,8 +759,10 @@ int TMainForm::pressDelay() const
 
 void TMainForm::i_BackStartDrag()
 {
-    const QPoint cursor = Cursor->GetCursorPos();
-    m_moveOffset = pos() - cursor;
+    // Where the press was, not where the cursor is by the time the press is
+    // handled: a quick hand is further already, and that first movement would
+    // never carry the window.
+    m_moveOffset = pos() - m_backPressPoint;
     QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
 }
 
@@ -788,6 +790,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (watched == i_Back && event->type() == QEvent::MouseButtonPress)
+        m_backPressPoint = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
     if (watched == i_Back && event->type() == QEvent::MouseMove && m_backDragging) {
         // Only movements over the background picture itself carry the window.
         const auto* me = static_cast<QMouseEvent*>(event);

@@ -150,6 +150,7 @@ private:
     bool m_backDragging = false;
     PendingCommand m_pendingCommand = PendingCommand::Close;
     QPoint m_moveOffset;
+    QPoint m_backPressPoint;
 
     std::unique_ptr<CursorReader> Cursor;
 

@@ -135,6 +135,8 @@ void TestDesktop::initTestCase()
 
 void TestDesktop::cleanup()
 {
+    // A case that failed in the middle of a drag leaves no button held for the next.
+    xdotool({"mouseup", "1"});
     m_program.stopAll();
     m_process = nullptr;
 }
@@ -358,12 +360,15 @@ void TestDesktop::backgroundDragMoves()
         return xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
     };
     QVERIFY(moveTo(start));
-    QVERIFY(xdotool({"mousedown", "1"}));
-    // A hand's pace: each step after the board has followed the one before; a
-    // movement that leaves the board before it has followed leaves it behind.
+    // The first step goes with the press, as a quick hand's does; each later one
+    // after the board has followed the one before, since a movement that leaves
+    // the board before it has followed leaves it behind.
     const QPoint step(3, 2);
     for (int i = 1; i <= 10; ++i) {
-        QVERIFY(moveTo(start + i * step));
+        const QPoint to = start + i * step;
+        QVERIFY(xdotool(
+            QStringList(i == 1 ? QStringList{"mousedown", "1"} : QStringList{}) +
+            QStringList{"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())}));
         QVERIFY2(QTest::qWaitFor([&] { return boardRect().topLeft() == before + i * step; }, 3000),
                  qPrintable(QStringLiteral("step %1: at %2,%3")
                                 .arg(i)
