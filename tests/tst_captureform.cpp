@@ -69,7 +69,6 @@ qsizetype stackIndex(xcb_window_t window)
 }
 
 // Where the window lies on the root, in device pixels.
-using xserver::isViewable;
 QRect deviceGeometry(xcb_window_t window)
 {
     return xserver::rootGeometry(window);

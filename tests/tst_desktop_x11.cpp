@@ -4,7 +4,7 @@
 
 #include "fonts.h"
 #include "pictures.h"
-#include "realprogram.h"
+#include "programtest.h"
 #include "windowmanager.h"
 #include "xserverstate.h"
 

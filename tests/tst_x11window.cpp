@@ -3,9 +3,8 @@
 #include "paths.h"
 #include "pictures.h"
 #include "platform.h"
-#include "realprogram.h"
+#include "programtest.h"
 #include "xcbtest.h"
-#include "xserverstate.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,8 +39,6 @@ protected:
         presses.append(event->globalPosition().toPoint());
     }
 };
-
-using xserver::isViewable;
 
 // Presses a key in a message box. The box may be found before it is mapped, when
 // it cannot take the focus yet; the key goes through the server's test input, as

@@ -70,14 +70,6 @@ inline uint32_t wmState(xcb_window_t window)
     return state && !state->empty() ? state->front() : kWithdrawn;
 }
 
-inline bool isViewable(xcb_window_t window)
-{
-    xcb_connection_t* c = qtConnection();
-    const auto attributes =
-        own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-}
-
 // The window's bounding shape in its own coordinates; the whole window when it
 // has none.
 inline QRegion boundingShape(xcb_window_t window)
