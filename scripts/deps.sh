@@ -8,7 +8,8 @@ set -eu
 packages="cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-dev
 libxcb1-dev fonts-ipafont-gothic fonts-ipafont-mincho xdg-utils"
 if [ "${1:-run}" = test ]; then
-    packages="$packages xvfb xauth xdotool xclip openbox x11-utils x11-xserver-utils imagemagick libbenchmark-dev desktop-file-utils appstream cinnamon-settings-daemon
+    packages="$packages xvfb xauth xdotool xclip openbox wmctrl x11-utils x11-xserver-utils
+        libxcb-shape0-dev libxcb-xfixes0-dev imagemagick libbenchmark-dev desktop-file-utils appstream cinnamon-settings-daemon
         clang libclang-rt-dev python3"
     # Qt's Wayland platform: the start without a compositor is tested with it.
     packages="$packages qt6-wayland"

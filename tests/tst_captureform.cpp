@@ -12,6 +12,7 @@
 #include "testfiles.h"
 #include "windowmanager.h"
 #include "xcbtest.h"
+#include "xserverstate.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -70,13 +71,7 @@ qsizetype stackIndex(xcb_window_t window)
 // Where the window lies on the root, in device pixels.
 QRect deviceGeometry(xcb_window_t window)
 {
-    xcb_connection_t* c = qtConnection();
-    const auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-    const auto origin = own(xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, window, rootWindow(c), 0, 0), nullptr));
-    if (!geometry || !origin)
-        return {};
-    return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    return xserver::rootGeometry(window);
 }
 
 bool hasNetWmState(xcb_window_t window, const char* state)
