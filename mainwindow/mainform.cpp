@@ -12,6 +12,7 @@
 #include "instancecheck.h"
 #include "messagebox.h"
 #include "paths.h"
+#include "settingsplace.h"
 #include "picturebutton.h"
 #include "pictures.h"
 #include "platform.h"
@@ -98,10 +99,11 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     Settings.UserPrefix.clear();
     Settings.Direct.clear();
 
-    // 3., 4. The help and settings files lie beside the executable.
+    // 3., 4. The help file lies beside the executable; settingsplace.h says
+    // where the settings live.
     const QString exe = QCoreApplication::applicationFilePath();
     HelpFileName = ChangeFileExt(exe, QStringLiteral(".hlp"));
-    IniFileName = ChangeFileExt(exe, QStringLiteral(".ini"));
+    IniFileName = ThisProgramsSettingsPlace().file;
 
     // 5. The position is used as stored, even off every screen.
     Settings = ReadSettings(IniFileName);

@@ -16,7 +16,8 @@
 // A process that is killed while it writes the settings file must leave the file
 // as it was before the write or as the write made it, never anything between:
 // the settings file holds the user's other sections too, which a torn write
-// would lose for good.
+// would lose for good. The close's values are one write: a kill never leaves
+// some of them new and others old.
 
 namespace {
 
@@ -42,6 +43,9 @@ constexpr std::array<const char*, 17> kRoundOrder = {
     settingswriter::kLongKey,
 };
 constexpr int kWritesPerRound = int(kRoundOrder.size());
+// The keys a round has written when one of its writes is complete: the close's
+// sixteen, then the long value.
+constexpr std::array<int, 2> kWriteEnds = {16, kWritesPerRound};
 
 QByteArray valueText(const char* key, int n)
 {
@@ -195,8 +199,8 @@ void TestDurability::killedWriterLeavesOldOrNewFile()
         if (n == 0 && bytes == render(parts, 0, kWritesPerRound)) {
             written = 0;
         } else {
-            for (int k = 1; k <= kWritesPerRound && written < 0; ++k)
-                if (bytes == render(parts, n, k))
+            for (int k : kWriteEnds)
+                if (written < 0 && bytes == render(parts, n, k))
                     written = k;
         }
         if (written < 0) {
@@ -248,7 +252,9 @@ void TestDurability::killedWriterLeavesOldOrNewFile()
         spread += QStringLiteral(" %1:%2").arg(written).arg(count);
     qInfo("writes of the round done at the kill, and how often:%s", qPrintable(spread));
     // Kills that only ever hit the same moment would prove little.
-    QVERIFY(writtenCounts.size() >= 5);
+    for (int k : kWriteEnds)
+        QVERIFY2(writtenCounts.count(k),
+                 qPrintable(QStringLiteral("no kill after write %1").arg(k)));
     QVERIFY(round > 1);
 }
 
