@@ -12,12 +12,13 @@
 #include "instancecheck.h"
 #include "messagebox.h"
 #include "paths.h"
-#include "settingsplace.h"
 #include "picturebutton.h"
 #include "pictures.h"
 #include "platform.h"
+#include "settingsplace.h"
 #include "shapewidget.h"
 #include "valueedit.h"
+#include "windowposition.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -107,7 +108,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
 
     // 5. The position is used as stored, even off every screen.
     Settings = ReadSettings(IniFileName);
-    move(Settings.Left, Settings.Top);
+    move(ApplicableWindowPosition(Settings.Left, Settings.Top));
 
     // 6. Instance check.
     InstanceCheck check;

@@ -312,8 +312,8 @@ void TestRefusedWrite::refusedWriteKeepsFile_data()
     QTest::newRow("read-only folder") << Fault::ReadOnlyFolder;
     QTest::newRow("read-only file") << Fault::ReadOnlyFile;
     QTest::newRow("folder in place of the file") << Fault::FolderForFile;
-    // A file shorter than QFile's buffer reaches the disk only at the flush,
-    // which QSaveFile's commit() does not check: the file was emptied.
+    // A short file reaches the disk only when the buffer is flushed; a failed
+    // flush that went unchecked once emptied the file.
     QTest::newRow("full disk does not empty the file") << Fault::FullDisk;
     QTest::newRow("disk fills during the close") << Fault::DiskFillsDuringClose;
 }
