@@ -65,18 +65,6 @@ qsizetype stackIndex(xcb_window_t window)
     return std::ranges::find(stack, window) - stack.begin();
 }
 
-// Where the window lies on the root, in device pixels.
-QRect deviceGeometry(xcb_window_t window)
-{
-    xcb_connection_t* c = qtConnection();
-    const auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-    const auto origin = own(xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, window, rootWindow(c), 0, 0), nullptr));
-    if (!geometry || !origin)
-        return {};
-    return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
-}
-
 bool isViewable(xcb_window_t window)
 {
     xcb_connection_t* c = qtConnection();

@@ -3,6 +3,7 @@
 // Small helpers for tests that speak to the X server themselves.
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <cstring>
@@ -46,4 +47,31 @@ inline std::vector<xcb_window_t> childrenOf(xcb_window_t window, xcb_window_t* p
         *parent = tree->parent;
     const xcb_window_t* first = xcb_query_tree_children(tree.get());
     return {first, first + xcb_query_tree_children_length(tree.get())};
+}
+
+// Where the window lies on the root, in device pixels.
+inline QRect deviceGeometry(xcb_window_t window)
+{
+    xcb_connection_t* c = qtConnection();
+    const auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    const auto origin = own(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, rootWindow(c), 0, 0), nullptr));
+    if (!geometry || !origin)
+        return {};
+    return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+}
+
+// What the window manager sends when the user closes a window.
+inline void sendDeleteWindow(xcb_window_t window)
+{
+    xcb_connection_t* c = qtConnection();
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = atom(c, "WM_PROTOCOLS");
+    e.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
 }
