@@ -76,6 +76,10 @@ sh tests/xvfb-test.sh 1280x1024x24 "$xbench" startup "$build/ozmel" \
     "$build/bench/ozmel_barewindow" 15
 
 echo
+echo "== the settings file at start-up and close, beside the program"
+sh tests/xvfb-test.sh 1280x1024x24 "$xbench" settings "$build/ozmel" 5
+
+echo
 echo "== ten picks, screen 1280x1024"
 sh tests/xvfb-test.sh 1280x1024x24 "$xbench" pick "$build/ozmel" 10
 
