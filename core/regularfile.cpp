@@ -150,7 +150,8 @@ void makeFolders(const QByteArray& path)
         giveToFolderOwner(dir.get(), folderOf(folder));
 }
 
-Contents readTarget(const QByteArray& path)
+// The type and, when wanted, the text of the file at path.
+Contents readTarget(const QByteArray& path, bool withText = true)
 {
     Contents c;
     struct stat st;
@@ -161,6 +162,10 @@ Contents readTarget(const QByteArray& path)
     }
     if (!S_ISREG(st.st_mode)) {
         c.kind = Kind::Special;
+        return c;
+    }
+    if (!withText) {
+        c.kind = Kind::Regular;
         return c;
     }
     // O_NONBLOCK: should a FIFO take the file's place in between, the open does
@@ -204,6 +209,11 @@ Update::Update(const QString& path)
         m_current.kind = Kind::Unreadable;
         return;
     }
+    // Nothing is made beside a file that will not be replaced anyway: a link
+    // to /dev/zero must not leave a lock file in /dev.
+    m_current = readTarget(m_target, false);
+    if (m_current.kind == Kind::Special || m_current.kind == Kind::Unreadable)
+        return;
     // A lock file that cannot be made (a read-only folder) leaves the update
     // unlocked: the replacement fails there anyway, and a lock file the user may
     // not create is no reason to refuse a write that would work.

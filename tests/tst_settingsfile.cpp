@@ -43,13 +43,10 @@ struct stat lstatOf(const QString& path)
     return st;
 }
 
-// What a folder holds, but the lock files that writes leave.
-QStringList entriesBesides(const QString& folder)
+QStringList entriesOf(const QString& folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                               QDir::NoDotAndDotDot);
-    names.removeIf([](const QString& n) { return n.startsWith(u'.') && n.endsWith(u".lock"); });
-    return names;
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
 }
 
 bool symlink(const QByteArray& target, const QString& link)
@@ -181,7 +178,7 @@ void TestSettingsFile::specialFileReadsAsEmptyAndIsNeverReplaced()
     }
     const struct stat before = lstatOf(path);
     const struct stat nodeBefore = lstatOf(node);
-    const QStringList entriesBefore = entriesBesides(m_dir->path());
+    const QStringList entriesBefore = entriesOf(m_dir->path());
 
     // Read at once, as if there were no file: the defaults.
     QCOMPARE(ReadSettings(path), ColorSettings());
@@ -197,8 +194,9 @@ void TestSettingsFile::specialFileReadsAsEmptyAndIsNeverReplaced()
         QCOMPARE(nodeAfter.st_mode, nodeBefore.st_mode);
         QCOMPARE(nodeAfter.st_rdev, nodeBefore.st_rdev);
     }
-    // Nothing was made in its place or beside it but the lock.
-    QCOMPARE(entriesBesides(m_dir->path()), entriesBefore);
+    // Nothing was made in its place or beside it, not even a lock file.
+    QCOMPARE(entriesOf(m_dir->path()), entriesBefore);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/dev/.zero.lock")));
 }
 
 void TestSettingsFile::linkIsFollowed_data()
