@@ -47,9 +47,9 @@ inline constexpr int kNotAtClose = -1;
 // In the order of the read at start-up.
 extern const SettingKey kSettingKeys[17];
 
-// Each operation takes the file as SettingsFileOf (settingsplace.h) gives it:
-// the file of this program's settings also reads the first values from the
-// file an administrator left beside the executable.
+// Each operation works on the file named; when that is this program's own
+// settings file (ThisProgramsSettingsPlace, settingsplace.h) and does not exist
+// yet, a seed file left beside the executable stands in for it.
 
 // Reads every key; missing or malformed values give the defaults. Never fails.
 ColorSettings ReadSettings(const QString& iniFileName);
