@@ -69,6 +69,7 @@ private Q_SLOTS:
     void danglingLinkTargetIsCreatedAtClose();
     void folderNameWithoutTextFormUsesConfigFolder();
     void rootCloseKeepsUsersOwnerAndMode();
+    void closeAndDialogOfTwoInstancesAtOnce();
 
 private:
     // Copies the program to folder (bytes: the name may have no text form) and
@@ -77,6 +78,8 @@ private:
     // The main window of p, once it is there.
     xcb_window_t mainWindow(QProcess* p);
     bool closes(QProcess* p);
+    // The program's window with that title, once it is there.
+    xcb_window_t windowOf(QProcess* p, const QString& title);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QByteArray m_scratch;
@@ -138,16 +141,21 @@ QProcess* TestSettingsFileX11::start(const QByteArray& folder)
     return p->waitForStarted() ? p : nullptr;
 }
 
-xcb_window_t TestSettingsFileX11::mainWindow(QProcess* p)
+xcb_window_t TestSettingsFileX11::windowOf(QProcess* p, const QString& title)
 {
     QList<platform::TopLevelWindow> windows;
     (void)QTest::qWaitFor(
         [&] {
-            windows = windowsOf(p->processId(), QStringLiteral("Ozmel"));
+            windows = windowsOf(p->processId(), title);
             return !windows.isEmpty();
         },
         10000);
     return windows.isEmpty() ? 0 : xcb_window_t(windows.first().id);
+}
+
+xcb_window_t TestSettingsFileX11::mainWindow(QProcess* p)
+{
+    return windowOf(p, QStringLiteral("Ozmel"));
 }
 
 bool TestSettingsFileX11::closes(QProcess* p)
@@ -270,6 +278,65 @@ void TestSettingsFileX11::rootCloseKeepsUsersOwnerAndMode()
     QVERIFY(readAll(QFile::decodeName(ini))
                 .startsWith("; mine\r\n[Quarn]\r\nLeft=40\r\nTop=30\r\n"
                             "Type=1\r\n"));
+}
+
+// Two instances share one settings file. One closes while the other's settings
+// dialog is confirmed, at the same moment, again and again: the file ends with
+// the position of the one that closed and the permission the dialog set. Each
+// write once rewrote the whole file from the copy read at start, putting back
+// the other's old values.
+void TestSettingsFileX11::closeAndDialogOfTwoInstancesAtOnce()
+{
+    const QByteArray folder = m_scratch + "/app";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    const QString ini = QFile::decodeName(folder + "/ozmel.ini");
+    const auto xdotool = [](const QStringList& args) {
+        return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+    };
+    for (int round = 0; round < 5; ++round) {
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("; mine\r\n[Quarn]\r\nLeft=0\r\nTop=400\r\nMultiExec=1\r\n");
+        }
+        QProcess* closing = start(folder);
+        QVERIFY(closing);
+        const xcb_window_t closingWindow = mainWindow(closing);
+        QVERIFY(closingWindow);
+        const QPoint moved(500 + round, 100 + round);
+        QVERIFY(xdotool({"windowmove", "--sync", QString::number(closingWindow),
+                         QString::number(moved.x()), QString::number(moved.y())}));
+        QProcess* other = start(folder);
+        QVERIFY(other);
+        QVERIFY(mainWindow(other));
+        // The settings button of the other, still at the stored place (0, 400).
+        QVERIFY(xdotool({"mousemove", "219", "421", "click", "1"}));
+        const xcb_window_t dialog = windowOf(other, QStringLiteral("ツールの設定"));
+        QVERIFY2(dialog, "the settings dialog opened");
+        QTRY_VERIFY(!deviceGeometry(dialog).isEmpty());
+        // "多重起動を許可する" off.
+        const QPoint box = deviceGeometry(dialog).topLeft() + QPoint(240, 36);
+        QVERIFY(xdotool(
+            {"mousemove", QString::number(box.x()), QString::number(box.y()), "click", "1"}));
+        QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", QString::number(dialog)}),
+                                 10000);
+        // Both at once: the dialog's OK and the other window's close.
+        QVERIFY(xdotool({"key", "Return"}));
+        sendDeleteWindow(closingWindow);
+        QVERIFY(closing->waitForFinished(10000));
+        QCOMPARE(closing->exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            windowsOf(other->processId(), QStringLiteral("ツールの設定")).isEmpty(), 10000);
+        // The other's settings dialog has written; its window stays open.
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(ini).contains("MultiExec=0\r\n"), 10000);
+        const QByteArray text = readAll(ini);
+        const QByteArray expected = "; mine\r\n[Quarn]\r\nLeft=" + QByteArray::number(moved.x()) +
+                                    "\r\nTop=" + QByteArray::number(moved.y()) +
+                                    "\r\nMultiExec=0\r\n";
+        QVERIFY2(text.startsWith(expected), text.constData());
+        other->kill();
+        QVERIFY(other->waitForFinished(10000));
+    }
 }
 
 int main(int argc, char** argv)
