@@ -8,6 +8,7 @@
 #include <functional>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Where the settings live: beside a program the user unpacked into a folder of
@@ -141,21 +142,46 @@ void TestSettingsPlace::realFolders()
 }
 
 // An administrator's file beside a program the user cannot write gives the
-// first values of the user's own file.
+// first values of the user's own file. As root, the user is nobody, in a child
+// process, and the folder root's; otherwise the folder is made read-only.
 void TestSettingsPlace::unwritableFolderSeedsConfigFile()
 {
-    if (::geteuid() == 0)
-        QSKIP("root writes every folder; tst_refusedwrite makes one read-only by a mount");
     const QString folder = m_dir->filePath(QStringLiteral("app"));
     QVERIFY(QDir().mkpath(folder));
     QFile f(folder + QStringLiteral("/ozmel.ini"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     const QString config = m_dir->filePath(QStringLiteral("config"));
-    const SettingsPlace place = FindSettingsPlace(QFile::encodeName(folder + "/ozmel"),
-                                                  QFile::encodeName(config), "/nowhere");
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray exe = QFile::encodeName(folder + QStringLiteral("/ozmel"));
+    SettingsPlace place;
+    if (::geteuid() == 0) {
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::Permissions(0x7755)));
+        int out[2];
+        QVERIFY(::pipe(out) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(out[0]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(1);
+            const SettingsPlace p = FindSettingsPlace(exe, QFile::encodeName(config), "/nowhere");
+            const QByteArray text = QFile::encodeName(p.file) + '\n' + QFile::encodeName(p.seed);
+            ::_exit(::write(out[1], text.constData(), size_t(text.size())) == text.size() ? 0 : 1);
+        }
+        ::close(out[1]);
+        QByteArray text(4096, '\0');
+        const ssize_t n = ::read(out[0], text.data(), size_t(text.size()));
+        ::close(out[0]);
+        int status = 0;
+        QVERIFY(::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                WEXITSTATUS(status) == 0);
+        const QList<QByteArray> lines = text.left(qMax<ssize_t>(n, 0)).split('\n');
+        QCOMPARE(lines.size(), 2);
+        place = {QFile::decodeName(lines[0]), QFile::decodeName(lines[1])};
+    } else {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        place = FindSettingsPlace(exe, QFile::encodeName(config), "/nowhere");
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     QCOMPARE(place.file, config + QStringLiteral("/ozmel/ozmel.ini"));
     QCOMPARE(place.seed, folder + QStringLiteral("/ozmel.ini"));
 }
