@@ -65,14 +65,6 @@ qsizetype stackIndex(xcb_window_t window)
     return std::ranges::find(stack, window) - stack.begin();
 }
 
-bool isViewable(xcb_window_t window)
-{
-    xcb_connection_t* c = qtConnection();
-    const auto attributes =
-        own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-}
-
 bool hasNetWmState(xcb_window_t window, const char* state)
 {
     xcb_connection_t* c = qtConnection();

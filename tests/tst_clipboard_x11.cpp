@@ -42,14 +42,6 @@ xcb_window_t selectionOwner(const char* selection)
     return r ? r->owner : XCB_NONE;
 }
 
-bool isViewable(xcb_window_t window)
-{
-    auto cookie = xcb_get_window_attributes(connection(), window);
-    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> r(
-        xcb_get_window_attributes_reply(connection(), cookie, nullptr), &free);
-    return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
-}
-
 // The clipboard as another program sees it; empty when nobody holds text.
 QString clipboardText()
 {

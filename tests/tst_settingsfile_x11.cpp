@@ -78,8 +78,8 @@ private:
     // The main window of p, once it is there.
     xcb_window_t mainWindow(QProcess* p);
     bool closes(QProcess* p);
-    // The program's window with that title, once it is there.
-    xcb_window_t windowOf(QProcess* p, const QString& title);
+    // The program's window with that title, once it is shown.
+    xcb_window_t windowOf(QProcess* p, const QString& title, int ms = 10000);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QByteArray m_scratch;
@@ -141,16 +141,18 @@ QProcess* TestSettingsFileX11::start(const QByteArray& folder)
     return p->waitForStarted() ? p : nullptr;
 }
 
-xcb_window_t TestSettingsFileX11::windowOf(QProcess* p, const QString& title)
+xcb_window_t TestSettingsFileX11::windowOf(QProcess* p, const QString& title, int ms)
 {
-    QList<platform::TopLevelWindow> windows;
+    xcb_window_t found = 0;
     (void)QTest::qWaitFor(
         [&] {
-            windows = windowsOf(p->processId(), title);
-            return !windows.isEmpty();
+            for (const platform::TopLevelWindow& w : windowsOf(p->processId(), title))
+                if (isViewable(xcb_window_t(w.id)))
+                    found = xcb_window_t(w.id);
+            return found != 0;
         },
-        10000);
-    return windows.isEmpty() ? 0 : xcb_window_t(windows.first().id);
+        ms);
+    return found;
 }
 
 xcb_window_t TestSettingsFileX11::mainWindow(QProcess* p)
@@ -310,8 +312,13 @@ void TestSettingsFileX11::closeAndDialogOfTwoInstancesAtOnce()
         QVERIFY(other);
         QVERIFY(mainWindow(other));
         // The settings button of the other, still at the stored place (0, 400).
-        QVERIFY(xdotool({"mousemove", "219", "421", "click", "1"}));
-        const xcb_window_t dialog = windowOf(other, QStringLiteral("ツールの設定"));
+        // A click before the window takes input is lost: click until it opens.
+        xcb_window_t dialog = 0;
+        for (int i = 0; i < 20 && !dialog; ++i) {
+            QVERIFY(xdotool({"mousemove", "219", "421", "click", "1"}));
+            QTest::qWait(100);
+            dialog = windowOf(other, QStringLiteral("ツールの設定"), 500);
+        }
         QVERIFY2(dialog, "the settings dialog opened");
         QTRY_VERIFY(!deviceGeometry(dialog).isEmpty());
         // "多重起動を許可する" off.
@@ -333,7 +340,7 @@ void TestSettingsFileX11::closeAndDialogOfTwoInstancesAtOnce()
         const QByteArray expected = "; mine\r\n[Quarn]\r\nLeft=" + QByteArray::number(moved.x()) +
                                     "\r\nTop=" + QByteArray::number(moved.y()) +
                                     "\r\nMultiExec=0\r\n";
-        QVERIFY2(text.startsWith(expected), text.constData());
+        QVERIFY2(text.startsWith(expected), QByteArray(text + "\nis not\n" + expected).constData());
         other->kill();
         QVERIFY(other->waitForFinished(10000));
     }

@@ -49,6 +49,14 @@ inline std::vector<xcb_window_t> childrenOf(xcb_window_t window, xcb_window_t* p
     return {first, first + xcb_query_tree_children_length(tree.get())};
 }
 
+inline bool isViewable(xcb_window_t window)
+{
+    xcb_connection_t* c = qtConnection();
+    const auto attributes =
+        own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 // Where the window lies on the root, in device pixels.
 inline QRect deviceGeometry(xcb_window_t window)
 {
