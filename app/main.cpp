@@ -1,4 +1,4 @@
-#include "tapplication.h"
+#include "application.h"
 
 #include <QByteArray>
 
@@ -11,9 +11,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     try {
-        TApplication app(argc, argv);
+        Application app(argc, argv);
         try {
-            return TApplication::Run();
+            return Application::Run();
         } catch (...) {
             ShowException(std::current_exception());
         }

@@ -1,13 +1,12 @@
+#include "application.h"
 #include "fakeplatform.h"
 #include "mainform.h"
-#include "picturebutton.h"
-#include "tapplication.h"
 
 #include <benchmark/benchmark.h>
 
-// One step of a slider drag: the knob moves, the colour is derived, the sample
-// painted and the code text rebuilt. The window is real but offscreen; painting
-// itself happens later, in the event loop, and is not part of the step.
+// One step of a slider drag: the green channel changes, the knobs follow, the
+// colour is derived, the sample painted and the code text rebuilt. The window is real but
+// offscreen; painting itself happens later, in the event loop, and is not part of the step.
 
 namespace {
 
@@ -28,9 +27,9 @@ void BM_RecalcColorStep(benchmark::State& state)
     int left = 40;
     for (auto _ : state) {
         left = left == 295 ? 40 : left + 1;
-        form->i_Gbtn->move(left, form->i_Gbtn->y());
+        form->SetSliders((form->colorState().rgbValue() & 0xFF00FF) | ColorCode(left - 40) << 8);
         form->RecalcColor(false);
-        benchmark::DoNotOptimize(form->CodeText.constData());
+        benchmark::DoNotOptimize(form->colorState().codeText().constData());
     }
 }
 BENCHMARK(BM_RecalcColorStep);
@@ -38,15 +37,15 @@ BENCHMARK(BM_RecalcColorStep);
 void BM_RecalcColorStepDirect(benchmark::State& state)
 {
     TMainForm* form = Form();
-    form->Settings.UseDirect = true;
+    form->settings().UseDirect = true;
     int left = 40;
     for (auto _ : state) {
         left = left == 295 ? 40 : left + 1;
-        form->i_Gbtn->move(left, form->i_Gbtn->y());
+        form->SetSliders((form->colorState().rgbValue() & 0xFF00FF) | ColorCode(left - 40) << 8);
         form->RecalcColor(false);
-        benchmark::DoNotOptimize(form->DirectText.constData());
+        benchmark::DoNotOptimize(form->colorState().directText().constData());
     }
-    form->Settings.UseDirect = false;
+    form->settings().UseDirect = false;
 }
 BENCHMARK(BM_RecalcColorStepDirect);
 
@@ -55,7 +54,7 @@ BENCHMARK(BM_RecalcColorStepDirect);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "fakeplatform.h"
 #include "mainform.h"
 #include "picturebutton.h"
@@ -26,8 +27,9 @@ struct Drag
     {
         form->show();
         baseX = form->frameGeometry().left();
-        PictureButton* knob = form->i_Gbtn;
-        knob->move(40, knob->y());
+        form->SetSliders(form->colorState().rgbValue() & 0xFF00FF);
+        form->RecalcColor(false);
+        PictureButton* knob = control<PictureButton>(*form, "i_Gbtn");
         desktop->cursor = QPoint(baseX + 40, form->frameGeometry().top() + knob->y() + 8);
         form->SliderMouseDown(knob, Qt::LeftButton);
     }
@@ -47,9 +49,9 @@ void runSteps(benchmark::State& state, Drag& drag)
     for (auto _ : state) {
         drag.moveCursor();
         drag.form->TrackSlider();
-        benchmark::DoNotOptimize(drag.form->CodeText.constData());
+        benchmark::DoNotOptimize(drag.form->colorState().codeText().constData());
     }
-    if (!drag.form->Dragging)
+    if (!drag.form->isDragging())
         state.SkipWithError("the drag ended; the cursor left the window");
 }
 
@@ -64,7 +66,7 @@ BENCHMARK(BM_TrackSliderStep);
 void BM_TrackSliderStepDecimalEntry(benchmark::State& state)
 {
     Drag drag;
-    drag.form->pmDecimal->setChecked(true);
+    control<QAction>(*drag.form, "pmDecimal")->setChecked(true);
     drag.form->pmDecimalClick();
     runSteps(state, drag);
 }

@@ -1,5 +1,7 @@
 #include "xobserver.h"
 
+#include "xcbreply.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -8,13 +10,6 @@
 #include <xcb/xcbext.h>
 
 namespace {
-
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T> Reply<T> own(T* reply)
-{
-    return Reply<T>(reply, &std::free);
-}
 
 // The XTEST extension, found by name; xcb fills in its major opcode.
 xcb_extension_t xtestExtension = {"XTEST", 0};

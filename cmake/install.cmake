@@ -14,7 +14,7 @@
 include(GNUInstallDirs)
 
 # The application id: the names of the desktop entry and the metadata, and the
-# desktop file name the program announces on its windows (TApplication).
+# desktop file name the program announces on its windows (Application).
 set(OZMEL_APP_ID org.ozmel.Ozmel)
 
 install(TARGETS ozmel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ozmel)

@@ -30,7 +30,7 @@ enum Flag : unsigned
 // One conversion as written, from the byte after '%'. Parsing never fails:
 // whatever the text holds, it yields how far the conversion reaches and
 // whether it is one that may be handed to snprintf.
-struct Spec
+struct ParsedConversion
 {
     qsizetype end = 0; // where scanning resumes
     char letter = 0;   // 0: no argument-taking letter ends it; the text is malformed
@@ -90,9 +90,9 @@ bool consumesArgument(char c)
     return c != 0 && std::strchr("diouxXcspnfFeEgGaACSbB", c) != nullptr;
 }
 
-Spec parseSpec(const char* p, qsizetype i, qsizetype n)
+ParsedConversion parseConversion(const char* p, qsizetype i, qsizetype n)
 {
-    Spec s;
+    ParsedConversion s;
     s.positional = skipArgumentIndex(p, i, n);
 
     for (; i < n; ++i) {
@@ -174,7 +174,7 @@ Spec parseSpec(const char* p, qsizetype i, qsizetype n)
     return s;
 }
 
-DirectConversionFault faultOf(const Spec& s)
+DirectConversionFault faultOf(const ParsedConversion& s)
 {
     switch (s.letter) {
     case 'c':
@@ -204,8 +204,8 @@ DirectConversionFault faultOf(const Spec& s)
 }
 
 // Walks the text as the formatter reads it. Bytes that go out as written reach
-// text(pointer, length); each specification that would consume an argument
-// reaches conversion(spec, begin, first), begin being its '%' and first telling
+// text(pointer, length); each conversion that would consume an argument
+// reaches conversion(parsed, begin, first), begin being its '%' and first telling
 // whether it is the one that uses up the value.
 template <typename Text, typename Conversion>
 void scanFormat(QByteArrayView format, Text&& text, Conversion&& conversion)
@@ -228,7 +228,7 @@ void scanFormat(QByteArrayView format, Text&& text, Conversion&& conversion)
             continue;
         }
 
-        const Spec s = parseSpec(p, percent + 1, n);
+        const ParsedConversion s = parseConversion(p, percent + 1, n);
         if (s.letter != 0) {
             conversion(s, percent, !valueUsed);
             valueUsed = true;
@@ -256,9 +256,9 @@ char* putNumber(char* out, int value)
 constexpr int kMaxConversionLength = kDirectFormatMaxField + 2;
 
 // Formats the one honoured conversion. Flags that C gives no meaning for the
-// conversion are dropped, as C libraries ignore them, so that only specifications
+// conversion are dropped, as C libraries ignore them, so that only conversions
 // with defined behaviour reach snprintf.
-void appendConversion(QByteArray& result, const Spec& s, std::uint32_t value)
+void appendConversion(QByteArray& result, const ParsedConversion& s, std::uint32_t value)
 {
     const bool isChar = s.letter == 'c';
     const bool isSigned = s.letter == 'd' || s.letter == 'i';
@@ -271,8 +271,8 @@ void appendConversion(QByteArray& result, const Spec& s, std::uint32_t value)
     if (s.letter == 'o' || s.letter == 'x' || s.letter == 'X')
         flags |= s.flags & kHash;
 
-    char spec[32];
-    char* q = spec;
+    char cFormat[32];
+    char* q = cFormat;
     *q++ = '%';
     if (flags & kMinus)
         *q++ = '-';
@@ -296,7 +296,7 @@ void appendConversion(QByteArray& result, const Spec& s, std::uint32_t value)
     if (isChar) {
         *q++ = 'c';
         *q = '\0';
-        length = std::snprintf(out, sizeof out, spec, int(value & 0xFF));
+        length = std::snprintf(out, sizeof out, cFormat, int(value & 0xFF));
     } else {
         // Every integer goes through ll after its narrowing, so one argument
         // type serves all modifiers. The modifiers wider than int print the
@@ -321,7 +321,7 @@ void appendConversion(QByteArray& result, const Spec& s, std::uint32_t value)
                 v = value;
                 break;
             }
-            length = std::snprintf(out, sizeof out, spec, v);
+            length = std::snprintf(out, sizeof out, cFormat, v);
         } else {
             unsigned long long v;
             switch (s.length) {
@@ -335,7 +335,7 @@ void appendConversion(QByteArray& result, const Spec& s, std::uint32_t value)
                 v = value;
                 break;
             }
-            length = std::snprintf(out, sizeof out, spec, v);
+            length = std::snprintf(out, sizeof out, cFormat, v);
         }
     }
     // The bound on width and precision keeps every result within out.
@@ -356,7 +356,7 @@ QByteArray DirectFormat(QByteArrayView format, std::uint32_t value)
     const char* p = format.data();
     scanFormat(
         format, [&result](const char* t, qsizetype length) { result.append(t, length); },
-        [&](const Spec& s, qsizetype begin, bool first) {
+        [&](const ParsedConversion& s, qsizetype begin, bool first) {
             if (first && faultOf(s) == DirectConversionFault::None)
                 appendConversion(result, s, value);
             else
@@ -370,7 +370,7 @@ DirectFormatCheck AnalyzeDirectFormat(QByteArrayView format)
     DirectFormatCheck check;
     scanFormat(
         format, [](const char*, qsizetype) {},
-        [&check](const Spec& s, qsizetype begin, bool first) {
+        [&check](const ParsedConversion& s, qsizetype begin, bool first) {
             ++check.conversions;
             if (first) {
                 check.firstBegin = begin;

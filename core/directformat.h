@@ -6,7 +6,7 @@
 
 // The "direct" format: the user's printf-style text applied to the one colour
 // value. The text is never handed to the C library as a format; it is parsed
-// here and only checked single-conversion specifications reach snprintf.
+// here and only checked single conversions reach snprintf.
 //
 // Rules:
 //  - "%%" gives "%"; every byte outside a conversion is copied unchanged
@@ -23,7 +23,7 @@
 //    written: a second argument-consuming conversion, "*" widths, s p n and the
 //    floating-point conversions, positional arguments, and a width or
 //    precision above kDirectFormatMaxField.
-//  - A specification that ends before a conversion letter (an unknown letter,
+//  - A conversion that ends before its letter (an unknown letter,
 //    a lone "%" at the end) stays as written up to the byte that ended it and
 //    uses up nothing; that byte is text again, so "%5%X" formats the %X.
 inline constexpr int kDirectFormatMaxField = 4096;
@@ -46,8 +46,8 @@ enum class DirectConversionFault
 // formatting anything, so that the two cannot disagree.
 struct DirectFormatCheck
 {
-    // Specifications that would consume an argument; "%%" and specifications
-    // that end before a conversion letter take none.
+    // Conversions that would consume an argument; "%%" and conversions that
+    // end before their letter take none.
     int conversions = 0;
     // The first of them, the only one that may get the value: its '%' and the
     // byte after its letter. Both -1 when there is none.

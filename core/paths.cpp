@@ -1,6 +1,6 @@
 #include "paths.h"
 
-QString ChangeFileExt(const QString& path, const QString& ext)
+QString WithExtension(const QString& path, const QString& ext)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));

@@ -4,4 +4,4 @@
 
 // The path with its extension replaced by ext (which includes the dot); a path
 // whose file name has no extension gets ext appended.
-QString ChangeFileExt(const QString& path, const QString& ext);
+QString WithExtension(const QString& path, const QString& ext);

@@ -77,7 +77,7 @@ SettingsPlace FindSettingsPlace(const QByteArray& executable, const QByteArray& 
                                 const QByteArray& home)
 {
     const auto exe = absoluteText(executable);
-    const QString beside = exe ? ChangeFileExt(*exe, QStringLiteral(".ini")) : QString();
+    const QString beside = exe ? WithExtension(*exe, QStringLiteral(".ini")) : QString();
     const ExecutableFolder folder = examine(executable, beside);
     if (SettingsBesideExecutable(folder))
         return {beside, QString()};

@@ -87,14 +87,14 @@ QLabel* label(QWidget* parent, const QString& caption, const QRect& geometry)
     return l;
 }
 
-// Labels take the size of their text, as the platform's auto-sized labels do.
+// Labels take the size of their text, so a caption is never cut.
 void fitToText(QLabel* l)
 {
     l->resize(l->sizeHint());
 }
 
-// The platform's group boxes draw their title on the frame line; Fusion puts
-// it above the frame, which leaves no room for the buttons of a group as low
+// Group boxes draw their title on the frame line; Fusion would put it above
+// the frame, which leaves no room for the buttons of a group as low
 // as the digit-count one. Only the boxes take this style, not their buttons.
 QStyle* groupBoxStyle()
 {
@@ -177,7 +177,7 @@ DirectWarning directWarningFor(QByteArrayView format, const DirectFormatCheck& c
                                "コピーされるのは書式の文字だけで、色の値は入りません。\n"
                                "「%」そのものは「%%」と書きます。")};
 
-    const QString spec = conversionText(format, check);
+    const QString shown = conversionText(format, check);
     if (!check.firstHonoured()) {
         QString reason;
         QString detail;
@@ -208,7 +208,7 @@ DirectWarning directWarningFor(QByteArrayView format, const DirectFormatCheck& c
         case DirectConversionFault::None:
             break;
         }
-        return {QStringLiteral("「%1」は使えません（%2）").arg(spec, reason),
+        return {QStringLiteral("「%1」は使えません（%2）").arg(shown, reason),
                 detail + QStringLiteral("\nこの指定は書いたとおりに出力され、"
                                         "色の値はどこにも入りません。")};
     }
@@ -219,7 +219,7 @@ DirectWarning directWarningFor(QByteArrayView format, const DirectFormatCheck& c
                                "値が入るのは最初の「%2」だけで、"
                                "2つ目以降は書いたとおりに出力されます。\n"
                                "「%」そのものは「%%」と書きます。")
-                    .arg(QString::number(check.conversions), spec)};
+                    .arg(QString::number(check.conversions), shown)};
     return {};
 }
 
@@ -318,8 +318,8 @@ void TEnvironForm::buildControls()
     mem_Explain = new QPlainTextEdit(pnl_DirectSet);
     mem_Explain->setGeometry(7, 44, 378, 55);
     mem_Explain->setReadOnly(true);
-    // Read-only, yet the caret and selection keys work, as in the platform's
-    // read-only memo; Ctrl+C then copies through the edit menu.
+    // Read-only, yet the caret and selection keys work, so the text can be
+    // copied; Ctrl+C then copies through the edit menu.
     mem_Explain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     mem_Explain->setFocusPolicy(Qt::StrongFocus);
     mem_Explain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

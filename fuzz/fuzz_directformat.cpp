@@ -56,37 +56,38 @@ QByteArray collapsedPairs(QByteArrayView text)
     return out;
 }
 
-bool hasFlag(const std::string& spec, char flag)
+bool hasFlag(const std::string& conversion, char flag)
 {
-    for (size_t i = 1; i < spec.size(); ++i) {
-        if (spec[i] == flag)
+    for (size_t i = 1; i < conversion.size(); ++i) {
+        if (conversion[i] == flag)
             return true;
-        if (!std::strchr("-+ #0", spec[i]))
+        if (!std::strchr("-+ #0", conversion[i]))
             return false;
     }
     return false;
 }
 
-// The C library's output for one honoured specification, with the argument
-// type its length modifier names. Specifications carrying a flag that C leaves
+// The C library's output for one honoured conversion, with the argument
+// type its length modifier names. Conversions carrying a flag that C leaves
 // undefined for the conversion are not compared: the formatter drops those.
-bool cFormat(const std::string& spec, std::uint32_t value, QByteArray& out)
+bool cFormat(const std::string& conversion, std::uint32_t value, QByteArray& out)
 {
-    const char letter = spec.back();
+    const char letter = conversion.back();
     const bool isSigned = letter == 'd' || letter == 'i';
-    if (letter == 'c' && (hasFlag(spec, '0') || hasFlag(spec, '#') || spec.find('.') != spec.npos))
+    if (letter == 'c' && (hasFlag(conversion, '0') || hasFlag(conversion, '#') ||
+                          conversion.find('.') != conversion.npos))
         return false;
-    if (isSigned && hasFlag(spec, '#'))
+    if (isSigned && hasFlag(conversion, '#'))
         return false;
-    if (!isSigned && (hasFlag(spec, '+') || hasFlag(spec, ' ')))
+    if (!isSigned && (hasFlag(conversion, '+') || hasFlag(conversion, ' ')))
         return false;
 
     std::string modifier;
-    for (size_t i = spec.size() - 1; i-- > 0 && std::strchr("hljzt", spec[i]);)
-        modifier.insert(modifier.begin(), spec[i]);
+    for (size_t i = conversion.size() - 1; i-- > 0 && std::strchr("hljzt", conversion[i]);)
+        modifier.insert(modifier.begin(), conversion[i]);
 
     char buf[kWidestConversion + 64];
-    const char* f = spec.c_str();
+    const char* f = conversion.c_str();
     int n;
     if (letter == 'c' || modifier.empty() || modifier == "h" || modifier == "hh")
         n = isSigned ? std::snprintf(buf, sizeof buf, f, static_cast<int>(value))
@@ -160,9 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     if (check.firstBegin < 0 || check.firstEnd <= check.firstBegin ||
         check.firstEnd > format.size() || format[check.firstBegin] != '%')
         fail("the analysis points outside the text", format, value, result);
-    const QByteArrayView spec = format.sliced(check.firstBegin, check.firstEnd - check.firstBegin);
-    if (spec.contains('\0'))
-        fail("an honoured specification holds a NUL byte", format, value, result);
+    const QByteArrayView conversion =
+        format.sliced(check.firstBegin, check.firstEnd - check.firstBegin);
+    if (conversion.contains('\0'))
+        fail("an honoured conversion holds a NUL byte", format, value, result);
 
     const QByteArray before = collapsedPairs(format.first(check.firstBegin));
     const QByteArray after = collapsedPairs(format.sliced(check.firstEnd));
@@ -172,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const QByteArray converted =
         result.sliced(before.size(), result.size() - before.size() - after.size());
     QByteArray want;
-    if (cFormat(spec.toByteArray().toStdString(), value, want) && converted != want)
+    if (cFormat(conversion.toByteArray().toStdString(), value, want) && converted != want)
         fail("the conversion differs from the C library", format, value, converted, want);
     return 0;
 }

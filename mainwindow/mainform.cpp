@@ -35,20 +35,11 @@
 #include <QToolTip>
 #include <malloc.h>
 
-TMainForm* MainForm = nullptr;
-
 namespace {
 
-// The knob being dragged; one drag at a time for the whole process.
-PictureButton* DragKnob = nullptr;
-
+// A knob's left edge is its channel's value plus kKnobMin.
 constexpr int kKnobMin = 40;
-constexpr int kKnobMax = 295;
-
-QColor ToQColor(PlatformColor c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
+constexpr int kKnobMax = kKnobMin + 255;
 
 QFont pixelFont(const char* family, int pixels, bool bold = false)
 {
@@ -85,43 +76,33 @@ ShapeWidget* shape(QWidget* parent, QRect geometry, const QColor& color)
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    // 1. The window from its layout. The native window exists from here on,
-    // unmapped, so the instance check below sees it.
+    // The native window exists from here on, unmapped, so the instance check
+    // below sees it.
     buildControls();
     winId();
 
-    // 2. Texts start empty.
-    PrefixText.clear();
-    CodeText.clear();
-    DisplayText.clear();
-    DirectText.clear();
-    StatusText.clear();
-    Settings.Sample.clear();
-    Settings.UserPrefix.clear();
-    Settings.Direct.clear();
-
-    // 3., 4. The help file lies beside the executable; settingsplace.h says
-    // where the settings live.
+    // The help file lies beside the executable; settingsplace.h says where the
+    // settings live.
     const QString exe = QCoreApplication::applicationFilePath();
-    HelpFileName = ChangeFileExt(exe, QStringLiteral(".hlp"));
-    IniFileName = ThisProgramsSettingsPlace().file;
+    m_helpFileName = WithExtension(exe, QStringLiteral(".hlp"));
+    m_iniFileName = ThisProgramsSettingsPlace().file;
 
-    // 5. The position is used as stored, even off every screen.
-    Settings = ReadSettings(IniFileName);
-    move(ApplicableWindowPosition(Settings.Left, Settings.Top));
+    // The position is used as stored, even off every screen, as far as X11
+    // carries it.
+    settings() = ReadSettings(m_iniFileName);
+    move(ApplicableWindowPosition(settings().Left, settings().Top));
 
-    // 6. Instance check.
     InstanceCheck check;
     check.Reset();
     platform::Platform::instance().enumWindows([&](const platform::TopLevelWindow& w) {
         return check.EnumInstanceWindowsProc(true, w.pid, w.title, w.className);
     });
-    if (!Settings.MultiExec && check.OtherInstanceFound) {
-        const int answer = ShowMessageBox(
+    if (!settings().MultiExec && check.OtherInstanceFound) {
+        const MessageBoxAnswer answer = ShowMessageBox(
             QStringLiteral("現在多重起動を禁止しています。\n禁止を無視して起動しますか？"),
-            QStringLiteral("警告"), kMbQuestion);
-        if (answer == kIdNo) {
-            TerminateRequested = true;
+            QStringLiteral("警告"), MessageBoxStyle::Question);
+        if (answer == MessageBoxAnswer::No) {
+            m_terminateRequested = true;
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         }
     }
@@ -129,11 +110,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     FormCreate();
 }
 
-TMainForm::~TMainForm()
-{
-    if (MainForm == this)
-        MainForm = nullptr;
-}
+TMainForm::~TMainForm() = default;
 
 void TMainForm::buildControls()
 {
@@ -200,7 +177,8 @@ void TMainForm::buildControls()
     lbl_Data->setCaption(QStringLiteral("0x00FFFFFF"));
     lbl_Data->setAccessibleDescription(QStringLiteral("カラーコード"));
 
-    // Below the tracks, under the knobs' reach, so no specified control is covered.
+    // Below the tracks, under the knobs' reach, so it covers none of the board's
+    // controls.
     m_contrast = new QLabel(this);
     m_contrast->setGeometry(150, 107, 150, 11);
     m_contrast->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -261,6 +239,7 @@ void TMainForm::buildControls()
     connect(swTimer, &QTimer::timeout, this, &TMainForm::swTimerTimer);
 
     buildMenu();
+    nameControls();
 
     connect(i_Move1, &PictureButton::clicked, this, &TMainForm::i_Move1Click);
     connect(i_Move2, &PictureButton::clicked, this, &TMainForm::i_Move2Click);
@@ -332,42 +311,82 @@ void TMainForm::buildMenu()
     connect(m_pasteColor, &QAction::triggered, this, &TMainForm::PasteColorClick);
 }
 
+void TMainForm::nameControls()
+{
+    const std::pair<QObject*, const char*> controls[] = {
+        {shp_Dummy, "shp_Dummy"},
+        {lbl_Sample, "lbl_Sample"},
+        {i_Back, "i_Back"},
+        {i_ExitBtn, "i_ExitBtn"},
+        {i_SmallBtn, "i_SmallBtn"},
+        {shp_R, "shp_R"},
+        {shp_G, "shp_G"},
+        {shp_B, "shp_B"},
+        {i_Move2, "i_Move2"},
+        {i_Move1, "i_Move1"},
+        {i_EnvBtn, "i_EnvBtn"},
+        {i_Sw_Back, "i_Sw_Back"},
+        {i_Sw_For, "i_Sw_For"},
+        {i_CopyBtn, "i_CopyBtn"},
+        {lbl_Stat, "lbl_Stat"},
+        {lbl_Data, "lbl_Data"},
+        {i_Rbtn, "i_Rbtn"},
+        {i_Gbtn, "i_Gbtn"},
+        {i_Bbtn, "i_Bbtn"},
+        {i_PickBtn, "i_PickBtn"},
+        {ed_Dummy, "ed_Dummy"},
+        {ed_R, "ed_R"},
+        {ed_G, "ed_G"},
+        {ed_B, "ed_B"},
+        {swTimer, "swTimer"},
+        {pMenu, "pMenu"},
+        {pm_CopyToClip, "pm_CopyToClip"},
+        {N1, "N1"},
+        {pmOpenHelp, "pmOpenHelp"},
+        {pmAbout, "pmAbout"},
+        {N2, "N2"},
+        {pmFrame, "pmFrame"},
+        {pmValueMenu, "pmValueMenu"},
+        {pmValue, "pmValue"},
+        {pmDecimal, "pmDecimal"},
+        {pmHexDecimal, "pmHexDecimal"},
+        {m_contrast, "m_contrast"},
+        {m_swapColors, "m_swapColors"},
+        {m_pasteColor, "m_pasteColor"},
+    };
+    for (const auto& [control, name] : controls)
+        control->setObjectName(QLatin1String(name));
+}
+
 void TMainForm::FormCreate()
 {
-    // 1. Slider tracking runs each time the event loop has emptied its queue.
+    // Slider tracking runs each time the event loop has emptied its queue.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &TMainForm::TrackSlider);
-    // 2.
     Cursor = std::make_unique<CursorReader>();
-    // 3. Frame hidden, window movable.
-    FrameShown = false;
-    MoveEnabled = true;
-    // 4. - 6.
+    // Frame hidden, window movable.
+    m_frameShown = false;
+    m_moveEnabled = true;
     UpdatePrefixText();
-    lbl_Sample->setText(cp932::decode(Settings.Sample));
-    QPalette pal = lbl_Sample->palette();
-    pal.setColor(QPalette::WindowText, ToQColor(ToDisplayColor(ColorCode(Settings.F_Color))));
-    pal.setColor(QPalette::Window, ToQColor(ToDisplayColor(ColorCode(Settings.F_BakColor))));
-    lbl_Sample->setPalette(pal);
-    shp_Dummy->setBrushColor(ToQColor(ToDisplayColor(ColorCode(Settings.F_BakColor))));
-    // 7.
+    lbl_Sample->setText(cp932::decode(settings().Sample));
+    paintSample();
+    // The knobs take their rows on the tracks.
     i_Rbtn->move(i_Rbtn->x(), 64);
     i_Gbtn->move(i_Gbtn->x(), 78);
     i_Bbtn->move(i_Bbtn->x(), 92);
-    // 8. - 10.
     SelectEditColor();
     UpdateStatusText();
-    Dragging = false;
+    m_dragging = false;
     // The colour key takes effect on what is painted now.
     applyColorKey();
 }
 
 bool TMainForm::FormClose()
 {
-    Settings.Left = x();
-    Settings.Top = y();
+    settings().Left = x();
+    settings().Top = y();
     try {
-        WriteSettings(IniFileName, Settings);
+        WriteSettings(m_iniFileName, settings());
     } catch (const OzmelError& e) {
         // The window stays open and working; a later close tries again.
         ShowErrorMessage(e.message());
@@ -389,46 +408,54 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::UpdatePrefixText()
 {
-    PrefixText = PrefixTextFor(Settings.Prefix, Settings.UserPrefix);
+    m_state.updatePrefixText();
 }
 
 void TMainForm::UpdateStatusText()
 {
-    StatusText = StatusTextFor(Settings.Mode, Settings.RGB);
-    lbl_Stat->setCaption(StatusText);
+    m_state.updateStatusText();
+    lbl_Stat->setCaption(m_state.statusText());
 }
 
 void TMainForm::UpdateCodeText()
 {
-    const CodeTexts t = FormatCodeText(Settings, PrefixText, RgbValue);
-    CodeText = t.CodeText;
-    DisplayText = t.DisplayText;
-    // The direct text keeps its last value while the direct format is off.
-    if (t.DirectText)
-        DirectText = *t.DirectText;
-    lbl_Data->setCaption(DisplayText);
-    ed_Dummy->setText(t.CopyText);
+    m_state.updateCodeText();
+    lbl_Data->setCaption(m_state.displayText());
+    ed_Dummy->setText(m_state.copyText());
 }
 
 void TMainForm::SetSliders(ColorCode value)
 {
-    i_Bbtn->move(int(value & 0xFF) + kKnobMin, i_Bbtn->y());
-    i_Gbtn->move(int((value >> 8) & 0xFF) + kKnobMin, i_Gbtn->y());
-    i_Rbtn->move(int((value >> 16) & 0xFF) + kKnobMin, i_Rbtn->y());
+    m_state.setChannels(value);
+    placeKnobs();
+}
+
+void TMainForm::placeKnobs()
+{
+    i_Bbtn->move(m_state.channel(Channel::Blue) + kKnobMin, i_Bbtn->y());
+    i_Gbtn->move(m_state.channel(Channel::Green) + kKnobMin, i_Gbtn->y());
+    i_Rbtn->move(m_state.channel(Channel::Red) + kKnobMin, i_Rbtn->y());
+}
+
+// Both colours of the sample; the background also fills the board behind it.
+void TMainForm::paintSample()
+{
+    const QColor text = ToQColor(ToDisplayColor(ColorCode(settings().F_Color)));
+    const QColor back = ToQColor(ToDisplayColor(ColorCode(settings().F_BakColor)));
+    QPalette pal = lbl_Sample->palette();
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Window, back);
+    lbl_Sample->setPalette(pal);
+    shp_Dummy->setBrushColor(back);
 }
 
 void TMainForm::RecalcColor(bool fromEntry)
 {
-    const auto r = ColorCode(i_Rbtn->x() - kKnobMin);
-    const auto g = ColorCode(i_Gbtn->x() - kKnobMin);
-    const auto b = ColorCode(i_Bbtn->x() - kKnobMin);
-    BgrValue = b * 65536 + g * 256 + r;
-    DisplayColor = BgrValue == kKeyColor ? 0xFFFFFF : BgrValue;
-    RgbValue = r * 65536 + g * 256 + b;
-
-    shp_R->setBrushColor(QColor(int(r), 0, 0));
-    shp_G->setBrushColor(QColor(0, int(g), 0));
-    shp_B->setBrushColor(QColor(0, 0, int(b)));
+    m_state.recalc();
+    placeKnobs();
+    shp_R->setBrushColor(QColor(m_state.channel(Channel::Red), 0, 0));
+    shp_G->setBrushColor(QColor(0, m_state.channel(Channel::Green), 0));
+    shp_B->setBrushColor(QColor(0, 0, m_state.channel(Channel::Blue)));
 
     if (!fromEntry) {
         if (pmDecimal->isChecked())
@@ -437,45 +464,34 @@ void TMainForm::RecalcColor(bool fromEntry)
             SetValueEdits(true);
     }
 
-    QPalette pal = lbl_Sample->palette();
-    if (Settings.Type) {
-        Settings.F_Color = int(RgbValue);
-        pal.setColor(QPalette::WindowText, ToQColor(DisplayColor));
-    } else {
-        Settings.F_BakColor = int(RgbValue);
-        pal.setColor(QPalette::Window, ToQColor(DisplayColor));
-        shp_Dummy->setBrushColor(ToQColor(DisplayColor));
-    }
-    lbl_Sample->setPalette(pal);
-
+    paintSample();
     UpdateCodeText();
     UpdateContrastText();
 }
 
 void TMainForm::SelectEditColor()
 {
-    if (Settings.Type) {
-        i_Sw_Back->hide();
-        i_Sw_For->show();
-        SetSliders(ColorCode(Settings.F_Color));
-    } else {
-        i_Sw_Back->show();
-        i_Sw_For->hide();
-        SetSliders(ColorCode(Settings.F_BakColor));
-    }
+    i_Sw_Back->setVisible(!m_state.editingText());
+    i_Sw_For->setVisible(m_state.editingText());
+    SetSliders(m_state.storedEdited());
     RecalcColor(false);
 }
 
+void TMainForm::switchEditedColor()
+{
+    m_state.switchEdited();
+    SelectEditColor();
+}
+
+// Either picture shows which colour is edited; a click on it switches to the other.
 void TMainForm::i_Sw_ForClick()
 {
-    Settings.Type = !Settings.Type;
-    SelectEditColor();
+    switchEditedColor();
 }
 
 void TMainForm::i_Sw_BackClick()
 {
-    Settings.Type = !Settings.Type;
-    SelectEditColor();
+    switchEditedColor();
 }
 
 // ---- Sliders and numeric entry ----
@@ -484,15 +500,15 @@ void TMainForm::SliderMouseDown(PictureButton* knob, Qt::MouseButton button)
 {
     if (button != Qt::LeftButton)
         return;
-    Dragging = true;
-    DragKnob = knob;
-    DragOffset = knob->x() - Cursor->GetCursorPos().x();
+    m_dragging = true;
+    m_dragChannel = knob == i_Rbtn ? Channel::Red : knob == i_Gbtn ? Channel::Green : Channel::Blue;
+    m_dragOffset = knob->x() - Cursor->GetCursorPos().x();
 }
 
 void TMainForm::FormMouseUp()
 {
-    if (Dragging)
-        Dragging = false;
+    if (m_dragging)
+        m_dragging = false;
 }
 
 void TMainForm::mouseReleaseEvent(QMouseEvent* event)
@@ -503,18 +519,18 @@ void TMainForm::mouseReleaseEvent(QMouseEvent* event)
 
 void TMainForm::TrackSlider()
 {
-    if (!Dragging || !Cursor || !DragKnob)
+    if (!m_dragging || !Cursor)
         return;
     const QPoint cursor = Cursor->GetCursorPos();
     const QRect outer = frameGeometry();
     // The outer rectangle's far edges count as inside.
     if (cursor.y() < outer.top() || cursor.y() > outer.top() + outer.height() ||
         cursor.x() < outer.left() || cursor.x() > outer.left() + outer.width()) {
-        Dragging = false;
+        m_dragging = false;
         return;
     }
-    const int left = std::clamp(cursor.x() + DragOffset, kKnobMin, kKnobMax);
-    DragKnob->move(left, DragKnob->y());
+    const int left = std::clamp(cursor.x() + m_dragOffset, kKnobMin, kKnobMax);
+    m_state.setChannel(m_dragChannel, left - kKnobMin);
     RecalcColor(false);
 }
 
@@ -527,10 +543,10 @@ void TMainForm::ShowValueEdits(bool show)
 
 void TMainForm::SetValueEdits(bool hex)
 {
-    const std::pair<QLineEdit*, PictureButton*> pairs[] = {
-        {ed_R, i_Rbtn}, {ed_G, i_Gbtn}, {ed_B, i_Bbtn}};
-    for (const auto& [edit, knob] : pairs) {
-        const int v = knob->x() - kKnobMin;
+    const std::pair<QLineEdit*, Channel> pairs[] = {
+        {ed_R, Channel::Red}, {ed_G, Channel::Green}, {ed_B, Channel::Blue}};
+    for (const auto& [edit, channel] : pairs) {
+        const int v = m_state.channel(channel);
         edit->setText(hex ? QString::number(v, 16).toUpper().rightJustified(2, QLatin1Char('0'))
                           : QString::number(v));
     }
@@ -545,7 +561,7 @@ ValueEntry TMainForm::valueEntry() const
     return ValueEntry::Off;
 }
 
-void TMainForm::valueEditChanged(QLineEdit* edit, PictureButton* knob)
+void TMainForm::valueEditChanged(QLineEdit* edit, Channel channel)
 {
     // The program's own writes clear the flag, so they never come back here.
     if (!edit->isModified())
@@ -560,7 +576,7 @@ void TMainForm::valueEditChanged(QLineEdit* edit, PictureButton* knob)
     const QString numberError = QStringLiteral("数値エラー");
     const QString rangeError = QStringLiteral("数値範囲エラー");
     auto warn = [edit](const QString& message, const QString& caption) {
-        ShowMessageBox(message, caption, kMbWarning);
+        ShowMessageBox(message, caption, MessageBoxStyle::Warning);
         edit->setFocus();
     };
     if (r == -2) {
@@ -583,23 +599,23 @@ void TMainForm::valueEditChanged(QLineEdit* edit, PictureButton* knob)
         warn(QStringLiteral("数値範囲は 00～FF までです。"), rangeError);
         return;
     }
-    knob->move(v + kKnobMin, knob->y());
+    m_state.setChannel(channel, v);
     RecalcColor(true);
 }
 
 void TMainForm::ed_RChange()
 {
-    valueEditChanged(ed_R, i_Rbtn);
+    valueEditChanged(ed_R, Channel::Red);
 }
 
 void TMainForm::ed_GChange()
 {
-    valueEditChanged(ed_G, i_Gbtn);
+    valueEditChanged(ed_G, Channel::Green);
 }
 
 void TMainForm::ed_BChange()
 {
-    valueEditChanged(ed_B, i_Bbtn);
+    valueEditChanged(ed_B, Channel::Blue);
 }
 
 void TMainForm::pmDecimalClick()
@@ -632,7 +648,7 @@ void TMainForm::switchValueEntry(QAction* clicked, QAction* other, const QString
 
 void TMainForm::applyColorKey()
 {
-    if (FrameShown) {
+    if (m_frameShown) {
         clearMask();
         return;
     }
@@ -647,40 +663,40 @@ void TMainForm::applyColorKey()
 
 void TMainForm::i_Move1Click()
 {
-    MoveEnabled = false;
+    m_moveEnabled = false;
     i_Move2->show();
     i_Move1->hide();
-    platform::Platform::instance().setTopmost(this, true);
+    platform::Platform::instance().setTopmost(windowHandle(), true);
 }
 
 void TMainForm::i_Move2Click()
 {
-    MoveEnabled = true;
+    m_moveEnabled = true;
     i_Move1->show();
     i_Move2->hide();
-    platform::Platform::instance().setTopmost(this, false);
+    platform::Platform::instance().setTopmost(windowHandle(), false);
 }
 
 void TMainForm::i_ExitBtnClick()
 {
-    pressButton(0, i_ExitBtn);
+    pressButton(PendingCommand::Close, i_ExitBtn);
 }
 
 void TMainForm::i_SmallBtnClick()
 {
-    pressButton(1, i_SmallBtn);
+    pressButton(PendingCommand::Minimize, i_SmallBtn);
 }
 
 void TMainForm::i_CopyBtnClick()
 {
-    pressButton(2, i_CopyBtn);
+    pressButton(PendingCommand::Copy, i_CopyBtn);
 }
 
 // The hidden picture shows the pressed look until the tick; a second press
 // within the 100 ms replaces the command without restarting the interval.
-void TMainForm::pressButton(int command, PictureButton* button)
+void TMainForm::pressButton(PendingCommand command, PictureButton* button)
 {
-    PendingButton = command;
+    m_pendingCommand = command;
     button->hide();
     if (!swTimer->isActive())
         swTimer->start();
@@ -694,36 +710,45 @@ void TMainForm::swTimerTimer()
     i_ExitBtn->show();
     i_SmallBtn->show();
     i_CopyBtn->show();
-    switch (PendingButton) {
-    case 0:
+    switch (m_pendingCommand) {
+    case PendingCommand::Close:
         close();
         break;
-    case 1:
+    case PendingCommand::Minimize:
         showMinimized();
         break;
-    case 2:
+    case PendingCommand::Copy:
         ed_Dummy->selectAll();
         ed_Dummy->copy();
         break;
-    default:
-        break;
     }
+    Q_EMIT pendingCommandRan();
+}
+
+std::optional<TMainForm::PendingCommand> TMainForm::pendingCommand() const
+{
+    if (!swTimer->isActive())
+        return std::nullopt;
+    return m_pendingCommand;
+}
+
+int TMainForm::pressDelay() const
+{
+    return swTimer->interval();
 }
 
 void TMainForm::i_BackStartDrag()
 {
     const QPoint cursor = Cursor->GetCursorPos();
-    DragOffsetX = x() - cursor.x();
-    DragOffsetY = y() - cursor.y();
+    m_moveOffset = pos() - cursor;
     QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
 }
 
 void TMainForm::i_BackDragOver()
 {
-    if (!MoveEnabled)
+    if (!m_moveEnabled)
         return;
-    const QPoint cursor = Cursor->GetCursorPos();
-    move(cursor.x() + DragOffsetX, cursor.y() + DragOffsetY);
+    move(Cursor->GetCursorPos() + m_moveOffset);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
@@ -749,9 +774,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TMainForm::pmFrameClick()
 {
-    FrameShown = !FrameShown;
+    m_frameShown = !m_frameShown;
     const QPoint position = pos();
-    if (FrameShown) {
+    if (m_frameShown) {
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                        Qt::WindowCloseButtonHint);
@@ -763,19 +788,19 @@ void TMainForm::pmFrameClick()
     setFixedSize(320, 120);
     move(position);
     show();
-    if (!MoveEnabled)
-        platform::Platform::instance().setTopmost(this, true);
+    if (!m_moveEnabled)
+        platform::Platform::instance().setTopmost(windowHandle(), true);
 }
 
 void TMainForm::pmOpenHelpClick()
 {
-    platform::Platform::instance().openFile(HelpFileName);
+    platform::Platform::instance().openFile(m_helpFileName);
 }
 
 void TMainForm::UpdateContrastText()
 {
-    const double ratio = ContrastRatio(ColorCode(Settings.F_Color) & 0xFFFFFF,
-                                       ColorCode(Settings.F_BakColor) & 0xFFFFFF);
+    const double ratio = ContrastRatio(ColorCode(settings().F_Color) & 0xFFFFFF,
+                                       ColorCode(settings().F_BakColor) & 0xFFFFFF);
     m_contrast->setText(ContrastBoardText(ratio));
     m_contrast->setToolTip(ContrastToolTip(ratio));
     m_contrast->setAccessibleName(m_contrast->toolTip());
@@ -788,25 +813,18 @@ void TMainForm::UpdateContrastText()
 
 void TMainForm::SwapColorsClick()
 {
-    std::swap(Settings.F_Color, Settings.F_BakColor);
-    // The colour not being edited is painted only here; the edited one follows
-    // from the knobs.
-    QPalette pal = lbl_Sample->palette();
-    pal.setColor(QPalette::WindowText, ToQColor(ToDisplayColor(ColorCode(Settings.F_Color))));
-    pal.setColor(QPalette::Window, ToQColor(ToDisplayColor(ColorCode(Settings.F_BakColor))));
-    lbl_Sample->setPalette(pal);
-    shp_Dummy->setBrushColor(ToQColor(ToDisplayColor(ColorCode(Settings.F_BakColor))));
+    m_state.swapColors();
     SelectEditColor();
 }
 
 void TMainForm::PasteColorClick()
 {
     const QString text = QGuiApplication::clipboard()->text();
-    const auto color = ParseColorText(text, Settings);
+    const auto color = ParseColorText(text, settings());
     if (!color) {
         ShowMessageBox(QStringLiteral("クリップボードの内容はカラーコードとして読めません。\n"
                                       "例: #12ABEF、rgb(18, 171, 239)、red"),
-                       QStringLiteral("貼り付けエラー"), kMbWarning);
+                       QStringLiteral("貼り付けエラー"), MessageBoxStyle::Warning);
         return;
     }
     SetSliders(*color);
@@ -823,17 +841,17 @@ void TMainForm::i_EnvBtnClick()
 {
     i_EnvBtn->hide();
     {
-        TEnvironForm dialog(Settings, RgbValue, this);
+        TEnvironForm dialog(settings(), m_state.rgbValue(), this);
         if (dialog.exec() == QDialog::Accepted)
-            dialog.CopyTo(Settings);
+            dialog.CopyTo(settings());
     }
     try {
-        WriteMultiExec(IniFileName, Settings);
+        WriteMultiExec(m_iniFileName, settings());
     } catch (const OzmelError& e) {
         // The confirmed options stay in effect, so the display still follows them.
         ShowErrorMessage(e.message());
     }
-    lbl_Sample->setText(cp932::decode(Settings.Sample));
+    lbl_Sample->setText(cp932::decode(settings().Sample));
     UpdatePrefixText();
     i_EnvBtn->show();
     UpdateStatusText();
@@ -844,7 +862,7 @@ void TMainForm::i_PickBtnClick()
 {
     i_PickBtn->hide();
     {
-        TCaptureForm picker(Settings);
+        TCaptureForm picker(settings());
         // A run that ends without a click on the picture, or a snapshot that could
         // not be taken, leaves the edited colour as it was.
         if (!picker.CaptureFailed && picker.exec() == QDialog::Accepted && picker.Picked) {

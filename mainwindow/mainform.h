@@ -1,13 +1,12 @@
 #pragma once
 
-#include "codetext.h"
-#include "colorcode.h"
+#include "colorstate.h"
 #include "cursorreader.h"
-#include "settings.h"
 #include "valuetext.h"
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class AccelLabel;
 class PictureButton;
@@ -19,14 +18,29 @@ class QMenu;
 class QTimer;
 
 // The main window: the sample, the three channel sliders, the code read-out and
-// the shell's own buttons on a 320 x 120 skinned board.
+// the shell's own buttons on a 320 x 120 skinned board. The colour lives in a
+// ColorState; the controls are its views, and every change of the colour ends
+// in RecalcColor, every change of the options in UpdatePrefixText,
+// UpdateStatusText and UpdateCodeText.
+//
+// Each control's object name is its member name ("i_Rbtn", "ed_R", "pmDecimal",
+// ...), by which tests find it.
 class TMainForm : public QWidget
 {
     Q_OBJECT
 
 public:
+    // What a press of one of the board's buttons does once its pressed look has
+    // shown.
+    enum class PendingCommand
+    {
+        Close,
+        Minimize,
+        Copy,
+    };
+
     // Builds the window, reads the settings and runs the instance check. When the
-    // user refuses a second instance, TerminateRequested is set and the window
+    // user refuses a second instance, terminateRequested() is true and the window
     // must not be shown.
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
@@ -68,38 +82,72 @@ public:
     void i_EnvBtnClick();
     void i_PickBtnClick();
 
-    // Beyond the specified board: the readability of the pair, the exchange of
-    // the two colours, and a colour read from the clipboard.
+    // Additions to the board: the readability of the pair, the exchange of the
+    // two colours, and a colour read from the clipboard.
     void UpdateContrastText();
     void SwapColorsClick();
     void PasteColorClick();
 
-    // The settings record, owned for the whole run.
-    ColorSettings Settings;
-    QString IniFileName;
-    QString HelpFileName;
-    bool TerminateRequested = false;
+    // What the window shows and keeps, for the program and its tests.
+    const ColorState& colorState() const { return m_state; }
+    // The record read at start and written at close. After changing an option,
+    // call the Update...Text handler that shows it, as the settings dialog does.
+    ColorSettings& settings() { return m_state.settings(); }
+    const QString& iniFileName() const { return m_iniFileName; }
+    const QString& helpFileName() const { return m_helpFileName; }
+    bool terminateRequested() const { return m_terminateRequested; }
+    bool isDragging() const { return m_dragging; }
+    // The knob's left edge minus the cursor's x at the press.
+    int dragOffset() const { return m_dragOffset; }
+    // The window's position minus the cursor's at the press on the background.
+    QPoint moveOffset() const { return m_moveOffset; }
+    bool moveEnabled() const { return m_moveEnabled; }
+    bool frameShown() const { return m_frameShown; }
+    // The command of the last press, while its pressed look shows.
+    std::optional<PendingCommand> pendingCommand() const;
+    // How long a pressed button shows its pressed look, in milliseconds.
+    int pressDelay() const;
 
-    // Derived texts and values.
-    QString PrefixText;
-    QString CodeText;
-    QString DisplayText;
-    QString DirectText;
-    QString StatusText;
-    ColorCode RgbValue = 0;
-    PlatformColor BgrValue = 0;
-    PlatformColor DisplayColor = 0;
+Q_SIGNALS:
+    // The pressed look of a button has ended and its command has run.
+    void pendingCommandRan();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    bool FormClose();
+    void buildControls();
+    void buildMenu();
+    void nameControls();
+    void applyColorKey();
+    void placeKnobs();
+    void paintSample();
+    void switchEditedColor();
+    void valueEditChanged(QLineEdit* edit, Channel channel);
+    ValueEntry valueEntry() const;
+    void switchValueEntry(QAction* clicked, QAction* other, const QString& range, bool hex);
+    void pressButton(PendingCommand command, PictureButton* button);
+
+    ColorState m_state;
+    QString m_iniFileName;
+    QString m_helpFileName;
+    bool m_terminateRequested = false;
 
     // Drag of a knob.
-    bool Dragging = false;
-    int DragOffset = 0;
+    bool m_dragging = false;
+    Channel m_dragChannel = Channel::Red;
+    int m_dragOffset = 0;
 
     // Shell state.
-    bool MoveEnabled = true;
-    bool FrameShown = false;
-    int PendingButton = 0;
-    int DragOffsetX = 0;
-    int DragOffsetY = 0;
+    bool m_moveEnabled = true;
+    bool m_frameShown = false;
+    bool m_backDragging = false;
+    PendingCommand m_pendingCommand = PendingCommand::Close;
+    QPoint m_moveOffset;
 
     std::unique_ptr<CursorReader> Cursor;
 
@@ -144,25 +192,4 @@ public:
     QLabel* m_contrast = nullptr;
     QAction* m_swapColors = nullptr;
     QAction* m_pasteColor = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void FormCreate();
-    bool FormClose();
-    void buildControls();
-    void buildMenu();
-    void applyColorKey();
-    void valueEditChanged(QLineEdit* edit, PictureButton* knob);
-    ValueEntry valueEntry() const;
-    void switchValueEntry(QAction* clicked, QAction* other, const QString& range, bool hex);
-    void pressButton(int command, PictureButton* button);
-
-    bool m_backDragging = false;
 };
-
-// The one main window of the process.
-extern TMainForm* MainForm;

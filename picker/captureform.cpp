@@ -66,12 +66,6 @@ private:
     const Loupe& m_loupe;
 };
 
-PlatformColor toPlatformColor(QRgb rgb)
-{
-    return PlatformColor(qBlue(rgb)) << 16 | PlatformColor(qGreen(rgb)) << 8 |
-           PlatformColor(qRed(rgb));
-}
-
 QScreen* primaryScreen()
 {
     return QGuiApplication::primaryScreen();
@@ -109,7 +103,7 @@ TCaptureForm::TCaptureForm(const ColorSettings& settings, QWidget* parent)
     } else {
         CaptureFailed = true;
         ShowMessageBox(QStringLiteral("デスクトップ画像がキャプチャできません。"),
-                       QStringLiteral("致命的エラー"), kMbError);
+                       QStringLiteral("致命的エラー"), MessageBoxStyle::Error);
     }
 
     setGeometry(screenCover());
@@ -241,7 +235,7 @@ void TCaptureForm::img_CaptuerClick(QPointF position)
     const QPoint pixel = pixelUnderCursor(position);
     // Beyond a snapshot smaller than the screen there is no colour to take.
     if (m_snapshot.rect().contains(pixel)) {
-        PickedColor = toPlatformColor(m_snapshot.pixel(pixel));
+        PickedColor = ToPlatformColor(m_snapshot.pixel(pixel));
         Picked = true;
     }
     done(Picked ? Accepted : Rejected);
@@ -254,7 +248,7 @@ void TCaptureForm::followCursor(QPointF position)
     if (m_snapshot.rect().contains(pixel)) {
         // The code without the label's "&&": what a copy of this colour would give.
         text = FormatCodeText(m_settings, m_prefixText,
-                              ToColorCode(toPlatformColor(m_snapshot.pixel(pixel))))
+                              ToColorCode(ToPlatformColor(m_snapshot.pixel(pixel))))
                    .CodeText;
     }
     const QRect before = m_loupe->rect();

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-class QWidget;
+class QWindow;
 
 namespace platform {
 
@@ -48,7 +48,7 @@ public:
 
     // Keeps a top-level window above all others, or returns it to normal stacking,
     // without recreating it.
-    virtual void setTopmost(QWidget* window, bool on) = 0;
+    virtual void setTopmost(QWindow* window, bool on) = 0;
 
     // The whole primary screen in device pixels; nullopt when it cannot be taken.
     virtual std::optional<QImage> grabPrimaryScreen() = 0;

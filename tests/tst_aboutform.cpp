@@ -54,7 +54,7 @@ void TestAboutForm::versionTextHasTwoDigitMinorAndRelease()
     QCOMPARE(TAboutForm::VersionText(), QStringLiteral("Version 1.05.08"));
     QCOMPARE(box.lbl_Version->text(), QStringLiteral("Version 1.05.08"));
     QCOMPARE(box.lbl_Version->pos(), QPoint(8, 68));
-    // Sized to the text, not left at a design size.
+    // Sized to its text.
     QCOMPARE(box.lbl_Version->size(), box.lbl_Version->sizeHint());
 }
 

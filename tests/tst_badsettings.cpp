@@ -1,4 +1,5 @@
 #include "badsettingsfiles.h"
+#include "controls.h"
 #include "cp932.h"
 #include "fakeplatform.h"
 #include "mainform.h"
@@ -6,6 +7,7 @@
 #include "paths.h"
 #include "settings.h"
 #include "settingsdiff.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,21 +18,6 @@
 // program starts with what it can read from it, and its close puts back every
 // line it did not understand: the file may be another program's, or the user's
 // own notes, and is not the program's to clean up.
-
-namespace {
-
-QString iniPath()
-{
-    return ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini"));
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestBadSettings : public QObject
 {
@@ -54,9 +41,9 @@ void TestBadSettings::init()
     QFile::remove(iniPath());
     FakePlatform::install();
     m_boxes = 0;
-    SetMessageBoxHook([this](const QString&, const QString&, int) {
+    SetMessageBoxHook([this](const QString&, const QString&, MessageBoxStyle) {
         ++m_boxes;
-        return kIdOk;
+        return MessageBoxAnswer::Ok;
     });
 }
 
@@ -86,9 +73,9 @@ void TestBadSettings::startsAndKeepsWhatItCannotRead()
 
     {
         TMainForm form;
-        QCOMPARE(form.Settings, bad.expected);
+        QCOMPARE(form.settings(), bad.expected);
         QCOMPARE(form.pos(), QPoint(bad.expected.Left, bad.expected.Top));
-        QCOMPARE(form.lbl_Sample->text(), cp932::decode(bad.expected.Sample));
+        QCOMPARE(control<QLabel>(form, "lbl_Sample")->text(), cp932::decode(bad.expected.Sample));
         form.show();
         QVERIFY(form.close());
         QCOMPARE(m_boxes, 0);
@@ -125,7 +112,7 @@ void TestBadSettings::positionBeyondWhatX11Carries()
                 "\r\nTop=" + QByteArray::number(stored) + "\r\n");
     }
     TMainForm form;
-    QCOMPARE(form.Settings.Left, stored);
+    QCOMPARE(form.settings().Left, stored);
     QCOMPARE(form.pos(), QPoint(applied, applied));
     form.show();
     QCOMPARE(form.geometry(), QRect(applied, applied, 320, 120));

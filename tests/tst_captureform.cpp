@@ -1,5 +1,6 @@
 #include "accellabel.h"
 #include "captureform.h"
+#include "controls.h"
 #include "fakeplatform.h"
 #include "imagetest.h"
 #include "loupe.h"
@@ -8,6 +9,7 @@
 #include "paths.h"
 #include "picturebutton.h"
 #include "platform.h"
+#include "testfiles.h"
 #include "windowmanager.h"
 #include "xcbtest.h"
 
@@ -377,17 +379,11 @@ void verifyCells(const QImage& screen, const TCaptureForm& picker)
     QCOMPARE(cellColours(screen, centre), QList<QRgb>{patternColour(loupe.pixel())});
 }
 
-// The main window's settings file, beside the test program.
-QString iniPath()
-{
-    return ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini"));
-}
-
 struct Box
 {
     QString text;
     QString caption;
-    int style = 0;
+    MessageBoxStyle style = MessageBoxStyle::Error;
     bool operator==(const Box&) const = default;
 };
 
@@ -451,9 +447,9 @@ void TestCaptureForm::init()
 {
     QFile::remove(iniPath());
     m_boxes.clear();
-    SetMessageBoxHook([this](const QString& text, const QString& caption, int style) {
+    SetMessageBoxHook([this](const QString& text, const QString& caption, MessageBoxStyle style) {
         m_boxes.append({text, caption, style});
-        return int(kIdOk);
+        return MessageBoxAnswer::Ok;
     });
 }
 
@@ -685,7 +681,7 @@ void TestCaptureForm::failedSnapshotEndsPickAtOnce()
 
     TCaptureForm picker(ColorSettings{});
     QCOMPARE(m_boxes, QList<Box>({{QStringLiteral("デスクトップ画像がキャプチャできません。"),
-                                   QStringLiteral("致命的エラー"), kMbError}}));
+                                   QStringLiteral("致命的エラー"), MessageBoxStyle::Error}}));
     QVERIFY(picker.CaptureFailed);
     QVERIFY(!picker.Picked);
     QCOMPARE(picker.PickedColor, PlatformColor(0));
@@ -784,19 +780,19 @@ void TestCaptureForm::pickThroughMainWindow()
     TMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.Settings.RGB = order;
+    form.settings().RGB = order;
     form.UpdateStatusText();
     form.UpdateCodeText();
     if (background)
         form.i_Sw_ForClick();
-    QCOMPARE(form.Settings.Type, !background);
-    const ColorCode otherBefore = background ? form.Settings.F_Color : form.Settings.F_BakColor;
+    QCOMPARE(form.settings().Type, !background);
+    const ColorCode otherBefore = background ? form.settings().F_Color : form.settings().F_BakColor;
 
     bool buttonHidden = false;
     bool leftOpen = false;
     whenPickerRuns(
         [&](TCaptureForm& picker) {
-            buttonHidden = form.i_PickBtn->isHidden();
+            buttonHidden = control<PictureButton>(form, "i_PickBtn")->isHidden();
             warpPointer(pixel);
             if (!ending) {
                 // The loupe codes the colour under the main window's settings.
@@ -812,16 +808,16 @@ void TestCaptureForm::pickThroughMainWindow()
     form.i_PickBtnClick();
     QVERIFY(!leftOpen);
     QVERIFY(buttonHidden);
-    QVERIFY(!form.i_PickBtn->isHidden());
+    QVERIFY(!control<PictureButton>(form, "i_PickBtn")->isHidden());
 
     QFETCH(ColorCode, edited);
-    QCOMPARE(background ? form.Settings.F_BakColor : form.Settings.F_Color, edited);
-    QCOMPARE(background ? form.Settings.F_Color : form.Settings.F_BakColor, otherBefore);
-    QCOMPARE(form.i_Rbtn->x(), 40 + int(edited >> 16 & 0xFF));
-    QCOMPARE(form.i_Gbtn->x(), 40 + int(edited >> 8 & 0xFF));
-    QCOMPARE(form.i_Bbtn->x(), 40 + int(edited & 0xFF));
-    QCOMPARE(form.ed_Dummy->text(), copyText);
-    QCOMPARE(form.lbl_Data->caption(), copyText);
+    QCOMPARE(background ? form.settings().F_BakColor : form.settings().F_Color, edited);
+    QCOMPARE(background ? form.settings().F_Color : form.settings().F_BakColor, otherBefore);
+    QCOMPARE(control<PictureButton>(form, "i_Rbtn")->x(), 40 + int(edited >> 16 & 0xFF));
+    QCOMPARE(control<PictureButton>(form, "i_Gbtn")->x(), 40 + int(edited >> 8 & 0xFF));
+    QCOMPARE(control<PictureButton>(form, "i_Bbtn")->x(), 40 + int(edited & 0xFF));
+    QCOMPARE(control<QLineEdit>(form, "ed_Dummy")->text(), copyText);
+    QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), copyText);
 }
 
 // The backend's image may come without the screen's ratio; the picker gives it one.

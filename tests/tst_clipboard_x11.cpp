@@ -101,7 +101,7 @@ void TestClipboardX11::initTestCase()
     // A copy of its own, so that its settings file is this test's.
     QVERIFY(QFile::copy(exe, m_dir.filePath(QStringLiteral("ozmel"))));
     // A stand-alone manager that answers SAVE_TARGETS as the freedesktop
-    // clipboard manager specification asks.
+    // clipboard manager convention asks.
     m_managerPath = QStandardPaths::findExecutable(QStringLiteral("csd-clipboard"));
     QVERIFY2(!m_managerPath.isEmpty(),
              "csd-clipboard (Debian package cinnamon-settings-daemon) is not installed");

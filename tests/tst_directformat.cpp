@@ -40,9 +40,10 @@ template <typename T> QByteArray cFormat(const char* format, T arg)
         QTest::addRow("%s @%X", fmt, v) << QByteArray(fmt) << v << QByteArray(buf, len);           \
     }
 
-// For flag combinations in which C defines one flag to be ignored, which the
-// compiler reports as a likely mistake.
-#define C_ROW_IGNORED_FLAG(fmt, T)                                                                 \
+// For formats the compiler reports as a likely mistake: flag combinations in
+// which C defines one flag to be ignored, and hh or h given a full int, which
+// the C library narrows itself.
+#define C_ROW_UNCHECKED(fmt, T)                                                                    \
     for (std::uint32_t v : kValues)                                                                \
         QTest::addRow("%s @%X", fmt, v) << QByteArray(fmt) << v << cFormat(fmt, static_cast<T>(v));
 
@@ -84,7 +85,7 @@ void TestDirectFormat::matchesCLibrary_data()
     C_ROW("% d", int);
     C_ROW("%+i", int);
     C_ROW("% i", int);
-    C_ROW_IGNORED_FLAG("%+ d", int);
+    C_ROW_UNCHECKED("%+ d", int);
     C_ROW("%-+d", int);
     C_ROW("%- i", int);
     C_ROW("%#o", unsigned);
@@ -94,10 +95,10 @@ void TestDirectFormat::matchesCLibrary_data()
     C_ROW("%0#x", unsigned);
     C_ROW("%#08x", unsigned);
     C_ROW("%#08o", unsigned);
-    C_ROW_IGNORED_FLAG("%-010d", int);
+    C_ROW_UNCHECKED("%-010d", int);
     C_ROW("%+08d", int);
     C_ROW("% 08d", int);
-    C_ROW_IGNORED_FLAG("%-08X", unsigned);
+    C_ROW_UNCHECKED("%-08X", unsigned);
     C_ROW("%0u", unsigned);
 
     C_ROW("%1d", int);
@@ -128,27 +129,27 @@ void TestDirectFormat::matchesCLibrary_data()
     C_ROW("%+.3d", int);
     C_ROW("%8.3d", int);
     C_ROW("%-8.3x", unsigned);
-    C_ROW_IGNORED_FLAG("%08.3d", int);
+    C_ROW_UNCHECKED("%08.3d", int);
     C_ROW("%#.3o", unsigned);
     C_ROW("%#12.8X", unsigned);
 
     // hh and h are left to the C library to narrow: it gets the full value.
-    C_ROW("%hhd", int);
-    C_ROW("%hhi", int);
-    C_ROW("%hhu", unsigned);
-    C_ROW("%hho", unsigned);
-    C_ROW("%hhx", unsigned);
-    C_ROW("%hhX", unsigned);
-    C_ROW("%hd", int);
-    C_ROW("%hi", int);
-    C_ROW("%hu", unsigned);
-    C_ROW("%ho", unsigned);
-    C_ROW("%hx", unsigned);
-    C_ROW("%hX", unsigned);
-    C_ROW("%+hhd", int);
-    C_ROW("%06hX", unsigned);
-    C_ROW("%#10hho", unsigned);
-    C_ROW("%+.4hd", int);
+    C_ROW_UNCHECKED("%hhd", int);
+    C_ROW_UNCHECKED("%hhi", int);
+    C_ROW_UNCHECKED("%hhu", unsigned);
+    C_ROW_UNCHECKED("%hho", unsigned);
+    C_ROW_UNCHECKED("%hhx", unsigned);
+    C_ROW_UNCHECKED("%hhX", unsigned);
+    C_ROW_UNCHECKED("%hd", int);
+    C_ROW_UNCHECKED("%hi", int);
+    C_ROW_UNCHECKED("%hu", unsigned);
+    C_ROW_UNCHECKED("%ho", unsigned);
+    C_ROW_UNCHECKED("%hx", unsigned);
+    C_ROW_UNCHECKED("%hX", unsigned);
+    C_ROW_UNCHECKED("%+hhd", int);
+    C_ROW_UNCHECKED("%06hX", unsigned);
+    C_ROW_UNCHECKED("%#10hho", unsigned);
+    C_ROW_UNCHECKED("%+.4hd", int);
     C_ROW("%ld", long);
     C_ROW("%li", long);
     C_ROW("%lu", unsigned long);
@@ -242,9 +243,9 @@ void TestDirectFormat::documentedChoices_data()
     QTest::newRow("flags and precision at the end")
         << QByteArray("%-08.3") << v << QByteArray("%-08.3");
     QTest::newRow("modifier at the end") << QByteArray("%ll") << v << QByteArray("%ll");
-    QTest::newRow("specification cut by a percent")
+    QTest::newRow("conversion cut by a percent")
         << QByteArray("%5%X") << v << QByteArray("%512ABEF");
-    QTest::newRow("specification cut by a percent pair")
+    QTest::newRow("conversion cut by a percent pair")
         << QByteArray("%5%%") << v << QByteArray("%5%");
 
     QTest::newRow("repeated flags") << QByteArray("%--++10d") << v << QByteArray("+1223663  ");
@@ -317,7 +318,7 @@ void checkBounded(const QByteArray& format, std::uint32_t value)
 
 void TestDirectFormat::hostileShortFormatsStayBounded()
 {
-    // '%' and the bytes that mean something inside a specification, with NUL,
+    // '%' and the bytes that mean something inside a conversion, with NUL,
     // CP932 lead bytes and bytes that C leaves undefined.
     static const char kAlphabet[] = "%0159-+ #.*$hljztLqdiuoxXcCsSnpfaegmyI\0\x81\x95\xFF\\";
     const qsizetype count = qsizetype(sizeof kAlphabet) - 1;
@@ -345,15 +346,15 @@ void TestDirectFormat::hostileShortFormatsStayBounded()
 
 namespace {
 
-// A well-formed specification whose behaviour C defines, built from parts, and
+// A well-formed conversion whose behaviour C defines, built from parts, and
 // what the C library makes of it.
 struct Generated
 {
-    QByteArray spec;
+    QByteArray conversion;
     QByteArray expected;
 };
 
-Generated generateSpec(std::mt19937& rng, std::uint32_t value)
+Generated generateConversion(std::mt19937& rng, std::uint32_t value)
 {
     auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
 
@@ -363,23 +364,23 @@ Generated generateSpec(std::mt19937& rng, std::uint32_t value)
     const bool isSigned = letter == 'd' || letter == 'i';
 
     std::string allowed = isChar ? "-" : isSigned ? "-+ 0" : letter == 'u' ? "-0" : "-#0";
-    std::string spec = "%";
+    std::string conversion = "%";
     for (int n = pick(4); n > 0; --n)
-        spec += allowed[size_t(pick(int(allowed.size())))];
+        conversion += allowed[size_t(pick(int(allowed.size())))];
     const auto field = [&]() { return pick(8) == 0 ? kDirectFormatMaxField - pick(3) : pick(30); };
     if (pick(2))
-        spec += std::to_string(std::max(1, field()));
+        conversion += std::to_string(std::max(1, field()));
     if (!isChar && pick(2)) {
-        spec += '.';
+        conversion += '.';
         if (pick(5))
-            spec += std::to_string(field());
+            conversion += std::to_string(field());
     }
     static const char* const kModifiers[] = {"", "hh", "h", "l", "ll", "j", "z", "t"};
     const std::string modifier = isChar ? "" : kModifiers[pick(8)];
-    spec += modifier;
-    spec += letter;
+    conversion += modifier;
+    conversion += letter;
 
-    const char* f = spec.c_str();
+    const char* f = conversion.c_str();
     QByteArray out;
     if (isChar)
         out = cFormat(f, int(value));
@@ -395,7 +396,7 @@ Generated generateSpec(std::mt19937& rng, std::uint32_t value)
         out = isSigned ? cFormat(f, ssize_t(value)) : cFormat(f, size_t(value));
     else
         out = isSigned ? cFormat(f, std::ptrdiff_t(value)) : cFormat(f, uptrdiff_t(value));
-    return {QByteArray::fromStdString(spec), out};
+    return {QByteArray::fromStdString(conversion), out};
 }
 
 // Text around the conversion, with "%%" in the format for each '%' expected.
@@ -426,8 +427,8 @@ void TestDirectFormat::randomFormatsMatchCLibrary()
         QByteArray format;
         QByteArray expected;
         generateText(rng, format, expected);
-        const Generated g = generateSpec(rng, value);
-        format += g.spec;
+        const Generated g = generateConversion(rng, value);
+        format += g.conversion;
         expected += g.expected;
         generateText(rng, format, expected);
         QCOMPARE(DirectFormat(format, value), expected);

@@ -29,7 +29,7 @@ void checkAgreesWithFormatter(const QByteArray& format)
     QVERIFY2(check.firstBegin >= 0 && check.firstBegin < check.firstEnd &&
                  check.firstEnd <= format.size() && format[check.firstBegin] == '%',
              format.toHex(' ').constData());
-    // On its own the first specification is read the same way.
+    // On its own the first conversion is read the same way.
     const DirectFormatCheck alone =
         AnalyzeDirectFormat(format.mid(check.firstBegin, check.firstEnd - check.firstBegin));
     QCOMPARE(alone.conversions, 1);
@@ -142,7 +142,7 @@ void TestDirectFormatCheck::analysis()
 void TestDirectFormatCheck::agreesWithFormatterOnShortTexts()
 {
     // Every text of up to three bytes over the bytes that mean something in a
-    // specification, with CP932 lead bytes and a NUL.
+    // conversion, with CP932 lead bytes and a NUL.
     static const char kAlphabet[] = "%059-+ #.*$hlLqdiuoxXcsnpfegy\0\x81";
     const qsizetype count = qsizetype(sizeof kAlphabet) - 1;
     QByteArray format;
@@ -165,7 +165,7 @@ void TestDirectFormatCheck::agreesWithFormatterOnShortTexts()
 
 void TestDirectFormatCheck::agreesWithFormatterOnGeneratedSpecs()
 {
-    // Longer specifications built from parts, valid and not, around text.
+    // Longer conversions built from parts, valid and not, around text.
     std::mt19937 rng(20240611);
     auto pick = [&rng](const std::vector<QByteArray>& parts) {
         return parts[rng() % parts.size()];

@@ -65,7 +65,7 @@ private Q_SLOTS:
     void greyedWithTheDirectPanel();
     void okWithWarningCopiesFormatUnchanged();
 
-    void clearOfTheSpecifiedControls();
+    void clearOfTheDialogsOwnControls();
 
 private:
     TEnvironForm* show(const ColorSettings& s, ColorCode color = kColor);
@@ -257,12 +257,12 @@ void TestDirectPreview::warning_data()
     QTest::newRow("default format") << kDefaultFormat << QString();
     QTest::newRow("%06X") << QByteArray("%06X") << QString();
     QTest::newRow("%d with text around") << QByteArray("rgb(%d) 100%%") << QString();
-    QTest::newRow("unknown specification beside a good one") << QByteArray("%y %X") << QString();
+    QTest::newRow("unknown conversion beside a good one") << QByteArray("%y %X") << QString();
 
     QTest::newRow("empty") << QByteArray() << none;
     QTest::newRow("plain text") << QByteArray("abc") << none;
     QTest::newRow("percent pair only") << QByteArray("100%%") << none;
-    QTest::newRow("cut specification") << QByteArray("%06") << none;
+    QTest::newRow("cut conversion") << QByteArray("%06") << none;
 
     QTest::newRow("two") << QByteArray("%X-%X") << several;
     QTest::newRow("three") << QByteArray("%d %d %d") << several;
@@ -280,7 +280,7 @@ void TestDirectPreview::warning_data()
     QTest::newRow("wider than the bound")
         << QByteArray("%4097X")
         << QStringLiteral("「%4097X」は使えません（幅や精度が大きすぎます）");
-    QTest::newRow("long specification shortened")
+    QTest::newRow("long conversion shortened")
         << QByteArray("%.99999999999d")
         << QStringLiteral("「%.9999…99d」は使えません（幅や精度が大きすぎます）");
 }
@@ -343,7 +343,7 @@ void TestDirectPreview::okWithWarningCopiesFormatUnchanged()
     QVERIFY(out.UseDirect);
 }
 
-void TestDirectPreview::clearOfTheSpecifiedControls()
+void TestDirectPreview::clearOfTheDialogsOwnControls()
 {
     ColorSettings s;
     s.UseDirect = true;
@@ -353,13 +353,13 @@ void TestDirectPreview::clearOfTheSpecifiedControls()
     const QRect client = f->rect();
 
     const QList<QWidget*> added = {f->m_previewCaption, f->m_directPreview, f->m_directWarning};
-    const QList<QWidget*> specified = {
-        f->rg_RGB,        f->gb_Env,        f->m_heading,   f->chk_Quote, f->chk_UseHex, f->pnl_16,
-        f->chk_DirectSet, f->ed_DirectText, f->mem_Explain, f->btn_OK,    f->btn_Cancesl};
+    const QList<QWidget*> own = {f->rg_RGB,      f->gb_Env, f->m_heading,     f->chk_Quote,
+                                 f->chk_UseHex,  f->pnl_16, f->chk_DirectSet, f->ed_DirectText,
+                                 f->mem_Explain, f->btn_OK, f->btn_Cancesl};
     for (QWidget* a : added) {
         const QRect r = inDialog(a, f);
         QVERIFY2(client.contains(r), a->metaObject()->className());
-        for (QWidget* w : specified)
+        for (QWidget* w : own)
             QVERIFY2(!r.intersects(inDialog(w, f)), qPrintable(w->objectName()));
     }
     // The preview lies inside the panel's frame, the warning outside the panel.

@@ -1,5 +1,6 @@
 #include "settings.h"
 #include "settingswriter.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -131,12 +132,6 @@ QByteArray render(const QList<Part>& parts, int n, int written)
         bytes += p.spelling + '=' + valueText(p.key, index < written ? n : n - 1);
     }
     return bytes;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

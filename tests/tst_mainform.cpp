@@ -1,4 +1,6 @@
 #include "accellabel.h"
+#include "application.h"
+#include "controls.h"
 #include "cp932lineedit.h"
 #include "environform.h"
 #include "fakeplatform.h"
@@ -8,7 +10,7 @@
 #include "picturebutton.h"
 #include "settings.h"
 #include "shapewidget.h"
-#include "tapplication.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,13 +29,8 @@ struct Box
 {
     QString text;
     QString caption;
-    int style = 0;
+    MessageBoxStyle style = MessageBoxStyle::Error;
 };
-
-QString iniPath()
-{
-    return ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini"));
-}
 
 void writeIni(const QByteArray& bytes)
 {
@@ -82,7 +79,7 @@ private Q_SLOTS:
 private:
     FakePlatform* m_platform = nullptr;
     QList<Box> m_boxes;
-    int m_answer = kIdYes;
+    MessageBoxAnswer m_answer = MessageBoxAnswer::Yes;
 };
 
 void TestMainForm::init()
@@ -91,10 +88,10 @@ void TestMainForm::init()
     QDir(iniPath()).removeRecursively();
     m_platform = FakePlatform::install();
     m_boxes.clear();
-    m_answer = kIdYes;
-    SetMessageBoxHook([this](const QString& text, const QString& caption, int style) {
+    m_answer = MessageBoxAnswer::Yes;
+    SetMessageBoxHook([this](const QString& text, const QString& caption, MessageBoxStyle style) {
         m_boxes.append({text, caption, style});
-        return style == kMbQuestion ? m_answer : kIdOk;
+        return style == MessageBoxStyle::Question ? m_answer : MessageBoxAnswer::Ok;
     });
 }
 
@@ -108,29 +105,33 @@ void TestMainForm::cleanup()
 void TestMainForm::startsWithDefaultsWithoutSettingsFile()
 {
     TMainForm form;
-    QVERIFY(!form.TerminateRequested);
+    QVERIFY(!form.terminateRequested());
     QVERIFY(m_boxes.isEmpty());
     QCOMPARE(form.pos(), QPoint(0, 0));
     QCOMPARE(form.size(), QSize(320, 120));
     QCOMPARE(form.windowTitle(), QStringLiteral("Ozmel"));
-    QCOMPARE(form.lbl_Sample->text(), QStringLiteral("O z m e l"));
-    QCOMPARE(textColor(form.lbl_Sample), QColor(Qt::black));
-    QCOMPARE(backColor(form.lbl_Sample), QColor(Qt::white));
-    QCOMPARE(form.shp_Dummy->brushColor(), QColor(Qt::white));
-    QCOMPARE(form.lbl_Data->caption(), QStringLiteral("#000000"));
-    QCOMPARE(form.lbl_Stat->caption(), QStringLiteral("16進ＲＧＢ"));
-    QCOMPARE(form.ed_Dummy->text(), QStringLiteral("#000000"));
-    QVERIFY(!form.i_Sw_For->isHidden());
-    QVERIFY(form.i_Sw_Back->isHidden());
-    for (PictureButton* knob : {form.i_Rbtn, form.i_Gbtn, form.i_Bbtn})
+    QCOMPARE(control<QLabel>(form, "lbl_Sample")->text(), QStringLiteral("O z m e l"));
+    QCOMPARE(textColor(control<QLabel>(form, "lbl_Sample")), QColor(Qt::black));
+    QCOMPARE(backColor(control<QLabel>(form, "lbl_Sample")), QColor(Qt::white));
+    QCOMPARE(control<ShapeWidget>(form, "shp_Dummy")->brushColor(), QColor(Qt::white));
+    QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), QStringLiteral("#000000"));
+    QCOMPARE(control<AccelLabel>(form, "lbl_Stat")->caption(), QStringLiteral("16進ＲＧＢ"));
+    QCOMPARE(control<QLineEdit>(form, "ed_Dummy")->text(), QStringLiteral("#000000"));
+    QVERIFY(!control<PictureButton>(form, "i_Sw_For")->isHidden());
+    QVERIFY(control<PictureButton>(form, "i_Sw_Back")->isHidden());
+    for (PictureButton* knob :
+         {control<PictureButton>(form, "i_Rbtn"), control<PictureButton>(form, "i_Gbtn"),
+          control<PictureButton>(form, "i_Bbtn")})
         QCOMPARE(knob->x(), 40);
-    QCOMPARE(form.i_Rbtn->y(), 64);
-    QCOMPARE(form.i_Gbtn->y(), 78);
-    QCOMPARE(form.i_Bbtn->y(), 92);
-    QVERIFY(form.ed_R->isHidden() && form.ed_G->isHidden() && form.ed_B->isHidden());
-    QCOMPARE(form.IniFileName, iniPath());
-    QCOMPARE(form.HelpFileName,
-             ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".hlp")));
+    QCOMPARE(control<PictureButton>(form, "i_Rbtn")->y(), 64);
+    QCOMPARE(control<PictureButton>(form, "i_Gbtn")->y(), 78);
+    QCOMPARE(control<PictureButton>(form, "i_Bbtn")->y(), 92);
+    QVERIFY(control<QLineEdit>(form, "ed_R")->isHidden() &&
+            control<QLineEdit>(form, "ed_G")->isHidden() &&
+            control<QLineEdit>(form, "ed_B")->isHidden());
+    QCOMPARE(form.iniFileName(), iniPath());
+    QCOMPARE(form.helpFileName(),
+             WithExtension(QCoreApplication::applicationFilePath(), QStringLiteral(".hlp")));
     // Reading creates nothing.
     QVERIFY(!QFile::exists(iniPath()));
 }
@@ -142,19 +143,19 @@ void TestMainForm::startsFromSettingsFile()
     TMainForm form;
     // A position off every screen is applied unchanged.
     QCOMPARE(form.pos(), QPoint(-5000, 33));
-    QCOMPARE(form.lbl_Data->caption(), QStringLiteral("RGB:12ABEF"));
-    QCOMPARE(form.i_Rbtn->x(), 40 + 0x12);
-    QCOMPARE(form.i_Gbtn->x(), 40 + 0xAB);
-    QCOMPARE(form.i_Bbtn->x(), 40 + 0xEF);
-    QCOMPARE(textColor(form.lbl_Sample), QColor(0x12, 0xAB, 0xEF));
+    QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), QStringLiteral("RGB:12ABEF"));
+    QCOMPARE(control<PictureButton>(form, "i_Rbtn")->x(), 40 + 0x12);
+    QCOMPARE(control<PictureButton>(form, "i_Gbtn")->x(), 40 + 0xAB);
+    QCOMPARE(control<PictureButton>(form, "i_Bbtn")->x(), 40 + 0xEF);
+    QCOMPARE(textColor(control<QLabel>(form, "lbl_Sample")), QColor(0x12, 0xAB, 0xEF));
 }
 
 void TestMainForm::closeWritesSettingsThatNextStartReads()
 {
     {
         TMainForm form;
-        form.Settings.Quote = true;
-        form.Settings.Prefix = 3;
+        form.settings().Quote = true;
+        form.settings().Prefix = 3;
         form.SetSliders(0x12ABEF);
         form.RecalcColor(false);
         form.i_Sw_ForClick(); // now editing the background
@@ -174,13 +175,13 @@ void TestMainForm::closeWritesSettingsThatNextStartReads()
 
     TMainForm again;
     QCOMPARE(again.pos(), QPoint(150, 60));
-    QCOMPARE(again.Settings.Prefix, 3);
-    QVERIFY(again.i_Sw_For->isHidden());
-    QCOMPARE(again.lbl_Data->caption(), QStringLiteral("&&H102030"));
-    QCOMPARE(again.lbl_Data->shownText(), QStringLiteral("&H102030"));
-    QCOMPARE(again.ed_Dummy->text(), QStringLiteral("\"&H102030\""));
-    QCOMPARE(textColor(again.lbl_Sample), QColor(0x12, 0xAB, 0xEF));
-    QCOMPARE(backColor(again.lbl_Sample), QColor(0x10, 0x20, 0x30));
+    QCOMPARE(again.settings().Prefix, 3);
+    QVERIFY(control<PictureButton>(again, "i_Sw_For")->isHidden());
+    QCOMPARE(control<AccelLabel>(again, "lbl_Data")->caption(), QStringLiteral("&&H102030"));
+    QCOMPARE(control<AccelLabel>(again, "lbl_Data")->shownText(), QStringLiteral("&H102030"));
+    QCOMPARE(control<QLineEdit>(again, "ed_Dummy")->text(), QStringLiteral("\"&H102030\""));
+    QCOMPARE(textColor(control<QLabel>(again, "lbl_Sample")), QColor(0x12, 0xAB, 0xEF));
+    QCOMPARE(backColor(control<QLabel>(again, "lbl_Sample")), QColor(0x10, 0x20, 0x30));
 }
 
 void TestMainForm::refusedCloseWriteKeepsWindowOpen()
@@ -193,10 +194,10 @@ void TestMainForm::refusedCloseWriteKeepsWindowOpen()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Ozmel"));
     QCOMPARE(m_boxes[0].text, iniPath() + QStringLiteral(" に書き込めません."));
-    QCOMPARE(m_boxes[0].style, int(kMbError));
+    QCOMPARE(m_boxes[0].style, MessageBoxStyle::Error);
     // The window still works, and the next close after the cause is gone succeeds.
     form.i_Sw_ForClick();
-    QCOMPARE(form.Settings.Type, false);
+    QCOMPARE(form.settings().Type, false);
     QVERIFY(QDir(iniPath()).removeRecursively());
     QVERIFY(form.close());
     QCOMPARE(ReadSettings(iniPath()).Type, false);
@@ -206,30 +207,31 @@ void TestMainForm::switchLoadsOtherColour()
 {
     writeIni("[Quarn]\r\nF_Color=$0A0B0C\r\nF_BakColor=$102030\r\n");
     TMainForm form;
-    QCOMPARE(form.lbl_Data->caption(), QStringLiteral("#0A0B0C"));
+    QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), QStringLiteral("#0A0B0C"));
     form.i_Sw_ForClick();
-    QVERIFY(form.i_Sw_For->isHidden());
-    QVERIFY(!form.i_Sw_Back->isHidden());
-    QCOMPARE(form.lbl_Data->caption(), QStringLiteral("#102030"));
-    QCOMPARE(form.i_Rbtn->x(), 40 + 0x10);
+    QVERIFY(control<PictureButton>(form, "i_Sw_For")->isHidden());
+    QVERIFY(!control<PictureButton>(form, "i_Sw_Back")->isHidden());
+    QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), QStringLiteral("#102030"));
+    QCOMPARE(control<PictureButton>(form, "i_Rbtn")->x(), 40 + 0x10);
     form.i_Sw_BackClick();
-    QCOMPARE(form.Settings.Type, true);
-    QCOMPARE(form.lbl_Data->caption(), QStringLiteral("#0A0B0C"));
+    QCOMPARE(form.settings().Type, true);
+    QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), QStringLiteral("#0A0B0C"));
 }
 
 void TestMainForm::keyColourPaintedWhiteButCodedTrue()
 {
     TMainForm form;
     for (bool text : {true, false}) {
-        form.Settings.Type = text;
+        form.settings().Type = text;
         form.SetSliders(0xFEFFFF);
         form.RecalcColor(false);
-        QCOMPARE(form.lbl_Data->caption(), QStringLiteral("#FEFFFF"));
-        QCOMPARE(form.DisplayColor, 0xFFFFFFu);
-        const QColor painted = text ? textColor(form.lbl_Sample) : backColor(form.lbl_Sample);
+        QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), QStringLiteral("#FEFFFF"));
+        QCOMPARE(form.colorState().displayColor(), 0xFFFFFFu);
+        const QColor painted = text ? textColor(control<QLabel>(form, "lbl_Sample"))
+                                    : backColor(control<QLabel>(form, "lbl_Sample"));
         QCOMPARE(painted, QColor(Qt::white));
     }
-    QCOMPARE(form.shp_Dummy->brushColor(), QColor(Qt::white));
+    QCOMPARE(control<ShapeWidget>(form, "shp_Dummy")->brushColor(), QColor(Qt::white));
 }
 
 void TestMainForm::recalcStoresIntoEditedColour()
@@ -237,13 +239,13 @@ void TestMainForm::recalcStoresIntoEditedColour()
     TMainForm form;
     form.SetSliders(0xFF12ABEF); // bits above the colour are ignored
     form.RecalcColor(false);
-    QCOMPARE(form.RgbValue, 0x12ABEFu);
-    QCOMPARE(form.BgrValue, 0xEFAB12u);
-    QCOMPARE(form.Settings.F_Color, 0x12ABEF);
-    QCOMPARE(form.Settings.F_BakColor, 0xFFFFFF);
-    QCOMPARE(form.shp_R->brushColor(), QColor(0x12, 0, 0));
-    QCOMPARE(form.shp_G->brushColor(), QColor(0, 0xAB, 0));
-    QCOMPARE(form.shp_B->brushColor(), QColor(0, 0, 0xEF));
+    QCOMPARE(form.colorState().rgbValue(), 0x12ABEFu);
+    QCOMPARE(form.colorState().bgrValue(), 0xEFAB12u);
+    QCOMPARE(form.settings().F_Color, 0x12ABEF);
+    QCOMPARE(form.settings().F_BakColor, 0xFFFFFF);
+    QCOMPARE(control<ShapeWidget>(form, "shp_R")->brushColor(), QColor(0x12, 0, 0));
+    QCOMPARE(control<ShapeWidget>(form, "shp_G")->brushColor(), QColor(0, 0xAB, 0));
+    QCOMPARE(control<ShapeWidget>(form, "shp_B")->brushColor(), QColor(0, 0, 0xEF));
 }
 
 void TestMainForm::instanceCheck_data()
@@ -285,7 +287,7 @@ void TestMainForm::instanceCheck()
     writeIni(multiExec ? "[Quarn]\r\nMultiExec=1\r\n" : "[Quarn]\r\nMultiExec=0\r\n");
     m_platform->windows = windows;
 
-    for (int answer : {kIdYes, kIdNo}) {
+    for (MessageBoxAnswer answer : {MessageBoxAnswer::Yes, MessageBoxAnswer::No}) {
         m_boxes.clear();
         m_answer = answer;
         TMainForm form;
@@ -295,8 +297,8 @@ void TestMainForm::instanceCheck()
         QCOMPARE(m_boxes[0].caption, QStringLiteral("警告"));
         QCOMPARE(m_boxes[0].text,
                  QStringLiteral("現在多重起動を禁止しています。\n禁止を無視して起動しますか？"));
-        QCOMPARE(m_boxes[0].style, int(kMbQuestion));
-        QCOMPARE(form.TerminateRequested, answer == kIdNo);
+        QCOMPARE(m_boxes[0].style, MessageBoxStyle::Question);
+        QCOMPARE(form.terminateRequested(), answer == MessageBoxAnswer::No);
     }
 }
 
@@ -365,49 +367,51 @@ void TestMainForm::typedValue()
     form.show();
     form.SetSliders(0x320000);
     form.RecalcColor(false);
-    (hex ? form.pmHexDecimal : form.pmDecimal)->trigger();
-    QVERIFY(form.ed_R->isVisible());
-    form.ed_R->setFocus();
-    form.ed_R->selectAll();
-    form.ed_R->del();
+    (hex ? control<QAction>(form, "pmHexDecimal") : control<QAction>(form, "pmDecimal"))->trigger();
+    QVERIFY(control<QLineEdit>(form, "ed_R")->isVisible());
+    control<QLineEdit>(form, "ed_R")->setFocus();
+    control<QLineEdit>(form, "ed_R")->selectAll();
+    control<QLineEdit>(form, "ed_R")->del();
     m_boxes.clear();
     // Qt Test types ASCII only; the full-width characters come as an insertion.
     for (QChar c : typed) {
         if (c.unicode() < 0x80)
-            QTest::keyClick(form.ed_R, c.toLatin1());
+            QTest::keyClick(control<QLineEdit>(form, "ed_R"), c.toLatin1());
         else
-            form.ed_R->insert(QString(c));
+            control<QLineEdit>(form, "ed_R")->insert(QString(c));
     }
-    QCOMPARE(form.ed_R->text(), shown);
-    QCOMPARE(form.i_Rbtn->x() - 40, value < 0 ? 0x32 : value);
+    QCOMPARE(control<QLineEdit>(form, "ed_R")->text(), shown);
+    QCOMPARE(control<PictureButton>(form, "i_Rbtn")->x() - 40, value < 0 ? 0x32 : value);
     if (caption.isEmpty()) {
         QVERIFY(m_boxes.isEmpty());
     } else {
         QVERIFY(!m_boxes.isEmpty());
         QCOMPARE(m_boxes.last().caption, caption);
         QCOMPARE(m_boxes.last().text, message);
-        QCOMPARE(m_boxes.last().style, int(kMbWarning));
+        QCOMPARE(m_boxes.last().style, MessageBoxStyle::Warning);
     }
     // The typed text stays, and the code follows the last accepted value.
-    QCOMPARE(form.lbl_Data->caption(),
-             QStringLiteral("#%1").arg(form.i_Rbtn->x() - 40, 2, 16, QLatin1Char('0')).toUpper() +
+    QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(),
+             QStringLiteral("#%1")
+                     .arg(control<PictureButton>(form, "i_Rbtn")->x() - 40, 2, 16, QLatin1Char('0'))
+                     .toUpper() +
                  QStringLiteral("0000"));
 }
 
 void TestMainForm::programWritesDoNotComeBack()
 {
     TMainForm form;
-    form.pmDecimal->trigger();
+    control<QAction>(form, "pmDecimal")->trigger();
     form.SetSliders(0x0A0B0C);
     form.RecalcColor(false);
-    QCOMPARE(form.ed_R->text(), QStringLiteral("10"));
-    QCOMPARE(form.ed_B->text(), QStringLiteral("12"));
-    QVERIFY(!form.ed_R->isModified());
+    QCOMPARE(control<QLineEdit>(form, "ed_R")->text(), QStringLiteral("10"));
+    QCOMPARE(control<QLineEdit>(form, "ed_B")->text(), QStringLiteral("12"));
+    QVERIFY(!control<QLineEdit>(form, "ed_R")->isModified());
     // Emptying an edit changes nothing and says nothing.
-    form.ed_G->selectAll();
-    form.ed_G->del();
+    control<QLineEdit>(form, "ed_G")->selectAll();
+    control<QLineEdit>(form, "ed_G")->del();
     QVERIFY(m_boxes.isEmpty());
-    QCOMPARE(form.i_Gbtn->x(), 40 + 0x0B);
+    QCOMPARE(control<PictureButton>(form, "i_Gbtn")->x(), 40 + 0x0B);
 }
 
 void TestMainForm::modeSwitchRewritesEdits()
@@ -415,21 +419,22 @@ void TestMainForm::modeSwitchRewritesEdits()
     TMainForm form;
     form.SetSliders(0xFF0010);
     form.RecalcColor(false);
-    form.pmDecimal->trigger();
-    QVERIFY(form.pmValue->isChecked());
-    QCOMPARE(form.ed_R->text(), QStringLiteral("255"));
-    QCOMPARE(form.ed_R->toolTip(), QStringLiteral("赤の輝度(0～255)"));
-    form.pmHexDecimal->trigger();
-    QVERIFY(!form.pmDecimal->isChecked());
-    QCOMPARE(form.ed_R->text(), QStringLiteral("FF"));
-    QCOMPARE(form.ed_B->text(), QStringLiteral("10"));
-    QCOMPARE(form.ed_B->toolTip(), QStringLiteral("青の輝度(00～FF)"));
-    form.pmHexDecimal->trigger(); // the checked one again: entry off
-    QVERIFY(!form.pmValue->isChecked());
-    QVERIFY(form.ed_R->isHidden());
+    control<QAction>(form, "pmDecimal")->trigger();
+    QVERIFY(control<QAction>(form, "pmValue")->isChecked());
+    QCOMPARE(control<QLineEdit>(form, "ed_R")->text(), QStringLiteral("255"));
+    QCOMPARE(control<QLineEdit>(form, "ed_R")->toolTip(), QStringLiteral("赤の輝度(0～255)"));
+    control<QAction>(form, "pmHexDecimal")->trigger();
+    QVERIFY(!control<QAction>(form, "pmDecimal")->isChecked());
+    QCOMPARE(control<QLineEdit>(form, "ed_R")->text(), QStringLiteral("FF"));
+    QCOMPARE(control<QLineEdit>(form, "ed_B")->text(), QStringLiteral("10"));
+    QCOMPARE(control<QLineEdit>(form, "ed_B")->toolTip(), QStringLiteral("青の輝度(00～FF)"));
+    control<QAction>(form, "pmHexDecimal")->trigger(); // the checked one again: entry off
+    QVERIFY(!control<QAction>(form, "pmValue")->isChecked());
+    QVERIFY(control<QLineEdit>(form, "ed_R")->isHidden());
     form.SetSliders(0x010101);
     form.RecalcColor(false);
-    QCOMPARE(form.ed_R->text(), QStringLiteral("FF")); // not refilled while off
+    QCOMPARE(control<QLineEdit>(form, "ed_R")->text(),
+             QStringLiteral("FF")); // not refilled while off
 }
 
 void TestMainForm::settingsDialogWritesMultiExecAtOnce_data()
@@ -448,7 +453,7 @@ void TestMainForm::settingsDialogWritesMultiExecAtOnce()
     QTimer::singleShot(0, this, [&] {
         auto* dialog = qobject_cast<TEnvironForm*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        buttonHidden = form.i_EnvBtn->isHidden();
+        buttonHidden = control<PictureButton>(form, "i_EnvBtn")->isHidden();
         dialog->chk_Mul_Enable->setChecked(true);
         dialog->chk_Quote->setChecked(true);
         dialog->ed_SampleStr->setText(QStringLiteral("見本"));
@@ -456,11 +461,13 @@ void TestMainForm::settingsDialogWritesMultiExecAtOnce()
     });
     form.i_EnvBtnClick();
     QVERIFY(buttonHidden);
-    QVERIFY(!form.i_EnvBtn->isHidden());
-    QCOMPARE(form.Settings.MultiExec, ok);
-    QCOMPARE(form.Settings.Quote, ok);
-    QCOMPARE(form.ed_Dummy->text(), ok ? QStringLiteral("\"#000000\"") : QStringLiteral("#000000"));
-    QCOMPARE(form.lbl_Sample->text(), ok ? QStringLiteral("見本") : QStringLiteral("O z m e l"));
+    QVERIFY(!control<PictureButton>(form, "i_EnvBtn")->isHidden());
+    QCOMPARE(form.settings().MultiExec, ok);
+    QCOMPARE(form.settings().Quote, ok);
+    QCOMPARE(control<QLineEdit>(form, "ed_Dummy")->text(),
+             ok ? QStringLiteral("\"#000000\"") : QStringLiteral("#000000"));
+    QCOMPARE(control<QLabel>(form, "lbl_Sample")->text(),
+             ok ? QStringLiteral("見本") : QStringLiteral("O z m e l"));
     // Only MultiExec reaches the file now, after Cancel too; the rest at the close.
     QFile f(iniPath());
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -483,14 +490,14 @@ void TestMainForm::refusedMultiExecWriteStillRefreshes()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].text, iniPath() + QStringLiteral(" に書き込めません."));
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Ozmel"));
-    QVERIFY(!form.i_EnvBtn->isHidden());
-    QVERIFY(form.Settings.Quote);
-    QCOMPARE(form.ed_Dummy->text(), QStringLiteral("\"#000000\""));
+    QVERIFY(!control<PictureButton>(form, "i_EnvBtn")->isHidden());
+    QVERIFY(form.settings().Quote);
+    QCOMPARE(control<QLineEdit>(form, "ed_Dummy")->text(), QStringLiteral("\"#000000\""));
 }
 
 int main(int argc, char** argv)
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     TestMainForm test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,4 +1,5 @@
 #include "accellabel.h"
+#include "controls.h"
 #include "errors.h"
 #include "fakeplatform.h"
 #include "inifile.h"
@@ -7,6 +8,7 @@
 #include "paths.h"
 #include "settings.h"
 #include "settingsdiff.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,12 +53,6 @@ QByteArray userFile()
                              "[Quarn]\r\nLeft=10\r\nTop=20\r\nSample=kept\r\nDirect=short\r\n"
                              "Unknown=kept\r\nMultiExec=1\r\n\r\n"
                              "[After]\r\n\x95\xB6\x8E\x9A=\x8E\x9A\nlast line without a break");
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool writeAll(const QString& path, const QByteArray& bytes)
@@ -231,7 +227,7 @@ struct Box
 {
     QString text;
     QString caption;
-    int style = 0;
+    MessageBoxStyle style = MessageBoxStyle::Error;
 };
 
 } // namespace
@@ -254,17 +250,10 @@ private Q_SLOTS:
     void readOnlyFolderKeepsSettingsInConfigFolder();
 
 private:
-    static QString iniPath();
-
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FaultMaker> m_faults; // undone before the folder goes
     QList<Box> m_boxes;
 };
-
-QString TestRefusedWrite::iniPath()
-{
-    return ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini"));
-}
 
 void TestRefusedWrite::initTestCase()
 {
@@ -291,9 +280,9 @@ void TestRefusedWrite::init()
     QDir(iniPath()).removeRecursively();
     FakePlatform::install();
     m_boxes.clear();
-    SetMessageBoxHook([this](const QString& text, const QString& caption, int style) {
+    SetMessageBoxHook([this](const QString& text, const QString& caption, MessageBoxStyle style) {
         m_boxes.append({text, caption, style});
-        return kIdOk;
+        return MessageBoxAnswer::Ok;
     });
 }
 
@@ -386,7 +375,7 @@ void TestRefusedWrite::refusedCloseKeepsWindowOpen()
     TMainForm form;
     form.show();
     if (fault != Fault::FolderForFile)
-        QCOMPARE(form.lbl_Sample->text(), QStringLiteral("kept"));
+        QCOMPARE(control<QLabel>(form, "lbl_Sample")->text(), QStringLiteral("kept"));
     form.i_Sw_ForClick(); // something to save: the background is being edited
     form.SetSliders(0x123456);
     form.RecalcColor(false);
@@ -396,7 +385,7 @@ void TestRefusedWrite::refusedCloseKeepsWindowOpen()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].text, path + QStringLiteral(" に書き込めません."));
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Ozmel"));
-    QCOMPARE(m_boxes[0].style, int(kMbError));
+    QCOMPARE(m_boxes[0].style, MessageBoxStyle::Error);
     QCOMPARE(filesNamedLike(path), files);
     if (fault == Fault::FolderForFile)
         QCOMPARE(readAll(path + QStringLiteral("/inside")), before);
@@ -405,12 +394,12 @@ void TestRefusedWrite::refusedCloseKeepsWindowOpen()
 
     // The window goes on working.
     form.i_Sw_BackClick();
-    QCOMPARE(form.lbl_Data->caption(), QStringLiteral("#000000"));
+    QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), QStringLiteral("#000000"));
     form.i_Sw_ForClick();
-    QCOMPARE(form.lbl_Data->caption(), QStringLiteral("#123456"));
+    QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), QStringLiteral("#123456"));
     form.SetSliders(0x654321);
     form.RecalcColor(false);
-    QCOMPARE(form.Settings.F_BakColor, 0x654321);
+    QCOMPARE(form.settings().F_BakColor, 0x654321);
 
     QVERIFY(m_faults->removeCause());
     m_boxes.clear();
@@ -444,8 +433,8 @@ void TestRefusedWrite::readOnlyFolderKeepsSettingsInConfigFolder()
 
     TMainForm form;
     form.show();
-    QCOMPARE(form.IniFileName, file);
-    QCOMPARE(form.lbl_Sample->text(), QStringLiteral("kept"));
+    QCOMPARE(form.iniFileName(), file);
+    QCOMPARE(control<QLabel>(form, "lbl_Sample")->text(), QStringLiteral("kept"));
     QVERIFY(!QFileInfo::exists(file)); // made by the first write only
     form.i_Sw_ForClick();
     form.SetSliders(0x123456);

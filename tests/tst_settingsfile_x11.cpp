@@ -1,5 +1,5 @@
+#include "application.h"
 #include "platform.h"
-#include "tapplication.h"
 #include "xcbtest.h"
 
 #include <QDir>
@@ -348,7 +348,7 @@ void TestSettingsFileX11::closeAndDialogOfTwoInstancesAtOnce()
 
 int main(int argc, char** argv)
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     TestSettingsFileX11 test;
     return QTest::qExec(&test, argc, argv);
 }

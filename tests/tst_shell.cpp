@@ -1,12 +1,14 @@
 #include "accellabel.h"
+#include "application.h"
 #include "contrast.h"
+#include "controls.h"
 #include "fakeplatform.h"
 #include "mainform.h"
 #include "messagebox.h"
 #include "paths.h"
 #include "picturebutton.h"
 #include "shapewidget.h"
-#include "tapplication.h"
+#include "testfiles.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -58,15 +60,16 @@ private:
 
 void TestShell::init()
 {
-    QFile::remove(ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini")));
+    QFile::remove(iniPath());
     m_desk = FakePlatform::install();
-    SetMessageBoxHook([](const QString&, const QString&, int) { return int(kIdOk); });
+    SetMessageBoxHook(
+        [](const QString&, const QString&, MessageBoxStyle) { return MessageBoxAnswer::Ok; });
 }
 
 void TestShell::cleanup()
 {
     SetMessageBoxHook({});
-    QFile::remove(ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".ini")));
+    QFile::remove(iniPath());
 }
 
 std::unique_ptr<TMainForm> TestShell::newForm()
@@ -82,19 +85,19 @@ void TestShell::dragFollowsCursorWithOffset()
     auto form = newForm();
     // The knob is grabbed 3 pixels right of its left edge.
     m_desk->cursor = QPoint(100 + 40 + 3, 200 + 70);
-    QTest::mousePress(form->i_Gbtn, Qt::LeftButton, {}, QPoint(3, 6));
-    QVERIFY(form->Dragging);
-    QCOMPARE(form->DragOffset, 40 - (100 + 40 + 3));
+    QTest::mousePress(control<PictureButton>(*form, "i_Gbtn"), Qt::LeftButton, {}, QPoint(3, 6));
+    QVERIFY(form->isDragging());
+    QCOMPARE(form->dragOffset(), 40 - (100 + 40 + 3));
     m_desk->cursor = QPoint(100 + 40 + 3 + 0x80, 200 + 90);
     form->TrackSlider();
-    QCOMPARE(form->i_Gbtn->x(), 40 + 0x80);
-    QCOMPARE(form->i_Gbtn->y(), 78);
-    QCOMPARE(form->lbl_Data->caption(), QStringLiteral("#008000"));
+    QCOMPARE(control<PictureButton>(*form, "i_Gbtn")->x(), 40 + 0x80);
+    QCOMPARE(control<PictureButton>(*form, "i_Gbtn")->y(), 78);
+    QCOMPARE(control<AccelLabel>(*form, "lbl_Data")->caption(), QStringLiteral("#008000"));
     // Without a drag, a tracking step does nothing.
-    QTest::mouseRelease(form->i_Gbtn, Qt::LeftButton);
+    QTest::mouseRelease(control<PictureButton>(*form, "i_Gbtn"), Qt::LeftButton);
     m_desk->cursor.rx() += 20;
     form->TrackSlider();
-    QCOMPARE(form->i_Gbtn->x(), 40 + 0x80);
+    QCOMPARE(control<PictureButton>(*form, "i_Gbtn")->x(), 40 + 0x80);
 }
 
 void TestShell::dragClampsAtBothEnds_data()
@@ -114,29 +117,29 @@ void TestShell::dragClampsAtBothEnds()
     QFETCH(int, left);
     auto form = newForm();
     m_desk->cursor = QPoint(100 + 46, 260);
-    form->SliderMouseDown(form->i_Rbtn, Qt::LeftButton);
+    form->SliderMouseDown(control<PictureButton>(*form, "i_Rbtn"), Qt::LeftButton);
     m_desk->cursor = QPoint(cursorX, 260);
     form->TrackSlider();
-    QVERIFY(form->Dragging);
-    QCOMPARE(form->i_Rbtn->x(), left);
+    QVERIFY(form->isDragging());
+    QCOMPARE(control<PictureButton>(*form, "i_Rbtn")->x(), left);
 }
 
 void TestShell::leavingWindowEndsDrag()
 {
     auto form = newForm();
     m_desk->cursor = QPoint(100 + 46, 260);
-    form->SliderMouseDown(form->i_Bbtn, Qt::LeftButton);
+    form->SliderMouseDown(control<PictureButton>(*form, "i_Bbtn"), Qt::LeftButton);
     m_desk->cursor = QPoint(100 + 46 + 10, 260);
     form->TrackSlider();
-    QCOMPARE(form->i_Bbtn->x(), 50);
+    QCOMPARE(control<PictureButton>(*form, "i_Bbtn")->x(), 50);
     m_desk->cursor = QPoint(100 + 46 + 30, 200 + 121); // below the window
     form->TrackSlider();
-    QVERIFY(!form->Dragging);
-    QCOMPARE(form->i_Bbtn->x(), 50);
+    QVERIFY(!form->isDragging());
+    QCOMPARE(control<PictureButton>(*form, "i_Bbtn")->x(), 50);
     // Coming back with the button still held does not move the knob.
     m_desk->cursor = QPoint(100 + 46 + 60, 260);
     form->TrackSlider();
-    QCOMPARE(form->i_Bbtn->x(), 50);
+    QCOMPARE(control<PictureButton>(*form, "i_Bbtn")->x(), 50);
 }
 
 void TestShell::onlyLeftPressDrags_data()
@@ -154,11 +157,11 @@ void TestShell::onlyLeftPressDrags()
     QFETCH(bool, drags);
     auto form = newForm();
     m_desk->cursor = QPoint(100 + 46, 260);
-    QTest::mousePress(form->i_Rbtn, button, {}, QPoint(6, 6));
-    QCOMPARE(form->Dragging, drags);
+    QTest::mousePress(control<PictureButton>(*form, "i_Rbtn"), button, {}, QPoint(6, 6));
+    QCOMPARE(form->isDragging(), drags);
     m_desk->cursor.rx() += 25;
     form->TrackSlider();
-    QCOMPARE(form->i_Rbtn->x(), drags ? 65 : 40);
+    QCOMPARE(control<PictureButton>(*form, "i_Rbtn")->x(), drags ? 65 : 40);
 }
 
 void TestShell::releaseOfAnyButtonEndsDrag_data()
@@ -176,42 +179,45 @@ void TestShell::releaseOfAnyButtonEndsDrag()
     QFETCH(Qt::MouseButton, button);
     QFETCH(QString, where);
     auto form = newForm();
-    form->SliderMouseDown(form->i_Rbtn, Qt::LeftButton);
-    QWidget* target = where == u"knob"   ? static_cast<QWidget*>(form->i_Rbtn)
-                      : where == u"back" ? static_cast<QWidget*>(form->i_Back)
-                                         : static_cast<QWidget*>(form.get());
+    form->SliderMouseDown(control<PictureButton>(*form, "i_Rbtn"), Qt::LeftButton);
+    QWidget* target =
+        where == u"knob"   ? static_cast<QWidget*>(control<PictureButton>(*form, "i_Rbtn"))
+        : where == u"back" ? static_cast<QWidget*>(control<PictureButton>(*form, "i_Back"))
+                           : static_cast<QWidget*>(form.get());
     QTest::mouseRelease(target, button, {}, QPoint(2, 2));
-    QVERIFY(!form->Dragging);
+    QVERIFY(!form->isDragging());
 }
 
 void TestShell::pressAnimationRunsOneCommand()
 {
     auto form = newForm();
-    QTest::mouseClick(form->i_SmallBtn, Qt::LeftButton);
-    QVERIFY(form->i_SmallBtn->isHidden()); // the pressed look shows for the 100 ms
-    QCOMPARE(form->PendingButton, 1);
-    QVERIFY(form->swTimer->isActive());
-    QCOMPARE(form->swTimer->interval(), 100);
-    form->swTimer->stop();
-    form->swTimerTimer(); // the tick
-    QVERIFY(!form->swTimer->isActive());
-    QVERIFY(!form->i_SmallBtn->isHidden());
+    QTest::mouseClick(control<PictureButton>(*form, "i_SmallBtn"), Qt::LeftButton);
+    QVERIFY(control<PictureButton>(*form, "i_SmallBtn")
+                ->isHidden()); // the pressed look shows for the 100 ms
+    QCOMPARE(form->pendingCommand(), TMainForm::PendingCommand::Minimize);
+    QCOMPARE(form->pressDelay(), 100);
+    QSignalSpy ran(form.get(), &TMainForm::pendingCommandRan);
+    QVERIFY(ran.wait(1000)); // the tick
+    QCOMPARE(form->pendingCommand(), std::nullopt);
+    QVERIFY(!control<PictureButton>(*form, "i_SmallBtn")->isHidden());
     QVERIFY(form->isMinimized());
 }
 
 void TestShell::laterPressReplacesPendingCommand()
 {
     auto form = newForm();
-    QSignalSpy ticks(form->swTimer, &QTimer::timeout);
+    QSignalSpy ran(form.get(), &TMainForm::pendingCommandRan);
     form->i_ExitBtnClick();
     form->i_CopyBtnClick(); // replaces the exit within the 100 ms
-    QCOMPARE(form->PendingButton, 2);
-    QVERIFY(ticks.wait(1000));
-    QTest::qWait(250);
-    QCOMPARE(ticks.count(), 1);
+    QCOMPARE(form->pendingCommand(), TMainForm::PendingCommand::Copy);
+    QVERIFY(ran.wait(1000));
+    QCOMPARE(ran.count(), 1);
+    // Nothing is left to run: no second tick can come.
+    QCOMPARE(form->pendingCommand(), std::nullopt);
     QVERIFY(form->isVisible()); // no exit
-    QVERIFY(!form->i_CopyBtn->isHidden());
-    QVERIFY(!form->i_ExitBtn->isHidden()); // the replaced press does not stay pressed
+    QVERIFY(!control<PictureButton>(*form, "i_CopyBtn")->isHidden());
+    QVERIFY(!control<PictureButton>(*form, "i_ExitBtn")
+                 ->isHidden()); // the replaced press does not stay pressed
 }
 
 void TestShell::copyPutsCopyTextOnClipboardAtTick()
@@ -222,10 +228,10 @@ void TestShell::copyPutsCopyTextOnClipboardAtTick()
     form->RecalcColor(false);
     form->i_CopyBtnClick();
     // The text at the tick counts, not the one at the press.
-    form->Settings.Quote = true;
+    form->settings().Quote = true;
     form->UpdateCodeText();
-    form->swTimer->stop();
-    form->swTimerTimer();
+    QSignalSpy ran(form.get(), &TMainForm::pendingCommandRan);
+    QVERIFY(ran.wait(1000));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\"#12ABEF\""));
 }
 
@@ -233,15 +239,15 @@ void TestShell::frameToggleKeepsClientSize()
 {
     auto form = newForm();
     QVERIFY(!form->mask().isEmpty());
-    form->pmFrame->trigger();
-    QVERIFY(form->FrameShown);
-    QVERIFY(form->pmFrame->isChecked());
+    control<QAction>(*form, "pmFrame")->trigger();
+    QVERIFY(form->frameShown());
+    QVERIFY(control<QAction>(*form, "pmFrame")->isChecked());
     QVERIFY(form->mask().isEmpty()); // colour key off
     QVERIFY(!(form->windowFlags() & Qt::FramelessWindowHint));
     QCOMPARE(form->size(), QSize(320, 120));
     QVERIFY(form->isVisible());
-    form->pmFrame->trigger();
-    QVERIFY(!form->FrameShown);
+    control<QAction>(*form, "pmFrame")->trigger();
+    QVERIFY(!form->frameShown());
     QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(!form->mask().isEmpty());
     QCOMPARE(form->size(), QSize(320, 120));
@@ -250,19 +256,21 @@ void TestShell::frameToggleKeepsClientSize()
 void TestShell::lockStopsBackgroundDrag()
 {
     auto form = newForm();
-    QTest::mouseClick(form->i_Move1, Qt::LeftButton);
-    QVERIFY(!form->MoveEnabled);
-    QVERIFY(form->i_Move1->isHidden());
-    QVERIFY(!form->i_Move2->isHidden());
-    QCOMPARE(m_desk->topmostWindow, form.get());
+    QTest::mouseClick(control<PictureButton>(*form, "i_Move1"), Qt::LeftButton);
+    QVERIFY(!form->moveEnabled());
+    QVERIFY(control<PictureButton>(*form, "i_Move1")->isHidden());
+    QVERIFY(!control<PictureButton>(*form, "i_Move2")->isHidden());
+    QCOMPARE(m_desk->topmostWindow, form->windowHandle());
     m_desk->cursor = QPoint(150, 300);
-    QTest::mousePress(form->i_Back, Qt::LeftButton, {}, QPoint(150, 112));
+    QTest::mousePress(control<PictureButton>(*form, "i_Back"), Qt::LeftButton, {},
+                      QPoint(150, 112));
     m_desk->cursor = QPoint(250, 350);
-    QTest::mouseMove(form->i_Back, QPoint(160, 112));
+    QTest::mouseMove(control<PictureButton>(*form, "i_Back"), QPoint(160, 112));
     QCOMPARE(form->pos(), QPoint(100, 200));
-    QTest::mouseRelease(form->i_Back, Qt::LeftButton, {}, QPoint(160, 112));
-    QTest::mouseClick(form->i_Move2, Qt::LeftButton);
-    QVERIFY(form->MoveEnabled);
+    QTest::mouseRelease(control<PictureButton>(*form, "i_Back"), Qt::LeftButton, {},
+                        QPoint(160, 112));
+    QTest::mouseClick(control<PictureButton>(*form, "i_Move2"), Qt::LeftButton);
+    QVERIFY(form->moveEnabled());
     QCOMPARE(m_desk->topmostWindow, nullptr);
 }
 
@@ -270,22 +278,24 @@ void TestShell::backgroundDragMovesWindow()
 {
     auto form = newForm();
     m_desk->cursor = QPoint(150, 300);
-    QTest::mousePress(form->i_Back, Qt::LeftButton, {}, QPoint(150, 112));
-    QCOMPARE(form->DragOffsetX, 100 - 150);
-    QCOMPARE(form->DragOffsetY, 200 - 300);
+    QTest::mousePress(control<PictureButton>(*form, "i_Back"), Qt::LeftButton, {},
+                      QPoint(150, 112));
+    QCOMPARE(form->moveOffset().x(), 100 - 150);
+    QCOMPARE(form->moveOffset().y(), 200 - 300);
     m_desk->cursor = QPoint(180, 310);
-    QTest::mouseMove(form->i_Back, QPoint(150, 112));
+    QTest::mouseMove(control<PictureButton>(*form, "i_Back"), QPoint(150, 112));
     QCOMPARE(form->pos(), QPoint(130, 210));
-    QTest::mouseRelease(form->i_Back, Qt::LeftButton, {}, QPoint(150, 112));
+    QTest::mouseRelease(control<PictureButton>(*form, "i_Back"), Qt::LeftButton, {},
+                        QPoint(150, 112));
 }
 
 void TestShell::menuItemsInOrder()
 {
     auto form = newForm();
-    const QList<QAction*> items = form->pMenu->actions();
-    // The specified items first; the additions come after them.
+    const QList<QAction*> items = control<QMenu>(*form, "pMenu")->actions();
+    // The board's own items first; the additions come after them.
     QCOMPARE(items.size(), 10);
-    QCOMPARE(items[0], form->pm_CopyToClip);
+    QCOMPARE(items[0], control<QAction>(*form, "pm_CopyToClip"));
     QCOMPARE(items[0]->text(), QStringLiteral("カラーコードをコピー"));
     QCOMPARE(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
     QVERIFY(items[1]->isSeparator());
@@ -294,13 +304,13 @@ void TestShell::menuItemsInOrder()
     QVERIFY(items[4]->isSeparator());
     QCOMPARE(items[5]->text(), QStringLiteral("フレームを表示"));
     QVERIFY(items[5]->isCheckable() && !items[5]->isChecked());
-    QCOMPARE(items[6], form->pmValue);
+    QCOMPARE(items[6], control<QAction>(*form, "pmValue"));
     QCOMPARE(items[6]->text(), QStringLiteral("数値入力"));
     QVERIFY(items[7]->isSeparator());
     QCOMPARE(items[8]->text(), QStringLiteral("文字色と背景色を入れ替え(&S)"));
     QCOMPARE(items[9]->text(), QStringLiteral("カラーコードを貼り付け(&V)"));
     QCOMPARE(items[9]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
-    const QList<QAction*> sub = form->pmValueMenu->actions();
+    const QList<QAction*> sub = control<QMenu>(*form, "pmValueMenu")->actions();
     QCOMPARE(sub.size(), 2);
     QCOMPARE(sub[0]->text(), QStringLiteral("１０進(&D)"));
     QCOMPARE(sub[1]->text(), QStringLiteral("１６進(&H)"));
@@ -310,9 +320,9 @@ void TestShell::menuItemsInOrder()
 void TestShell::helpOpensFileBesideExecutable()
 {
     auto form = newForm();
-    form->pmOpenHelp->trigger();
+    control<QAction>(*form, "pmOpenHelp")->trigger();
     QCOMPARE(m_desk->openedFiles,
-             QList<QString>{ChangeFileExt(QCoreApplication::applicationFilePath(), ".hlp")});
+             QList<QString>{WithExtension(QCoreApplication::applicationFilePath(), ".hlp")});
 }
 
 void TestShell::everyControlHasAccessibleName()
@@ -320,40 +330,45 @@ void TestShell::everyControlHasAccessibleName()
     auto form = newForm();
     const QList<QWidget*> controls = form->findChildren<QWidget*>();
     for (QWidget* w : controls) {
-        if (w == form->ed_Dummy || w->isWindow() || w->parentWidget() != form.get())
+        if (w == control<QLineEdit>(*form, "ed_Dummy") || w->isWindow() ||
+            w->parentWidget() != form.get())
             continue;
         if (qobject_cast<QLabel*>(w))
             continue; // a label's text is its name
         QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->metaObject()->className()));
     }
-    QCOMPARE(form->i_CopyBtn->accessibleDescription(), QStringLiteral("クリップボードへコピー"));
-    QCOMPARE(form->lbl_Data->accessibleName(), QStringLiteral("#000000"));
+    QCOMPARE(control<PictureButton>(*form, "i_CopyBtn")->accessibleDescription(),
+             QStringLiteral("クリップボードへコピー"));
+    QCOMPARE(control<AccelLabel>(*form, "lbl_Data")->accessibleName(), QStringLiteral("#000000"));
 }
 
 void TestShell::contrastFollowsEveryColourChange()
 {
     auto form = newForm();
-    QCOMPARE(form->m_contrast->text(), QStringLiteral("21.00:1 AAA"));
+    QCOMPARE(control<QLabel>(*form, "m_contrast")->text(), QStringLiteral("21.00:1 AAA"));
     // A drag step.
     m_desk->cursor = QPoint(100 + 46, 260);
-    form->SliderMouseDown(form->i_Rbtn, Qt::LeftButton);
+    form->SliderMouseDown(control<PictureButton>(*form, "i_Rbtn"), Qt::LeftButton);
     m_desk->cursor.rx() += 0x77;
     form->TrackSlider();
-    QCOMPARE(form->m_contrast->text(), ContrastBoardText(ContrastRatio(0x770000, 0xFFFFFF)));
+    QCOMPARE(control<QLabel>(*form, "m_contrast")->text(),
+             ContrastBoardText(ContrastRatio(0x770000, 0xFFFFFF)));
     form->FormMouseUp();
     // A typed value.
-    form->pmDecimal->trigger();
-    form->ed_G->selectAll();
-    form->ed_G->insert(QStringLiteral("119"));
-    form->ed_B->selectAll();
-    form->ed_B->insert(QStringLiteral("119"));
-    QCOMPARE(form->m_contrast->text(), QStringLiteral("4.47:1 AA大"));
-    QVERIFY(form->m_contrast->toolTip().contains(QStringLiteral("通常の文字: AA (4.5) 不合格")));
+    control<QAction>(*form, "pmDecimal")->trigger();
+    control<QLineEdit>(*form, "ed_G")->selectAll();
+    control<QLineEdit>(*form, "ed_G")->insert(QStringLiteral("119"));
+    control<QLineEdit>(*form, "ed_B")->selectAll();
+    control<QLineEdit>(*form, "ed_B")->insert(QStringLiteral("119"));
+    QCOMPARE(control<QLabel>(*form, "m_contrast")->text(), QStringLiteral("4.47:1 AA大"));
+    QVERIFY(control<QLabel>(*form, "m_contrast")
+                ->toolTip()
+                .contains(QStringLiteral("通常の文字: AA (4.5) 不合格")));
     // A switch to the background, then a new colour for it.
     form->i_Sw_ForClick();
     form->SetSliders(0x777777);
     form->RecalcColor(false);
-    QCOMPARE(form->m_contrast->text(), QStringLiteral("1.00:1 ×"));
+    QCOMPARE(control<QLabel>(*form, "m_contrast")->text(), QStringLiteral("1.00:1 ×"));
 }
 
 void TestShell::swapExchangesColours()
@@ -361,14 +376,17 @@ void TestShell::swapExchangesColours()
     auto form = newForm();
     form->SetSliders(0x12ABEF);
     form->RecalcColor(false);
-    form->m_swapColors->trigger();
-    QCOMPARE(form->Settings.F_Color, 0xFFFFFF);
-    QCOMPARE(form->Settings.F_BakColor, 0x12ABEF);
-    QCOMPARE(form->lbl_Data->caption(), QStringLiteral("#FFFFFF")); // still the text colour
-    QCOMPARE(form->i_Rbtn->x(), 40 + 0xFF);
-    QCOMPARE(form->lbl_Sample->palette().color(QPalette::Window), QColor(0x12, 0xAB, 0xEF));
-    QCOMPARE(form->lbl_Sample->palette().color(QPalette::WindowText), QColor(Qt::white));
-    QCOMPARE(form->shp_Dummy->brushColor(), QColor(0x12, 0xAB, 0xEF));
+    control<QAction>(*form, "m_swapColors")->trigger();
+    QCOMPARE(form->settings().F_Color, 0xFFFFFF);
+    QCOMPARE(form->settings().F_BakColor, 0x12ABEF);
+    QCOMPARE(control<AccelLabel>(*form, "lbl_Data")->caption(),
+             QStringLiteral("#FFFFFF")); // still the text colour
+    QCOMPARE(control<PictureButton>(*form, "i_Rbtn")->x(), 40 + 0xFF);
+    QCOMPARE(control<QLabel>(*form, "lbl_Sample")->palette().color(QPalette::Window),
+             QColor(0x12, 0xAB, 0xEF));
+    QCOMPARE(control<QLabel>(*form, "lbl_Sample")->palette().color(QPalette::WindowText),
+             QColor(Qt::white));
+    QCOMPARE(control<ShapeWidget>(*form, "shp_Dummy")->brushColor(), QColor(0x12, 0xAB, 0xEF));
 }
 
 void TestShell::pasteReadsClipboard_data()
@@ -392,9 +410,9 @@ void TestShell::pasteReadsClipboard()
     QFETCH(QString, clipboard);
     QFETCH(QString, code);
     QList<QString> warnings;
-    SetMessageBoxHook([&](const QString& text, const QString& caption, int style) {
+    SetMessageBoxHook([&](const QString& text, const QString& caption, MessageBoxStyle style) {
         warnings.append(caption + QLatin1Char('|') + text);
-        return style == kMbWarning ? int(kIdOk) : int(kIdNo);
+        return style == MessageBoxStyle::Warning ? MessageBoxAnswer::Ok : MessageBoxAnswer::No;
     });
     auto form = newForm();
     form->SetSliders(0x445566);
@@ -406,16 +424,16 @@ void TestShell::pasteReadsClipboard()
     if (code.isEmpty()) {
         QCOMPARE(warnings.size(), 1);
         QVERIFY(warnings[0].startsWith(QStringLiteral("貼り付けエラー|")));
-        QCOMPARE(form->lbl_Data->caption(), QStringLiteral("#445566"));
+        QCOMPARE(control<AccelLabel>(*form, "lbl_Data")->caption(), QStringLiteral("#445566"));
     } else {
         QVERIFY(warnings.isEmpty());
-        QCOMPARE(form->lbl_Data->caption(), code);
+        QCOMPARE(control<AccelLabel>(*form, "lbl_Data")->caption(), code);
     }
 }
 
 int main(int argc, char** argv)
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     TestShell test;
     return QTest::qExec(&test, argc, argv);
 }

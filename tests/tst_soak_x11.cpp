@@ -181,6 +181,18 @@ public:
     }
 
     // True when the window's owner answered _NET_WM_PING within the time.
+    // Where a top-level window is now; empty when it is gone.
+    QRect geometryOf(xcb_window_t w)
+    {
+        auto cookie = xcb_get_geometry(m_c, w);
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(m_c, cookie, nullptr);
+        QRect r;
+        if (g)
+            r = QRect(g->x, g->y, g->width, g->height);
+        free(g);
+        return r;
+    }
+
     bool ping(xcb_window_t w, int ms)
     {
         drain();
@@ -233,6 +245,7 @@ private:
     void note(const QString& action);
     QString lastActions() const;
     std::optional<Window> mainWindow(const QList<Window>& windows) const;
+    void settle(xcb_window_t window);
     void actOnMainWindow(const Window& main);
     void actOnOtherWindow(const Window& w);
     QPoint pointIn(const QRect& r);
@@ -304,6 +317,25 @@ std::optional<Window> TestSoakX11::mainWindow(const QList<Window>& windows) cons
         if (w.title == u"Ozmel" && w.geometry.size() == QSize(320, 120))
             return w;
     return std::nullopt;
+}
+
+void TestSoakX11::settle(xcb_window_t window)
+{
+    // The board follows a background drag after the input has been read, so the
+    // next action must aim at where it came to rest: a click meant for the board
+    // at its old place can land on its exit button. The ping's answer means the
+    // program has read the drag; then the place must hold still for a moment.
+    m_x->ping(window, 5000);
+    QElapsedTimer clock;
+    clock.start();
+    QRect last = m_x->geometryOf(window);
+    int still = 0;
+    while (still < 3 && clock.elapsed() < 2000) {
+        QTest::qWait(30);
+        const QRect now = m_x->geometryOf(window);
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
 }
 
 QPoint TestSoakX11::pointIn(const QRect& r)
@@ -400,6 +432,7 @@ void TestSoakX11::actOnMainWindow(const Window& main)
                     QStringList{"sleep", "0.02"};
         args += QStringList{"mouseup", "1"};
         xdo(args);
+        settle(main.id);
     } else if (choice < 75) {
         const QPoint p = boardPoint();
         note(QStringLiteral("rightclick %1,%2").arg(p.x()).arg(p.y()));

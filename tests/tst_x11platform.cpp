@@ -495,7 +495,7 @@ void TestX11Platform::setTopmost_underWindowManager()
         QTRY_COMPARE(wmState(id), iconicState);
     }
 
-    Platform::instance().setTopmost(&window, true);
+    Platform::instance().setTopmost(window.windowHandle(), true);
     QCOMPARE(window.winId(), id);
     QTRY_VERIFY(hasAboveState(id));
     if (state == QLatin1String("unshown")) {
@@ -511,7 +511,7 @@ void TestX11Platform::setTopmost_underWindowManager()
         QTRY_VERIFY(stackIndex(id) > stackIndex(later.winId()));
     }
 
-    Platform::instance().setTopmost(&window, false);
+    Platform::instance().setTopmost(window.windowHandle(), false);
     QCOMPARE(window.winId(), id);
     QTRY_VERIFY(!hasAboveState(id));
 }
@@ -528,13 +528,13 @@ void TestX11Platform::setTopmost_withoutWindowManagerRaises()
     const xcb_window_t id = lower.winId();
     QVERIFY(stackIndex(id) < stackIndex(upper.winId()));
 
-    Platform::instance().setTopmost(&lower, true);
+    Platform::instance().setTopmost(lower.windowHandle(), true);
     QCOMPARE(lower.winId(), id);
     QVERIFY(stackIndex(id) > stackIndex(upper.winId()));
     // Left for a window manager that starts later.
     QVERIFY(hasAboveState(id));
 
-    Platform::instance().setTopmost(&lower, false);
+    Platform::instance().setTopmost(lower.windowHandle(), false);
     QVERIFY(!hasAboveState(id));
 }
 

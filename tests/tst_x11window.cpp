@@ -1,8 +1,8 @@
+#include "application.h"
 #include "mainform.h"
 #include "paths.h"
 #include "pictures.h"
 #include "platform.h"
-#include "tapplication.h"
 #include "xcbtest.h"
 
 #include <QDir>
@@ -23,7 +23,7 @@ namespace {
 class Backdrop : public QWidget
 {
 public:
-    int presses = 0;
+    QList<QPoint> presses; // where each press landed, in screen coordinates
     Backdrop()
     {
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -35,7 +35,10 @@ public:
     }
 
 protected:
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        presses.append(event->globalPosition().toPoint());
+    }
 };
 
 std::optional<platform::TopLevelWindow> findWindow(qint64 pid, const QString& title)
@@ -61,6 +64,14 @@ bool waitForWindow(qint64 pid, const QString& title, int ms = 10000)
     return false;
 }
 
+bool isViewable(quint64 window)
+{
+    auto* c = qtConnection();
+    const auto attributes = own(xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 bool xdotool(const QStringList& args)
 {
     return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
@@ -75,7 +86,7 @@ void answerBox(quint64 box, const QString& key)
     xdotool({"key", key});
 }
 
-// A bare window of another program: title, class and process id as given.
+// A bare window of another program, with the title, class and process id it is handed.
 xcb_window_t foreignWindow(const QByteArray& title, const QByteArray& klass, quint32 pid)
 {
     auto* c = qtConnection();
@@ -189,10 +200,14 @@ void TestX11Window::cornersAreSeeAndClickThrough()
 
     // A click on a corner reaches the window below.
     QVERIFY(xdotool({"mousemove", "100", "100", "click", "1"}));
-    QTRY_COMPARE(backdrop.presses, 1);
+    QTRY_COMPARE(backdrop.presses.size(), 1);
+    // A click on the board does not. The server delivers the clicks in order, so
+    // once a second click on the corner has arrived the one before it has been
+    // placed too.
     QVERIFY(xdotool({"mousemove", "180", "210", "click", "1"}));
-    QTest::qWait(500);
-    QCOMPARE(backdrop.presses, 1);
+    QVERIFY(xdotool({"mousemove", "100", "100", "click", "1"}));
+    QTRY_COMPARE(backdrop.presses.size(), 2);
+    QCOMPARE(backdrop.presses, (QList<QPoint>{{100, 100}, {100, 100}}));
 }
 
 void TestX11Window::secondInstanceAsks()
@@ -248,7 +263,11 @@ void TestX11Window::foreignWindows()
     // so once it is there the answer is known: a box or none.
     QVERIFY(waitForWindow(p->processId(), asks ? QStringLiteral("警告") : QStringLiteral("Ozmel")));
     if (!asks) {
-        QTest::qWait(2000);
+        // The main window is mapped only once its start-up, the question
+        // included, is over.
+        const auto main = findWindow(p->processId(), QStringLiteral("Ozmel"));
+        QVERIFY(main);
+        QTRY_VERIFY_WITH_TIMEOUT(isViewable(main->id), 10000);
         QVERIFY(!findWindow(p->processId(), QStringLiteral("警告")));
     }
     destroyWindow(w);
@@ -256,7 +275,7 @@ void TestX11Window::foreignWindows()
 
 int main(int argc, char** argv)
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     TestX11Window test;
     return QTest::qExec(&test, argc, argv);
 }

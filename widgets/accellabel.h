@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-// A transparent label whose caption treats "&" as the platform's labels do: a
-// single "&" underlines the next character and "&&" shows one "&".
+// A transparent label whose caption marks its access key with "&": a single
+// "&" underlines the next character and "&&" shows one "&".
 class AccelLabel : public QWidget
 {
     Q_OBJECT

@@ -87,9 +87,8 @@ void RadioGroup::changeEvent(QEvent* event)
         arrangeButtons();
 }
 
-// The buttons share the box below the title line evenly, column by column, the
-// way the platform's radio groups place them; the captions keep the sizes the
-// layout was designed for.
+// The buttons share the box below the title line evenly, column by column; the
+// captions keep their fixed sizes, so the dialog's positions hold.
 void RadioGroup::arrangeButtons()
 {
     const int n = int(m_buttons.size());

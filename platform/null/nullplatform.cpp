@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
-#include <QWidget>
+#include <QWindow>
 
 namespace platform {
 
@@ -34,13 +34,10 @@ void NullPlatform::setCursorDevicePixel(QPoint devicePixel)
     QCursor::setPos((QPointF(devicePixel) / ratio).toPoint());
 }
 
-void NullPlatform::setTopmost(QWidget* window, bool on)
+void NullPlatform::setTopmost(QWindow* window, bool on)
 {
-    // Changing a window flag hides the window, so a visible one has to be shown again.
-    const bool visible = window->isVisible();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (visible)
-        window->show();
+    // The native window takes the new flag as it is; it is neither hidden nor recreated.
+    window->setFlag(Qt::WindowStaysOnTopHint, on);
 }
 
 std::optional<QImage> NullPlatform::grabPrimaryScreen()

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QUrl>
-#include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdlib>
@@ -250,9 +250,9 @@ void X11Platform::setCursorDevicePixel(QPoint devicePixel)
     xcb_flush(m_connection);
 }
 
-void X11Platform::setTopmost(QWidget* window, bool on)
+void X11Platform::setTopmost(QWindow* window, bool on)
 {
-    const auto id = static_cast<xcb_window_t>(window->window()->winId());
+    const auto id = static_cast<xcb_window_t>(window->winId());
     const bool windowManager = windowManagerRunning();
     // A window manager reads the property when it takes a window on and owns it from then
     // on. Until it has taken the window on, both are done: the request is ignored for a

@@ -23,7 +23,7 @@ public:
     QPoint cursorPos() override;
     QPoint cursorDevicePixel() override;
     void setCursorDevicePixel(QPoint devicePixel) override;
-    void setTopmost(QWidget* window, bool on) override;
+    void setTopmost(QWindow* window, bool on) override;
     std::optional<QImage> grabPrimaryScreen() override;
     bool openFile(const QString& path) override;
 

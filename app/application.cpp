@@ -1,4 +1,4 @@
-#include "tapplication.h"
+#include "application.h"
 
 #include "errors.h"
 #include "fonts.h"
@@ -9,13 +9,13 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     // The class part of WM_CLASS comes from the application name and is fixed
     // when the first window is created: other instances look for "TMainForm".
     setApplicationName(QStringLiteral("TMainForm"));
-    // No display name: Qt would append it to every window title, and the
-    // message boxes' captions must read exactly as given.
+    // No display name: Qt would append it to every window title, and a message
+    // box's caption is exactly its own text.
     setDesktopFileName(QStringLiteral("org.ozmel.Ozmel"));
     setQuitOnLastWindowClosed(true);
 
@@ -31,7 +31,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setFont(font);
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
+bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
@@ -54,16 +54,12 @@ void ShowException(const std::exception_ptr& error)
     }
 }
 
-int TApplication::Run()
+int Application::Run()
 {
     TMainForm form;
-    MainForm = &form;
-    if (form.TerminateRequested) {
-        MainForm = nullptr;
+    if (form.terminateRequested())
         return 0;
-    }
     form.show();
     exec();
-    MainForm = nullptr;
     return 0;
 }

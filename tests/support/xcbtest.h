@@ -2,21 +2,14 @@
 
 // Small helpers for tests that speak to the X server themselves.
 
+#include "xcbreply.h"
+
 #include <QGuiApplication>
 #include <QRect>
 #include <QtGui/qguiapplication_platform.h>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 #include <xcb/xcb.h>
-
-template <typename T> using Reply = std::unique_ptr<T, decltype(&free)>;
-
-template <typename T> Reply<T> own(T* reply)
-{
-    return Reply<T>(reply, &free);
-}
 
 // Qt's own connection: requests made here are ordered with those of the program.
 inline xcb_connection_t* qtConnection()

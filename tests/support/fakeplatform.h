@@ -3,7 +3,7 @@
 #include "platform.h"
 
 #include <QList>
-#include <QWidget>
+#include <QWindow>
 
 // A desktop the tests set up by hand: its windows, its cursor, its screen.
 class FakePlatform : public platform::Platform
@@ -13,7 +13,7 @@ public:
     QPoint cursor;
     std::optional<QImage> screen;
     QList<QString> openedFiles;
-    QWidget* topmostWindow = nullptr;
+    QWindow* topmostWindow = nullptr;
 
     QString backendName() const override { return QStringLiteral("fake"); }
     bool enumWindows(const WindowVisitor& visit) override
@@ -26,7 +26,7 @@ public:
     QPoint cursorPos() override { return cursor; }
     QPoint cursorDevicePixel() override { return cursor; }
     void setCursorDevicePixel(QPoint devicePixel) override { cursor = devicePixel; }
-    void setTopmost(QWidget* window, bool on) override { topmostWindow = on ? window : nullptr; }
+    void setTopmost(QWindow* window, bool on) override { topmostWindow = on ? window : nullptr; }
     std::optional<QImage> grabPrimaryScreen() override { return screen; }
     bool openFile(const QString& path) override
     {

@@ -4,12 +4,12 @@
 
 // The application object: Japanese standard texts, the mapped fonts, and the
 // general error display for errors that reach the event loop.
-class TApplication : public QApplication
+class Application : public QApplication
 {
     Q_OBJECT
 
 public:
-    TApplication(int& argc, char** argv);
+    Application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 

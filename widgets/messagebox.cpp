@@ -18,7 +18,7 @@ void SetMessageBoxHook(MessageBoxHook h)
     hook() = std::move(h);
 }
 
-int ShowMessageBox(const QString& text, const QString& caption, int style)
+MessageBoxAnswer ShowMessageBox(const QString& text, const QString& caption, MessageBoxStyle style)
 {
     if (hook())
         return hook()(text, caption, style);
@@ -27,24 +27,24 @@ int ShowMessageBox(const QString& text, const QString& caption, int style)
     box.setWindowTitle(caption);
     box.setText(text);
     switch (style) {
-    case kMbQuestion:
+    case MessageBoxStyle::Question:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         break;
-    case kMbWarning:
+    case MessageBoxStyle::Warning:
         box.setIcon(QMessageBox::Warning);
         box.setStandardButtons(QMessageBox::Ok);
         break;
-    default:
+    case MessageBoxStyle::Error:
         box.setIcon(QMessageBox::Critical);
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
     const int answer = box.exec();
-    if (style == kMbQuestion)
-        return answer == QMessageBox::No ? kIdNo : kIdYes;
-    return kIdOk;
+    if (style == MessageBoxStyle::Question)
+        return answer == QMessageBox::No ? MessageBoxAnswer::No : MessageBoxAnswer::Yes;
+    return MessageBoxAnswer::Ok;
 }
 
 QString ErrorDisplayText(const QString& message)
@@ -56,5 +56,5 @@ QString ErrorDisplayText(const QString& message)
 
 void ShowErrorMessage(const QString& message)
 {
-    ShowMessageBox(ErrorDisplayText(message), QStringLiteral("Ozmel"), kMbError);
+    ShowMessageBox(ErrorDisplayText(message), QStringLiteral("Ozmel"), MessageBoxStyle::Error);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The program names the Japanese system fonts of its design; on this desktop
-// each is mapped to an installed font of the same kind.
+// The program asks for three Japanese font families by name; each is mapped to
+// an installed font of the same kind.
 void InstallFontSubstitutions();
 
 // Font family names as the program uses them.

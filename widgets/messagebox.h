@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Modal message boxes owned by the application: the icon and buttons of a
+// question, a warning or an error.
+enum class MessageBoxStyle
+{
+    Error,    // error icon, OK
+    Question, // question icon, Yes (default) and No
+    Warning,  // warning icon, OK
+};
+
+enum class MessageBoxAnswer
+{
+    Ok,
+    Yes,
+    No,
+};
+
+MessageBoxAnswer ShowMessageBox(const QString& text, const QString& caption, MessageBoxStyle style);
+
+// Tests answer boxes through this instead of a real modal run; an empty hook
+// restores the real boxes.
+using MessageBoxHook = std::function<MessageBoxAnswer(const QString& text, const QString& caption,
+                                                      MessageBoxStyle style)>;
+void SetMessageBoxHook(MessageBoxHook hook);
+
+// The general error display: caption "Ozmel", error icon, the message with a
+// full stop appended when its last character sorts above ".".
+void ShowErrorMessage(const QString& message);
+QString ErrorDisplayText(const QString& message);
