@@ -1,6 +1,75 @@
 #include "application.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// What Qt says while it opens the display is held back: when the display cannot be
+// opened, one line of the program's own replaces Qt's lines and its abort.
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+QMutex heldMutex;
+QList<HeldMessage> held;
+QtMessageHandler qtHandler = nullptr;
+
+QByteArray noDisplayLine()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray inSession = "start it inside a desktop session";
+    if (platform.startsWith("wayland")) {
+        const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+        return "ozmel: the Wayland display \"" +
+               (wayland.isEmpty() ? QByteArray("wayland-0") : wayland) + "\" cannot be opened; " +
+               inSession + ", or through XWayland with QT_QPA_PLATFORM=xcb.";
+    }
+    if (platform.isEmpty() || platform.startsWith("xcb")) {
+        const QByteArray what = display.isEmpty()
+                                    ? QByteArray("no X display: DISPLAY is not set")
+                                    : "the X display \"" + display + "\" cannot be opened";
+        return "ozmel: " + what + "; " + inSession + " (on Wayland, with XWayland).";
+    }
+    return "ozmel: the display platform \"" + platform + "\" cannot be started; " + inSession + ".";
+}
+
+void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        // Qt aborts after a fatal message; only a display it could not open gets here
+        // while the application object is being made.
+        const QByteArray line = noDisplayLine() + '\n';
+        if (write(STDERR_FILENO, line.constData(), size_t(line.size())) < 0) {
+            // Nothing is left to tell it to.
+        }
+        _exit(0);
+    }
+    const QMutexLocker lock(&heldMutex);
+    held.append({type, context.file, context.function, context.category, context.line, text});
+}
+
+// Hands what Qt said back to its own output, once the display is open.
+void releaseMessages()
+{
+    qInstallMessageHandler(qtHandler);
+    const QMutexLocker lock(&heldMutex);
+    for (const HeldMessage& m : held) {
+        const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(),
+                                         m.category.constData());
+        qtHandler(m.type, context, m.text);
+    }
+    held.clear();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -10,8 +79,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
+    // The program takes no arguments: Qt sees only the program's name, so options such
+    // as -qwindowtitle or -display cannot change the window the instance check looks
+    // for. The environment still chooses display, platform and scaling.
+    char fallbackName[] = "ozmel";
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+
+    qtHandler = qInstallMessageHandler(holdMessage);
     try {
-        Application app(argc, argv);
+        Application app(qtArgc, qtArgv);
+        releaseMessages();
         try {
             return Application::Run();
         } catch (...) {
@@ -19,6 +97,7 @@ int main(int argc, char** argv)
         }
     } catch (...) {
         // No application object, so no box to show it in.
+        releaseMessages();
     }
     return 0;
 }

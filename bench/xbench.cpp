@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,6 +28,7 @@
 //   ozmel_xbench startup PROGRAM BAREWINDOW [RUNS]
 //   ozmel_xbench pick PROGRAM [PICKS]
 //   ozmel_xbench settings PROGRAM [RUNS]
+//   ozmel_xbench windows PROGRAM [WINDOWS]
 
 extern char** environ;
 
@@ -73,17 +76,23 @@ Stats statsOf(QList<double> values)
     return s;
 }
 
-// The resident set of a process in MiB, 0 when it cannot be read.
-double residentMiB(pid_t pid)
+// A figure of /proc/PID/status in MiB ("VmRSS:", "VmHWM:"), 0 when it cannot be read.
+double statusMiB(pid_t pid, const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     // Files under /proc report no size, so read until the end rather than to it.
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+// The resident set of a process in MiB, 0 when it cannot be read.
+double residentMiB(pid_t pid)
+{
+    return statusMiB(pid, "VmRSS:");
 }
 
 void row(const char* what, const QByteArray& value)
@@ -105,17 +114,6 @@ QByteArray mibText(double v)
 QByteArray ratioText(double a, double b)
 {
     return b > 0 ? QByteArray::number(a / b, 'f', 2) + " x" : QByteArray("-");
-}
-
-// The observer connected, with the backdrop up.
-bool ready(XObserver& x)
-{
-    if (!x.ok()) {
-        std::fprintf(stderr, "ozmel_xbench: needs an X server with XTEST and 24-bit TrueColor\n");
-        return false;
-    }
-    x.showBackdrop(kBackdrop);
-    return true;
 }
 
 // One run of a program under test, started by posix_spawn so that the clock
@@ -233,6 +231,7 @@ struct StartFigures
     QList<double> mapped;
     QList<double> painted;
     QList<double> resident;
+    QList<double> peak;
 };
 
 bool startOnce(XObserver& x, const ProgramCopy& program, StartFigures* figures)
@@ -247,6 +246,7 @@ bool startOnce(XObserver& x, const ProgramCopy& program, StartFigures* figures)
     // What the process holds once it sits idle with its window up.
     std::this_thread::sleep_for(500ms);
     const double resident = residentMiB(run.pid);
+    const double peak = statusMiB(run.pid, "VmHWM:");
     run.stop();
     // The next instance must not meet this one's window in its instance check.
     waitDestroyed(x, window->id);
@@ -254,14 +254,26 @@ bool startOnce(XObserver& x, const ProgramCopy& program, StartFigures* figures)
         figures->mapped.append(window->mappedMs);
         figures->painted.append(window->paintedMs);
         figures->resident.append(resident);
+        figures->peak.append(peak);
     }
+    return true;
+}
+
+// Shows the backdrop, once the server is one the tool can watch.
+bool readyToWatch(XObserver& x)
+{
+    if (!x.ok()) {
+        std::fprintf(stderr, "ozmel_xbench: needs an X server with XTEST and 24-bit TrueColor\n");
+        return false;
+    }
+    x.showBackdrop(kBackdrop);
     return true;
 }
 
 int startup(const QString& programPath, const QString& barePath, int runs)
 {
     XObserver x;
-    if (!ready(x))
+    if (!readyToWatch(x))
         return 1;
     const ProgramCopy program(programPath);
     const ProgramCopy bare(barePath);
@@ -301,7 +313,7 @@ int startup(const QString& programPath, const QString& barePath, int runs)
 int settings(const QString& programPath, int runs)
 {
     XObserver x;
-    if (!ready(x))
+    if (!readyToWatch(x))
         return 1;
     const ProgramCopy program(programPath);
     if (!program.ok)
@@ -354,6 +366,88 @@ int settings(const QString& programPath, int runs)
                                           mibText(double(bytes.size()) / (1024.0 * 1024.0)) + ")");
     }
     program.freshSettings();
+    return 0;
+}
+
+// Windows of another client that the instance check walks past: unmapped, each with
+// a title far longer than any the check compares.
+class ManyWindows
+{
+public:
+    ManyWindows(int count, qsizetype titleBytes)
+        : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+    {
+        xcb_connection_t* c = m_connection.get();
+        if (xcb_connection_has_error(c))
+            return;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const auto intern = [c](const char* name) {
+            const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
+                xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name),
+                                      nullptr),
+                &free);
+            return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        };
+        const xcb_atom_t netWmName = intern("_NET_WM_NAME");
+        const xcb_atom_t utf8String = intern("UTF8_STRING");
+        const QByteArray title(titleBytes, 'x');
+        const QByteArray wmClass("other\0Other\0", 12);
+        for (int i = 0; i < count; ++i) {
+            const xcb_window_t w = xcb_generate_id(c);
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, 0, 0, 10, 10, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                                uint32_t(wmClass.size()), wmClass.constData());
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmName, utf8String, 8,
+                                uint32_t(title.size()), title.constData());
+            // A round trip now and then keeps the server's queue for this client short.
+            if (i % 256 == 255)
+                free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        }
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        ok = true;
+    }
+
+    bool ok = false;
+
+private:
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
+};
+
+int manyWindows(const QString& programPath, int count)
+{
+    XObserver x;
+    if (!readyToWatch(x))
+        return 1;
+    const ProgramCopy program(programPath);
+    if (!program.ok || !startOnce(x, program, nullptr))
+        return 1;
+    constexpr int kRuns = 5;
+    StartFigures alone;
+    for (int i = 0; i < kRuns; ++i) {
+        if (!startOnce(x, program, &alone))
+            return 1;
+    }
+    constexpr qsizetype kTitleBytes = 64 * 1024;
+    const ManyWindows others(count, kTitleBytes);
+    if (!others.ok)
+        return 1;
+    StartFigures among;
+    for (int i = 0; i < kRuns; ++i) {
+        if (!startOnce(x, program, &among))
+            return 1;
+    }
+    const QByteArray many = QByteArray::number(count) + " windows of 64 KiB titles";
+    row("start-up to window painted: no other windows", timeText(statsOf(alone.painted)));
+    row(QByteArray("start-up to window painted: " + many).constData(),
+        timeText(statsOf(among.painted)));
+    row("peak resident memory of the start: no other windows", mibText(statsOf(alone.peak).median));
+    row(QByteArray("peak resident memory of the start: " + many).constData(),
+        mibText(statsOf(among.peak).median));
+    row("resident memory after start-up: no other windows",
+        mibText(statsOf(alone.resident).median));
+    row(QByteArray("resident memory after start-up: " + many).constData(),
+        mibText(statsOf(among.resident).median));
     return 0;
 }
 
@@ -481,11 +575,8 @@ int pick(int& argc, char** argv, const QString& programPath, int picks)
     QGuiApplication app(argc, argv);
     QScreen* screen = QGuiApplication::primaryScreen();
     XObserver x;
-    if (!x.ok() || !screen) {
-        std::fprintf(stderr, "ozmel_xbench: needs an X server with XTEST and 24-bit TrueColor\n");
+    if (!screen || !readyToWatch(x))
         return 1;
-    }
-    x.showBackdrop(kBackdrop);
     const ProgramCopy program(programPath);
     if (!program.ok)
         return 1;
@@ -575,8 +666,12 @@ int main(int argc, char** argv)
         int qtArgc = 1;
         return pick(qtArgc, argv, program, picks);
     }
+    if (mode == "windows" && argc >= 3)
+        return manyWindows(QFile::decodeName(argv[2]),
+                           argc > 3 ? std::max(1, atoi(argv[3])) : 4000);
     std::fprintf(stderr, "usage: ozmel_xbench startup PROGRAM BAREWINDOW [RUNS]\n"
                          "       ozmel_xbench pick PROGRAM [PICKS]\n"
-                         "       ozmel_xbench settings PROGRAM [RUNS]\n");
+                         "       ozmel_xbench settings PROGRAM [RUNS]\n"
+                         "       ozmel_xbench windows PROGRAM [WINDOWS]\n");
     return 2;
 }

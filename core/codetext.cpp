@@ -62,3 +62,17 @@ CodeTexts FormatCodeText(const ColorSettings& s, const QString& prefixText, Colo
     t.CopyText = s.UseDirect ? *t.DirectText : t.CodeText;
     return t;
 }
+
+QString CaptionAsDrawn(const QString& caption)
+{
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (++i >= caption.size())
+                break;
+        }
+        shown += caption[i];
+    }
+    return shown;
+}

@@ -28,3 +28,7 @@ std::uint32_t CodeValueFor(int rgb, ColorCode rgbValue);
 // The code text of rgbValue (0x00RRGGBB) under the options of s; prefixText is
 // PrefixTextFor(s.Prefix, s.UserPrefix), kept by the caller between changes.
 CodeTexts FormatCodeText(const ColorSettings& s, const QString& prefixText, ColorCode rgbValue);
+
+// A label's caption as it is drawn: a single "&" marks the next character and is
+// not drawn, "&&" is drawn as one "&".
+QString CaptionAsDrawn(const QString& caption);

@@ -1,145 +1,409 @@
 #include "colorparse.h"
 
 #include "codetext.h"
+#include "cp932.h"
+#include "directformat.h"
 
 #include <QColor>
-#include <QRegularExpression>
+#include <optional>
 
 namespace {
 
-QString unquoted(const QString& t)
+constexpr ColorCode kMaxColor = 0xFFFFFF;
+
+// The code text is at most a quote, a four-byte prefix, eight digits and a quote.
+constexpr qsizetype kMaxOwnCodeLength = 16;
+
+// A printed value of at most 24 bits, in any base with any flags, fits in this
+// beside the field width.
+constexpr qsizetype kMaxConversionDigits = 32;
+
+PastedColor colorOf(ColorCode c)
 {
-    if (t.size() >= 2 && (t.front() == u'"' || t.front() == u'\'') && t.back() == t.front())
-        return t.mid(1, t.size() - 2).trimmed();
+    return {PastedColor::Kind::Color, c};
+}
+
+constexpr PastedColor kNoColor{};
+constexpr PastedColor kTransparent{PastedColor::Kind::Transparent, 0};
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+int digitValue(QChar c, int base)
+{
+    const int v = hexValue(c);
+    return v < base ? v : -1;
+}
+
+bool isBlank(QChar c)
+{
+    return c.isSpace();
+}
+
+QStringView withoutQuotes(QStringView t, char16_t quote)
+{
+    if (t.size() >= 2 && t.front() == quote && t.back() == quote)
+        return t.sliced(1, t.size() - 2);
     return t;
 }
 
-std::optional<quint32> number(const QString& digits, int base)
+// Digits in a base, leading zeros allowed; nullopt when any character is not
+// a digit, when there is none, or when the value exceeds 24 bits.
+std::optional<quint32> numberOf(QStringView digits, int base)
 {
-    if (digits.isEmpty() || digits.size() > (base == 16 ? 8 : 10))
+    if (digits.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const quint64 v = digits.toULongLong(&ok, base);
-    if (!ok || v > 0xFFFFFF)
-        return std::nullopt;
-    return quint32(v);
-}
-
-bool allHexDigits(const QString& s)
-{
-    for (QChar c : s)
-        if (!c.isDigit() && !(c.toLower() >= u'a' && c.toLower() <= u'f'))
-            return false;
-    return !s.isEmpty();
-}
-
-bool allDecimalDigits(const QString& s)
-{
-    for (QChar c : s)
-        if (c < u'0' || c > u'9')
-            return false;
-    return !s.isEmpty();
-}
-
-// The code text as FormatCodeText writes it under these settings.
-std::optional<ColorCode> ownCode(const QString& text, const ColorSettings& s)
-{
-    const QString t = unquoted(text);
-    std::optional<quint32> v;
-    if (s.Mode) {
-        const QString prefix = PrefixTextFor(s.Prefix, s.UserPrefix);
-        if (!t.startsWith(prefix))
+    quint32 v = 0;
+    for (QChar c : digits) {
+        const int d = digitValue(c, base);
+        if (d < 0)
             return std::nullopt;
-        const QString digits = t.mid(prefix.size());
-        if (!allHexDigits(digits))
+        v = v * quint32(base) + quint32(d);
+        if (v > kMaxColor)
             return std::nullopt;
-        if (s.Padding && digits.size() != (s.OutSize == 0 ? 6 : 8))
-            return std::nullopt;
-        v = number(digits, 16);
-    } else {
-        if (!allDecimalDigits(t))
-            return std::nullopt;
-        v = number(t, 10);
     }
+    return v;
+}
+
+// The body of the code text, prefix and digits, as FormatCodeText writes it,
+// the digits in either case.
+std::optional<ColorCode> ownCodeBody(QStringView body, const ColorSettings& s)
+{
+    if (!s.Mode) {
+        const auto v = numberOf(body, 10);
+        // Written without leading zeros.
+        if (!v || QString::number(*v) != body)
+            return std::nullopt;
+        return CodeValueFor(s.RGB, *v);
+    }
+    const QString prefix = PrefixTextFor(s.Prefix, s.UserPrefix);
+    if (!body.startsWith(prefix))
+        return std::nullopt;
+    const QStringView digits = body.sliced(prefix.size());
+    const auto v = numberOf(digits, 16);
     if (!v)
         return std::nullopt;
-    return s.RGB == 1 ? SwapRedBlue(*v) : *v;
+    const qsizetype minDigits = !s.Padding ? 1 : (s.OutSize == 0 ? 6 : 8);
+    const qsizetype written = std::max(minDigits, QString::number(*v, 16).size());
+    if (digits.size() != written)
+        return std::nullopt;
+    // The code value in the other byte order is the same exchange again.
+    return CodeValueFor(s.RGB, *v);
 }
 
-ColorCode fromChannels(const QStringList& parts)
+std::optional<ColorCode> ownCode(QStringView text, const ColorSettings& s)
+{
+    if (text.size() > kMaxOwnCodeLength)
+        return std::nullopt;
+    // The quotes are tried first when the program adds them; a user prefix may
+    // itself be a quote, so the other reading is tried as well.
+    const QStringView unquoted = withoutQuotes(text, u'"');
+    const QStringView first = s.Quote ? unquoted : text;
+    const QStringView second = s.Quote ? text : unquoted;
+    if (const auto c = ownCodeBody(first, s))
+        return c;
+    if (second != first)
+        return ownCodeBody(second, s);
+    return std::nullopt;
+}
+
+bool isCp932Text(const QByteArray& bytes)
+{
+    return cp932::encode(cp932::decode(bytes)) == bytes;
+}
+
+// The value as the one conversion printed it: blanks of the field, a sign,
+// the "0x" of the '#' flag, then the digits of the base.
+std::optional<quint32> conversionValue(QStringView printed, char letter)
+{
+    const int base = (letter == 'x' || letter == 'X') ? 16 : letter == 'o' ? 8 : 10;
+    qsizetype b = 0;
+    qsizetype e = printed.size();
+    while (b < e && printed[b] == u' ')
+        ++b;
+    while (e > b && printed[e - 1] == u' ')
+        --e;
+    QStringView digits = printed.sliced(b, e - b);
+    if (digits.startsWith(u'+'))
+        digits = digits.sliced(1);
+    if (base == 16 && (digits.startsWith(u"0x") || digits.startsWith(u"0X")))
+        digits = digits.sliced(2);
+    // A precision of zero prints no digit for the value 0.
+    if (digits.isEmpty())
+        return 0;
+    return numberOf(digits, base);
+}
+
+// The direct format's output, read back through its one conversion: the texts
+// before and after it are fixed, the digits between are parsed, and the result
+// counts only when formatting the value again gives exactly the text.
+std::optional<ColorCode> ownDirect(QStringView text, const ColorSettings& s)
+{
+    const DirectFormatCheck check = AnalyzeDirectFormat(s.Direct);
+    if (check.conversions != 1 || !check.firstHonoured())
+        return std::nullopt;
+    // Bytes that are no CP932 text (a hand-edited settings file) may join with the
+    // digits into one character of the copy, which then holds no number to find.
+    if (!isCp932Text(s.Direct))
+        return std::nullopt;
+    const QByteArrayView conversion =
+        QByteArrayView(s.Direct).sliced(check.firstBegin, check.firstEnd - check.firstBegin);
+    const char letter = conversion.back();
+    // %c shows one byte of the value and h or hh cut it: the colour is lost.
+    if (letter == 'c' || conversion.contains('h'))
+        return std::nullopt;
+    // Nothing around the conversion consumes the value, so any value formats it.
+    const QString before =
+        cp932::decode(DirectFormat(QByteArrayView(s.Direct).first(check.firstBegin), 0));
+    const QString after =
+        cp932::decode(DirectFormat(QByteArrayView(s.Direct).sliced(check.firstEnd), 0));
+    if (text.size() > before.size() + after.size() + kDirectFormatMaxField + kMaxConversionDigits)
+        return std::nullopt;
+    if (text.size() < before.size() + after.size() || !text.startsWith(before) ||
+        !text.endsWith(after))
+        return std::nullopt;
+    const QStringView printed =
+        text.sliced(before.size(), text.size() - before.size() - after.size());
+    const auto v = conversionValue(printed, letter);
+    if (!v || cp932::decode(DirectFormat(s.Direct, *v)) != text)
+        return std::nullopt;
+    return CodeValueFor(s.RGB, *v);
+}
+
+std::optional<ColorCode> ownCopy(QStringView text, const ColorSettings& s)
+{
+    return s.UseDirect ? ownDirect(text, s) : ownCode(text, s);
+}
+
+// A left-to-right scanner over the trimmed text: every step consumes or stops,
+// so the work is linear in the text.
+struct Scanner
+{
+    QStringView t;
+    qsizetype i = 0;
+
+    bool atEnd() const { return i == t.size(); }
+    bool skipBlanks()
+    {
+        const qsizetype from = i;
+        while (i < t.size() && isBlank(t[i]))
+            ++i;
+        return i > from;
+    }
+    bool take(char16_t c)
+    {
+        if (i < t.size() && t[i].toLower() == QChar(c)) {
+            ++i;
+            return true;
+        }
+        return false;
+    }
+    bool takeWord(QStringView word)
+    {
+        if (t.sliced(i).startsWith(word, Qt::CaseInsensitive)) {
+            i += word.size();
+            return true;
+        }
+        return false;
+    }
+    // One channel: one to three decimal digits, at most 255.
+    std::optional<int> channel()
+    {
+        const qsizetype from = i;
+        int v = 0;
+        while (i < t.size() && i - from < 4 && digitValue(t[i], 10) >= 0)
+            v = v * 10 + digitValue(t[i++], 10);
+        if (i == from || i - from > 3 || v > 255)
+            return std::nullopt;
+        return v;
+    }
+    // Between channels: a comma with optional blanks around it, or blanks.
+    bool separator()
+    {
+        const bool blanks = skipBlanks();
+        if (take(u',')) {
+            skipBlanks();
+            return true;
+        }
+        return blanks;
+    }
+    // An alpha value "0.5", ".5", "50%"; its zeroness is all that counts.
+    std::optional<bool> alphaIsZero()
+    {
+        bool zero = true;
+        bool digits = false;
+        while (i < t.size() && digitValue(t[i], 10) >= 0) {
+            zero = zero && t[i] == u'0';
+            digits = true;
+            ++i;
+        }
+        if (take(u'.')) {
+            while (i < t.size() && digitValue(t[i], 10) >= 0) {
+                zero = zero && t[i] == u'0';
+                digits = true;
+                ++i;
+            }
+        }
+        if (!digits)
+            return std::nullopt;
+        take(u'%');
+        return zero;
+    }
+};
+
+// Three channels with their separators; the scanner stops after the third.
+std::optional<ColorCode> channels(Scanner& s)
 {
     ColorCode c = 0;
-    for (const QString& p : parts)
-        c = (c << 8) | ColorCode(p.toUInt());
+    for (int n = 0; n < 3; ++n) {
+        if (n > 0 && !s.separator())
+            return std::nullopt;
+        const auto v = s.channel();
+        if (!v)
+            return std::nullopt;
+        c = (c << 8) | ColorCode(*v);
+    }
     return c;
 }
 
-bool channelsValid(const QStringList& parts)
+PastedColor rgbFunction(Scanner s)
 {
-    for (const QString& p : parts)
-        if (p.size() > 3 || p.toUInt() > 255)
-            return false;
-    return parts.size() == 3;
+    if (!s.takeWord(u"rgb"))
+        return kNoColor;
+    s.take(u'a');
+    if (!s.take(u'('))
+        return kNoColor;
+    s.skipBlanks();
+    const auto c = channels(s);
+    if (!c)
+        return kNoColor;
+    s.skipBlanks();
+    bool transparent = false;
+    if (s.take(u',') || s.take(u'/')) {
+        s.skipBlanks();
+        const auto zero = s.alphaIsZero();
+        if (!zero)
+            return kNoColor;
+        transparent = *zero;
+        s.skipBlanks();
+    }
+    if (!s.take(u')') || !s.atEnd())
+        return kNoColor;
+    return transparent ? kTransparent : colorOf(*c);
 }
 
-std::optional<ColorCode> commonForm(const QString& text)
+PastedColor threeNumbers(Scanner s)
 {
-    const QString t = unquoted(text).toLower();
+    const auto c = channels(s);
+    if (!c || !s.atEnd())
+        return kNoColor;
+    return colorOf(*c);
+}
 
-    static const QRegularExpression rgbFunction(
-        QStringLiteral("^rgba?\\(\\s*(\\d+)\\s*(?:,\\s*|\\s+)(\\d+)\\s*(?:,\\s*|\\s+)(\\d+)\\s*"
-                       "(?:[,/]\\s*[0-9.]+%?\\s*)?\\)$"));
-    static const QRegularExpression threeNumbers(
-        QStringLiteral("^(\\d+)\\s*(?:,\\s*|\\s+)(\\d+)\\s*(?:,\\s*|\\s+)(\\d+)$"));
-    for (const QRegularExpression* re : {&rgbFunction, &threeNumbers}) {
-        const QRegularExpressionMatch m = re->match(t);
-        if (m.hasMatch()) {
-            const QStringList parts{m.captured(1), m.captured(2), m.captured(3)};
-            if (!channelsValid(parts))
-                return std::nullopt;
-            return fromChannels(parts);
+// Hexadecimal digits after a prefix: '#' as CSS reads them, the others as 0x00RRGGBB.
+PastedColor prefixedHex(QStringView t)
+{
+    QStringView digits;
+    for (const QStringView prefix : {u"0x", u"$", u"&h"}) {
+        if (t.startsWith(prefix, Qt::CaseInsensitive)) {
+            digits = t.sliced(prefix.size());
+            if (digits.size() > 8)
+                return kNoColor;
+            const auto v = numberOf(digits, 16);
+            return v ? colorOf(*v) : kNoColor;
         }
     }
-
-    static const QRegularExpression prefixed(QStringLiteral("^(#|0x|\\$|&h)?([0-9a-f]+)$"));
-    const QRegularExpressionMatch m = prefixed.match(t);
-    if (m.hasMatch()) {
-        const QString prefix = m.captured(1);
-        const QString digits = m.captured(2);
-        if (prefix == u"#" && digits.size() == 3) {
-            QString wide;
-            for (QChar c : digits)
-                wide += QString(2, c);
-            return number(wide, 16);
-        }
-        // Bare digits only as six of them: shorter ones could be anything.
-        if (prefix.isEmpty() && digits.size() != 6)
-            return std::nullopt;
-        if (prefix == u"#" && digits.size() != 6 && digits.size() != 8)
-            return std::nullopt;
-        return number(digits, 16);
+    const bool hash = t.startsWith(u'#');
+    digits = hash ? t.sliced(1) : t;
+    if (digits.size() > 8)
+        return kNoColor;
+    for (QChar c : digits)
+        if (hexValue(c) < 0)
+            return kNoColor;
+    // Bare digits only as six of them: shorter ones could be anything.
+    if (!hash && digits.size() != 6)
+        return kNoColor;
+    auto nibble = [&](qsizetype k) { return ColorCode(hexValue(digits[k])); };
+    auto byte = [&](qsizetype k) { return (nibble(k) << 4) | nibble(k + 1); };
+    switch (digits.size()) {
+    case 3:
+    case 4: {
+        if (digits.size() == 4 && nibble(3) == 0)
+            return kTransparent;
+        return colorOf(nibble(0) * 0x110000 | nibble(1) * 0x1100 | nibble(2) * 0x11);
     }
-
-    static const QRegularExpression name(QStringLiteral("^[a-z]+$"));
-    if (name.match(t).hasMatch()) {
-        // Qt knows the SVG names; CSS added this one name since.
-        if (t == u"rebeccapurple")
-            return 0x663399;
-        const QColor c = QColor::fromString(t);
-        if (c.isValid())
-            return ColorCode(c.rgb() & 0xFFFFFF);
+    case 6:
+    case 8:
+        if (digits.size() == 8 && byte(6) == 0)
+            return kTransparent;
+        return colorOf(byte(0) << 16 | byte(2) << 8 | byte(4));
+    default:
+        return kNoColor;
     }
-    return std::nullopt;
+}
+
+// The longest CSS colour name, "lightgoldenrodyellow", has 20 letters.
+constexpr qsizetype kMaxNameLength = 20;
+
+PastedColor colorName(QStringView t)
+{
+    if (t.isEmpty() || t.size() > kMaxNameLength)
+        return kNoColor;
+    for (QChar c : t)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return kNoColor;
+    const QString name = t.toString().toLower();
+    if (name == u"transparent")
+        return kTransparent;
+    // Qt knows the SVG names; CSS added this one name since.
+    if (name == u"rebeccapurple")
+        return colorOf(0x663399);
+    const QColor c = QColor::fromString(name);
+    if (!c.isValid() || c.alpha() == 0)
+        return kNoColor;
+    return colorOf(ColorCode(c.rgb() & 0xFFFFFF));
+}
+
+PastedColor commonForm(QStringView text)
+{
+    QStringView t = text;
+    if (const QStringView q = withoutQuotes(t, u'"'); q.size() != t.size())
+        t = q.trimmed();
+    else
+        t = withoutQuotes(t, u'\'').trimmed();
+    if (t.isEmpty())
+        return kNoColor;
+
+    if (const PastedColor c = rgbFunction(Scanner{t}); c.kind != PastedColor::Kind::NoColor)
+        return c;
+    if (const PastedColor c = threeNumbers(Scanner{t}); c.kind != PastedColor::Kind::NoColor)
+        return c;
+    if (const PastedColor c = prefixedHex(t); c.kind != PastedColor::Kind::NoColor)
+        return c;
+    return colorName(t);
 }
 
 } // namespace
 
-std::optional<ColorCode> ParseColorText(const QString& text, const ColorSettings& settings)
+PastedColor ReadPastedColor(QStringView text, const ColorSettings& settings)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    if (const auto own = ownCode(t, settings))
-        return own;
-    return commonForm(t);
+    if (const auto own = ownCopy(text, settings))
+        return colorOf(*own);
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.size() != text.size()) {
+        if (const auto own = ownCopy(trimmed, settings))
+            return colorOf(*own);
+    }
+    if (trimmed.size() > kMaxColorTextLength)
+        return kNoColor;
+    return commonForm(trimmed);
 }

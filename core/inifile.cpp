@@ -403,7 +403,11 @@ void IniFile::writeFailed() const
 
 std::optional<int> ParseIniInteger(QByteArrayView text)
 {
-    QByteArrayView s = trimmed(text);
+    // Only leading blanks are skipped: quotes may keep a blank after the digits,
+    // and a number followed by anything is no number.
+    QByteArrayView s = text;
+    while (!s.isEmpty() && isBlank(s.front()))
+        s = s.sliced(1);
     bool negative = false;
     if (!s.isEmpty() && (s[0] == '+' || s[0] == '-')) {
         negative = s[0] == '-';

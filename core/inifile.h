@@ -75,6 +75,6 @@ private:
 // double-byte character.
 inline constexpr qsizetype kIniMaxValueBytes = 2047;
 
-// Integer text as the settings are read: optional sign, then decimal digits or
-// hexadecimal after "$", "0x" or "0X"; nullopt for anything else.
+// Integer text as the settings are read: optional leading blanks, optional sign, then
+// decimal digits or hexadecimal after "$", "0x" or "0X"; nullopt for anything else.
 std::optional<int> ParseIniInteger(QByteArrayView text);

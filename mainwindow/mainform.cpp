@@ -24,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QBitmap>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -819,16 +818,34 @@ void TMainForm::SwapColorsClick()
 
 void TMainForm::PasteColorClick()
 {
-    const QString text = QGuiApplication::clipboard()->text();
-    const auto color = ParseColorText(text, settings());
-    if (!color) {
-        ShowMessageBox(QStringLiteral("クリップボードの内容はカラーコードとして読めません。\n"
-                                      "例: #12ABEF、rgb(18, 171, 239)、red"),
-                       QStringLiteral("貼り付けエラー"), MessageBoxStyle::Warning);
-        return;
-    }
-    SetSliders(*color);
-    RecalcColor(false);
+    // The window goes on painting while the clipboard's owner is asked; a second
+    // paste meanwhile is dropped.
+    platform::Platform::instance().readClipboardText(this, [this](
+                                                               const platform::ClipboardText& t) {
+        using Outcome = platform::ClipboardText::Outcome;
+        const QString caption = QStringLiteral("貼り付けエラー");
+        if (t.outcome == Outcome::NoAnswer) {
+            ShowMessageBox(QStringLiteral("クリップボードを持つプログラムが応答しません。\n"
+                                          "しばらくしてから、もう一度貼り付けてください。"),
+                           caption, MessageBoxStyle::Warning);
+            return;
+        }
+        const PastedColor color =
+            t.outcome == Outcome::Text ? ReadPastedColor(t.text, settings()) : PastedColor{};
+        if (color.kind == PastedColor::Kind::Transparent) {
+            ShowMessageBox(QStringLiteral("クリップボードの色は透明で、取り込める色がありません。"),
+                           caption, MessageBoxStyle::Warning);
+            return;
+        }
+        if (color.kind == PastedColor::Kind::NoColor) {
+            ShowMessageBox(QStringLiteral("クリップボードの内容はカラーコードとして読めません。\n"
+                                          "例: #12ABEF、rgb(18, 171, 239)、red"),
+                           caption, MessageBoxStyle::Warning);
+            return;
+        }
+        SetSliders(color.color);
+        RecalcColor(false);
+    });
 }
 
 void TMainForm::pmAboutClick()

@@ -246,10 +246,11 @@ void TCaptureForm::followCursor(QPointF position)
     const QPoint pixel = pixelUnderCursor(position);
     QString text;
     if (m_snapshot.rect().contains(pixel)) {
-        // The code without the label's "&&": what a copy of this colour would give.
-        text = FormatCodeText(m_settings, m_prefixText,
-                              ToColorCode(ToPlatformColor(m_snapshot.pixel(pixel))))
-                   .CodeText;
+        // The code as the board's label would show it after the pick: short enough
+        // for the loupe whatever the direct format makes of the copy.
+        text = CaptionAsDrawn(FormatCodeText(m_settings, m_prefixText,
+                                             ToColorCode(ToPlatformColor(m_snapshot.pixel(pixel))))
+                                  .DisplayText);
     }
     const QRect before = m_loupe->rect();
     if (!m_loupe->follow(pixel, text))

@@ -8,8 +8,9 @@
 
 // The magnifier beside the cursor on the picker's snapshot: the pixels around one
 // pixel, enlarged without smoothing, on a grid, the centre pixel framed, and below
-// them that pixel's code text. Everything here is in device pixels of the snapshot,
-// the screen's own pixels, so that one cell is one screen pixel however Qt scales.
+// them a text, that pixel's code as the board's label shows it. Everything here is
+// in device pixels of the snapshot, the screen's own pixels, so that one cell is one
+// screen pixel however Qt scales.
 //
 // It only shows a pixel; which pixel a click picks is not its business.
 class Loupe

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class QObject;
 class QWindow;
 
 namespace platform {
@@ -16,9 +17,40 @@ struct TopLevelWindow
 {
     quint64 id = 0;
     qint64 pid = 0; // 0 when the window carries no process id
+    // The title's start: a longer one is cut after kTitleBytesRead bytes.
     QString title;
+    // The class part of WM_CLASS; empty when there is none, or when the bound of
+    // kClassBytesRead bytes cut it, as a cut class cannot be told.
     QString className;
 };
+
+// What the walk reads of each window, so that its memory stays bounded however many
+// windows with however long titles there are. The instance check compares the first
+// 109 bytes of a title, which in UTF-8 may take three times as many bytes as in CP932;
+// WM_CLASS puts the instance name, of any length, before the class.
+inline constexpr int kTitleBytesRead = 328; // three times 109, in whole 32-bit units
+inline constexpr int kClassBytesRead = 1024;
+
+// The clipboard's text as the board's paste reads it.
+struct ClipboardText
+{
+    enum class Outcome
+    {
+        Text,     // text holds it
+        NoText,   // nothing on the clipboard, or nothing that is text
+        TooLong,  // more than kMaxClipboardTextBytes: no colour code is that long
+        NoAnswer, // the clipboard's owner did not answer within kClipboardAnswerMs
+    };
+    Outcome outcome = Outcome::NoText;
+    QString text;
+};
+
+// A paste waits this long for the clipboard's owner, then gives up: an owner that
+// hangs must not keep the user waiting, and a working one answers in milliseconds.
+inline constexpr int kClipboardAnswerMs = 1000;
+// A paste takes at most this much of the clipboard's text, in bytes as the owner sends
+// them: room for any colour code or direct-format output with blanks around it.
+inline constexpr qsizetype kMaxClipboardTextBytes = 64 * 1024;
 
 // What the program needs from the desktop beyond Qt. One implementation per
 // backend, chosen once at start-up; tests install their own through setInstance().
@@ -55,6 +87,12 @@ public:
 
     // Opens a file with the desktop's own opener, never through a shell.
     virtual bool openFile(const QString& path) = 0;
+
+    // Reads the clipboard's text without blocking the event loop: done runs once, later,
+    // from the event loop, within kClipboardAnswerMs, and never once context is gone.
+    // Returns false, and never runs done, while an earlier read is still waiting.
+    using ClipboardDone = std::function<void(const ClipboardText&)>;
+    virtual bool readClipboardText(QObject* context, ClipboardDone done) = 0;
 
     // The backend in use. Chosen from the Qt platform plugin on first use, which must
     // come after the application object has been made.

@@ -80,6 +80,10 @@ echo "== the settings file at start-up and close, beside the program"
 sh tests/xvfb-test.sh 1280x1024x24 "$xbench" settings "$build/ozmel" 5
 
 echo
+echo "== start-up among 4000 unmapped windows of another client, each titled 64 KiB"
+sh tests/xvfb-test.sh 1280x1024x24 "$xbench" windows "$build/ozmel" 4000
+
+echo
 echo "== ten picks, screen 1280x1024"
 sh tests/xvfb-test.sh 1280x1024x24 "$xbench" pick "$build/ozmel" 10
 

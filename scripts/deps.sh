@@ -17,6 +17,8 @@ package)
 test)
     packages="$packages $package_packages xvfb xauth xdotool xclip openbox wmctrl groff-base x11-utils imagemagick libbenchmark-dev desktop-file-utils appstream cinnamon-settings-daemon
         clang libclang-rt-dev"
+    # Qt's Wayland platform: the start without a compositor is tested with it.
+    packages="$packages qt6-wayland"
     ;;
 esac
 

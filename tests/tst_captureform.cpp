@@ -419,8 +419,8 @@ private Q_SLOTS:
     void pickThroughMainWindow();
     void loupeShowsPixelThatIsPicked_data();
     void loupeShowsPixelThatIsPicked();
-    void loupeTextIsTheCodeOfTheCopy_data();
-    void loupeTextIsTheCodeOfTheCopy();
+    void loupeTextIsTheBoardsCode_data();
+    void loupeTextIsTheBoardsCode();
     void keysMoveCursorByDevicePixelsThenPick_data();
     void keysMoveCursorByDevicePixelsThenPick();
     void loupeStaysOnScreenBesideCursor_data();
@@ -871,27 +871,32 @@ void TestCaptureForm::loupeShowsPixelThatIsPicked()
     QCOMPARE(picker.PickedColor, platformColour(centre));
 }
 
-void TestCaptureForm::loupeTextIsTheCodeOfTheCopy_data()
+void TestCaptureForm::loupeTextIsTheBoardsCode_data()
 {
     QTest::addColumn<int>("prefix");
     QTest::addColumn<bool>("quote");
     QTest::addColumn<int>("order");
     QTest::addColumn<bool>("hexadecimal");
+    QTest::addColumn<bool>("direct");
     QTest::addColumn<QString>("text");
-    QTest::newRow("# RGB") << 1 << false << 0 << true << "#12ABEF";
-    QTest::newRow("BGR") << 1 << false << 1 << true << "#EFAB12";
-    // The main window's label doubles the "&" of this one; a copy does not.
-    QTest::newRow("&H, no mnemonic doubling") << 3 << false << 0 << true << "&H12ABEF";
-    QTest::newRow("quoted") << 2 << true << 0 << true << "\"0x12ABEF\"";
-    QTest::newRow("decimal") << 1 << false << 0 << false << "1223663";
+    QTest::newRow("# RGB") << 1 << false << 0 << true << false << "#12ABEF";
+    QTest::newRow("BGR") << 1 << false << 1 << true << false << "#EFAB12";
+    // The label is given "&&H" and draws "&H".
+    QTest::newRow("&H as the label draws it") << 3 << false << 0 << true << false << "&H12ABEF";
+    QTest::newRow("quotes are the copy's, not the label's")
+        << 2 << true << 0 << true << false << "0x12ABEF";
+    QTest::newRow("decimal") << 1 << false << 0 << false << false << "1223663";
+    // The copy would be the direct format's output; the label keeps the code.
+    QTest::newRow("direct format") << 1 << true << 1 << true << true << "#EFAB12";
 }
 
-void TestCaptureForm::loupeTextIsTheCodeOfTheCopy()
+void TestCaptureForm::loupeTextIsTheBoardsCode()
 {
     QFETCH(int, prefix);
     QFETCH(bool, quote);
     QFETCH(int, order);
     QFETCH(bool, hexadecimal);
+    QFETCH(bool, direct);
     FakePlatform* desktop = installFakeDesktop();
     desktop->cursor = {7, 3};
     desktop->screen->setPixel(desktop->cursor, qRgb(0x12, 0xAB, 0xEF));
@@ -900,6 +905,7 @@ void TestCaptureForm::loupeTextIsTheCodeOfTheCopy()
     settings.Quote = quote;
     settings.RGB = order;
     settings.Mode = hexadecimal;
+    settings.UseDirect = direct;
 
     TCaptureForm picker(settings);
     picker.show();

@@ -7,6 +7,7 @@
 // with a real manager and read the clipboard after the process is gone.
 
 #include "platform.h"
+#include "programtest.h"
 #include "xcbtest.h"
 
 #include <QApplication>
@@ -53,23 +54,6 @@ QString clipboardText()
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
-bool xdotool(const QStringList& args)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
-}
-
-std::optional<platform::TopLevelWindow>
-findWindow(const std::function<bool(const platform::TopLevelWindow&)>& match)
-{
-    std::optional<platform::TopLevelWindow> found;
-    platform::Platform::instance().enumWindows([&](const platform::TopLevelWindow& w) {
-        if (match(w))
-            found = w;
-        return !found;
-    });
-    return found;
-}
-
 } // namespace
 
 class TestClipboardX11 : public QObject
@@ -85,7 +69,6 @@ private Q_SLOTS:
 
 private:
     void startManager();
-    void stopProcess(std::unique_ptr<QProcess>& process);
 
     QTemporaryDir m_dir;
     QString m_managerPath;
@@ -121,20 +104,6 @@ void TestClipboardX11::cleanup()
     stopProcess(m_manager);
     QTRY_COMPARE_WITH_TIMEOUT(selectionOwner("CLIPBOARD"), xcb_window_t(XCB_NONE), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(selectionOwner("CLIPBOARD_MANAGER"), xcb_window_t(XCB_NONE), 10000);
-}
-
-void TestClipboardX11::stopProcess(std::unique_ptr<QProcess>& process)
-{
-    if (!process)
-        return;
-    if (process->state() != QProcess::NotRunning) {
-        process->terminate();
-        if (!process->waitForFinished(5000)) {
-            process->kill();
-            process->waitForFinished();
-        }
-    }
-    process.reset();
 }
 
 void TestClipboardX11::startManager()

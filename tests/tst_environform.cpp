@@ -100,6 +100,8 @@ private Q_SLOTS:
     void pasteByteLimit_data();
     void pasteByteLimit();
     void refusedKeyKeepsUndo();
+    void keyOverSelection_data();
+    void keyOverSelection();
     void storedTextOverLimitShownWhole();
 
     void labelClicksFocusTheirEdits();
@@ -736,6 +738,63 @@ void TestEnvironForm::refusedKeyKeepsUndo()
     QVERIFY(e.isUndoAvailable());
     e.undo();
     QVERIFY(e.text().size() < 2);
+}
+
+void TestEnvironForm::keyOverSelection_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result"); // the text as the original when refused
+
+    QTest::newRow("full-width that does not fit is refused") << 10 << "abcdefghij" << 9 << 1 << "あ"
+                                                             << "abcdefghij";
+    QTest::newRow("character CP932 lacks is refused") << 0 << "abc" << 1 << 1 << "é"
+                                                      << "abc";
+    QTest::newRow("half-width replaces the selection") << 10 << "abcdefghij" << 9 << 1 << "k"
+                                                       << "abcdefghik";
+    QTest::newRow("full-width fits over two selected") << 10 << "abcdefghij" << 8 << 2 << "あ"
+                                                       << "abcdefghあ";
+}
+
+// A refused key or commit leaves text and selection as they were; an accepted one can
+// be undone.
+void TestEnvironForm::keyOverSelection()
+{
+    QFETCH(int, limit);
+    QFETCH(QString, text);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+
+    // Typed as a key, and committed at once by an input method.
+    for (const bool committed : {false, true}) {
+        Cp932LineEdit e;
+        e.setMaxBytes(limit);
+        e.setBytes(sjis(text));
+        e.setSelection(selStart, selLength);
+        const QString selected = e.selectedText();
+        if (committed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(typed);
+            QApplication::sendEvent(&e, &commit);
+        } else {
+            typeText(&e, typed);
+        }
+        QCOMPARE(e.text(), result);
+        if (result == text) {
+            QCOMPARE(e.selectedText(), selected);
+            QCOMPARE(e.selectionStart(), selStart);
+            QVERIFY(!e.isUndoAvailable());
+        } else {
+            QVERIFY(e.isUndoAvailable());
+            e.undo();
+            QCOMPARE(e.text(), text);
+        }
+    }
 }
 
 void TestEnvironForm::storedTextOverLimitShownWhole()

@@ -151,6 +151,8 @@ void TestIniFile::readInteger_data()
     QTest::newRow("hex overflow") << QByteArray("$100000000") << 42;
     QTest::newRow("word") << QByteArray("yes") << 42;
     QTest::newRow("inner blank") << QByteArray("1 2") << 42;
+    QTest::newRow("quoted blank before the number") << QByteArray("\" 7\"") << 7;
+    QTest::newRow("quoted blank after the number") << QByteArray("\"7 \"") << 42;
     QTest::newRow("full-width digits") << QByteArray("\x82\x50\x82\x51") << 42;
 }
 

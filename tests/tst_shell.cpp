@@ -391,24 +391,38 @@ void TestShell::swapExchangesColours()
 
 void TestShell::pasteReadsClipboard_data()
 {
+    QTest::addColumn<int>("outcome"); // what the desktop's clipboard gives
     QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<QString>("code"); // empty: refused with a warning
-    QTest::newRow("css rgb") << "rgb(18, 171, 239)"
-                             << "#12ABEF";
-    QTest::newRow("own code") << "#0A0B0C"
-                              << "#0A0B0C";
-    QTest::newRow("name") << "navy"
-                          << "#000080";
-    QTest::newRow("no colour") << "hello"
-                               << "";
-    QTest::newRow("empty") << ""
-                           << "";
+    QTest::addColumn<QString>("code");    // empty: refused with a warning
+    QTest::addColumn<QString>("warning"); // how the warning begins
+    const int text = int(platform::ClipboardText::Outcome::Text);
+    const QString noColour = QStringLiteral("クリップボードの内容はカラーコードとして読めません。");
+    QTest::newRow("css rgb") << text << "rgb(18, 171, 239)"
+                             << "#12ABEF" << QString();
+    QTest::newRow("own code") << text << "#0A0B0C"
+                              << "#0A0B0C" << QString();
+    QTest::newRow("name") << text << "navy"
+                          << "#000080" << QString();
+    QTest::newRow("no colour") << text << "hello"
+                               << "" << noColour;
+    QTest::newRow("empty") << int(platform::ClipboardText::Outcome::NoText) << ""
+                           << "" << noColour;
+    QTest::newRow("more than a paste takes") << int(platform::ClipboardText::Outcome::TooLong) << ""
+                                             << "" << noColour;
+    // A hung owner is no reason to call the text no colour.
+    QTest::newRow("owner does not answer")
+        << int(platform::ClipboardText::Outcome::NoAnswer) << ""
+        << "" << QStringLiteral("クリップボードを持つプログラムが応答しません。");
+    QTest::newRow("transparent") << text << "transparent"
+                                 << "" << QStringLiteral("クリップボードの色は透明で");
 }
 
 void TestShell::pasteReadsClipboard()
 {
+    QFETCH(int, outcome);
     QFETCH(QString, clipboard);
     QFETCH(QString, code);
+    QFETCH(QString, warning);
     QList<QString> warnings;
     SetMessageBoxHook([&](const QString& text, const QString& caption, MessageBoxStyle style) {
         warnings.append(caption + QLatin1Char('|') + text);
@@ -417,17 +431,18 @@ void TestShell::pasteReadsClipboard()
     auto form = newForm();
     form->SetSliders(0x445566);
     form->RecalcColor(false);
-    QGuiApplication::clipboard()->setText(clipboard);
+    m_desk->clipboard = {platform::ClipboardText::Outcome(outcome), clipboard};
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_V, Qt::ControlModifier);
     if (code.isEmpty()) {
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY(warnings[0].startsWith(QStringLiteral("貼り付けエラー|")));
+        QTRY_COMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].startsWith(QStringLiteral("貼り付けエラー|") + warning),
+                 qPrintable(warnings[0]));
         QCOMPARE(control<AccelLabel>(*form, "lbl_Data")->caption(), QStringLiteral("#445566"));
     } else {
+        QTRY_COMPARE(control<AccelLabel>(*form, "lbl_Data")->caption(), code);
         QVERIFY(warnings.isEmpty());
-        QCOMPARE(control<AccelLabel>(*form, "lbl_Data")->caption(), code);
     }
 }
 

@@ -199,6 +199,7 @@ private Q_SLOTS:
     void enumWindows_findsNeverShownQtWindow();
     void enumWindows_stopsWhenVisitorDeclines();
     void visitWindows_vanishedWindowEndsWalk();
+    void enumWindows_manyWindowsWithLongTitles();
     void grabPrimaryScreen_givesPaintedPixels();
     void cursorDevicePixel_followsPointer_data();
     void cursorDevicePixel_followsPointer();
@@ -279,6 +280,35 @@ void TestX11Platform::enumWindows_findsClientWindows_data()
     QTest::newRow("two levels inside class-less frames")
         << true << 2 << ozmelClass << QByteArray("Ozmel") << QByteArray() << QByteArray()
         << qint64(9) << true << QStringLiteral("Ozmel") << QStringLiteral("TMainForm") << qint64(9);
+    // What the walk reads is bounded; the instance check needs only the start.
+    const QByteArray longTitle = "Ozmel" + QByteArray(64 * 1024, ' ');
+    QTest::newRow("long UTF-8 title cut at the bound")
+        << false << 0 << ozmelClass << longTitle << QByteArray() << QByteArray() << qint64(3)
+        << true << QString(longTitle.left(platform::kTitleBytesRead)) << QStringLiteral("TMainForm")
+        << qint64(3);
+    QTest::newRow("long Latin-1 title cut at the bound")
+        << false << 0 << ozmelClass << QByteArray() << QByteArray(64 * 1024, '\xe9')
+        << QByteArray("STRING") << qint64(3) << true << QString(platform::kTitleBytesRead, u'é')
+        << QStringLiteral("TMainForm") << qint64(3);
+    const auto withInstance = [](qsizetype instanceBytes, const QByteArray& rest) -> QByteArray {
+        return QByteArray(instanceBytes, 'i') + '\0' + rest;
+    };
+    QTest::newRow("long instance name, class within the bound")
+        << false << 0 << withInstance(900, QByteArray("TMainForm\0", 10)) << QByteArray("Ozmel")
+        << QByteArray() << QByteArray() << qint64(3) << true << QStringLiteral("Ozmel")
+        << QStringLiteral("TMainForm") << qint64(3);
+    QTest::newRow("class ending with the bound")
+        << false << 0 << withInstance(platform::kClassBytesRead - 11, QByteArray("TMainForm\0", 10))
+        << QByteArray("Ozmel") << QByteArray() << QByteArray() << qint64(3) << true
+        << QStringLiteral("Ozmel") << QStringLiteral("TMainForm") << qint64(3);
+    QTest::newRow("class cut by the bound is none")
+        << false << 0 << withInstance(platform::kClassBytesRead - 6, QByteArray("TMainForm\0", 10))
+        << QByteArray("Ozmel") << QByteArray() << QByteArray() << qint64(3) << true
+        << QStringLiteral("Ozmel") << QString() << qint64(3);
+    QTest::newRow("instance name beyond the bound, class unseen")
+        << false << 0 << withInstance(4000, QByteArray("TMainForm\0", 10)) << QByteArray("Ozmel")
+        << QByteArray() << QByteArray() << qint64(3) << true << QStringLiteral("Ozmel") << QString()
+        << qint64(3);
     QTest::newRow("without WM_CLASS no client")
         << false << 0 << QByteArray() << QByteArray("Ozmel") << QByteArray("Ozmel")
         << QByteArray("STRING") << qint64(1) << false << QString() << QString() << qint64(0);
@@ -387,6 +417,60 @@ void TestX11Platform::visitWindows_vanishedWindowEndsWalk()
     const QList<TopLevelWindow> after = allWindows();
     QCOMPARE(visitsOf(after, windows[2]), 1);
     QCOMPARE(visitsOf(after, windows[1]), 0);
+}
+
+// More windows than the walk asks about at once, each with a title far beyond what it
+// reads: every one is visited in order with the start of its title, and a walk that
+// stops among them leaves nothing behind for the next.
+void TestX11Platform::enumWindows_manyWindowsWithLongTitles()
+{
+    constexpr int kWindows = 1000;
+    OtherClient other;
+    std::vector<xcb_window_t> windows;
+    for (int i = 0; i < kWindows; ++i) {
+        windows.push_back(other.createWindow());
+        const QByteArray number = QByteArray::number(i);
+        other.setText(windows.back(), "WM_CLASS", "STRING",
+                      "w" + number + '\0' + "C" + number + '\0');
+        other.setText(windows.back(), "_NET_WM_NAME", "UTF8_STRING",
+                      number + ' ' + QByteArray(64 * 1024 - number.size() - 1, 'x'));
+        other.setCardinal(windows.back(), "_NET_WM_PID", uint32_t(100000 + i));
+        if (i % 100 == 0)
+            other.sync();
+    }
+    other.sync();
+
+    bool complete = false;
+    const QList<TopLevelWindow> all = allWindows(&complete);
+    QVERIFY(complete);
+    QList<quint64> order;
+    for (int i = 0; i < kWindows; ++i) {
+        const TopLevelWindow* w = find(all, windows[i]);
+        QVERIFY(w);
+        const QByteArray number = QByteArray::number(i);
+        QCOMPARE(w->className, QString("C" + number));
+        QCOMPARE(w->pid, 100000 + i);
+        QCOMPARE(w->title.toUtf8().size(), platform::kTitleBytesRead);
+        QVERIFY(w->title.startsWith(QString(number + ' ')));
+        order.append(w->id);
+    }
+    // The root's children come in stacking order, and so does the walk.
+    QVERIFY(std::ranges::is_sorted(order, {}, [&](quint64 id) {
+        return std::ranges::find(all, id, &TopLevelWindow::id) - all.begin();
+    }));
+
+    int visits = 0;
+    QVERIFY(Platform::instance().enumWindows([&](const TopLevelWindow& w) {
+        ++visits;
+        return w.id != windows[kWindows / 2];
+    }));
+    QVERIFY(visits > kWindows / 2);
+    QVERIFY(visits < int(all.size()));
+    const QList<TopLevelWindow> again = allWindows(&complete);
+    QVERIFY(complete);
+    QCOMPARE(again.size(), all.size());
+    QCOMPARE(find(again, windows.back())->className,
+             QString("C" + QByteArray::number(kWindows - 1)));
 }
 
 void TestX11Platform::grabPrimaryScreen_givesPaintedPixels()

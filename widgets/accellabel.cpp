@@ -1,5 +1,7 @@
 #include "accellabel.h"
 
+#include "codetext.h"
+
 #include <QPainter>
 
 AccelLabel::AccelLabel(QWidget* parent) : QWidget(parent)
@@ -18,16 +20,7 @@ void AccelLabel::setCaption(const QString& caption)
 
 QString AccelLabel::shownText() const
 {
-    QString shown;
-    shown.reserve(m_caption.size());
-    for (qsizetype i = 0; i < m_caption.size(); ++i) {
-        if (m_caption[i] == QLatin1Char('&')) {
-            if (++i >= m_caption.size())
-                break;
-        }
-        shown += m_caption[i];
-    }
-    return shown;
+    return CaptionAsDrawn(m_caption);
 }
 
 void AccelLabel::setTextColor(const QColor& color)

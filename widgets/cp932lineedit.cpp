@@ -160,17 +160,38 @@ void Cp932LineEdit::setBytes(const QByteArray& bytes)
     m_loading = false;
 }
 
+bool Cp932LineEdit::enterTyped(const QString& typed)
+{
+    const QString t = text();
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int end = hasSelectedText() ? selectionEnd() : cursorPosition();
+    const QString kept = admissible(t.left(start), typed, t.mid(end));
+    if (kept == typed)
+        return false;
+    if (!kept.isEmpty())
+        insert(kept);
+    return true;
+}
+
 void Cp932LineEdit::keyPressEvent(QKeyEvent* event)
 {
-    // A typed character that does not fit is refused before QLineEdit takes it,
-    // which keeps its undo history; the validator would have to reset it.
-    if (isTypedText(event) && !isReadOnly() && !hasSelectedText()) {
-        const QString t = text();
-        const int c = cursorPosition();
-        if (admissible(t.left(c), event->text(), t.mid(c)).isEmpty()) {
-            event->accept();
-            return;
-        }
+    if (isTypedText(event) && !isReadOnly() && enterTyped(event->text())) {
+        event->accept();
+        return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void Cp932LineEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    // A text committed at once, with nothing being composed, is typed like a key's.
+    // While a composition runs, QLineEdit has already taken the selection away.
+    const bool wasComposing = m_composing;
+    m_composing = !event->preeditString().isEmpty();
+    if (!wasComposing && !m_composing && event->replacementLength() == 0 &&
+        !event->commitString().isEmpty() && !isReadOnly() && enterTyped(event->commitString())) {
+        event->accept();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
 }

@@ -35,8 +35,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // A typed character or a committed text is decided before QLineEdit takes it: a
+    // refused one leaves the text and the selection as they were, and a cut one goes
+    // in through insert(). Either way the undo history stays, which the validator,
+    // seeing only the result, would have to reset. False when all of it fits, for
+    // QLineEdit to take as usual.
+    bool enterTyped(const QString& typed);
+
     class EntryValidator;
 
     int m_maxBytes = 0;
@@ -46,4 +54,5 @@ private:
     QByteArray m_loadedBytes;
     QString m_loadedText;
     bool m_loading = false;
+    bool m_composing = false; // an input method's composition is under way
 };

@@ -1,9 +1,11 @@
 #include "nullplatform.h"
 
+#include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -48,6 +50,30 @@ std::optional<QImage> NullPlatform::grabPrimaryScreen()
 bool NullPlatform::openFile(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool NullPlatform::readClipboardText(QObject* context, ClipboardDone done)
+{
+    if (m_pendingRead)
+        return false;
+    // Qt's own clipboard has no bound in time or length here; the answer still comes
+    // from the event loop, as with the other backends.
+    auto* pending = new QObject(context);
+    m_pendingRead = pending;
+    QTimer::singleShot(0, pending, [this, pending, done = std::move(done)] {
+        m_pendingRead = nullptr;
+        pending->deleteLater();
+        ClipboardText result;
+        result.text = QGuiApplication::clipboard()->text();
+        if (result.text.isEmpty())
+            result.outcome = ClipboardText::Outcome::NoText;
+        else if (result.text.toUtf8().size() > kMaxClipboardTextBytes)
+            result = {ClipboardText::Outcome::TooLong, {}};
+        else
+            result.outcome = ClipboardText::Outcome::Text;
+        done(result);
+    });
+    return true;
 }
 
 } // namespace platform

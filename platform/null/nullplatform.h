@@ -2,6 +2,8 @@
 
 #include "platform.h"
 
+#include <QPointer>
+
 namespace platform {
 
 // The backend for displays the program cannot look into (offscreen, Wayland): no other
@@ -17,6 +19,10 @@ public:
     void setTopmost(QWindow* window, bool on) override;
     std::optional<QImage> grabPrimaryScreen() override;
     bool openFile(const QString& path) override;
+    bool readClipboardText(QObject* context, ClipboardDone done) override;
+
+private:
+    QPointer<QObject> m_pendingRead;
 };
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <type_traits>
 
 namespace platform {
@@ -30,8 +31,13 @@ auto waitFor(ReplyFunction replyFunction, xcb_connection_t* connection, Cookie c
     return Reply<std::remove_pointer_t<decltype(reply)>>(reply, &free);
 }
 
-// In 32-bit units: far more than any title or class, and a bound against a hostile one.
+// In 32-bit units: far more than any list of window states, and a bound against a
+// hostile one.
 constexpr uint32_t kMaxPropertyLength = 16384;
+
+// Windows whose requests are out at once: one round trip for many of them, while the
+// replies waiting in the connection stay a few hundred kilobytes at the most.
+constexpr size_t kWindowsInFlight = 64;
 
 // A reparenting window manager puts a client one or two levels below its frame.
 constexpr int kMaxFrameDepth = 3;
@@ -72,16 +78,39 @@ std::span<const uint32_t> cardinalsOf(const xcb_get_property_reply_t& property)
 }
 
 // WM_CLASS holds the instance name and then the class name, each ended by a zero byte.
-QString classPart(const QByteArray& wmClass)
+// A class without its end, where the read's bound cut the property, is none.
+QString classPart(const xcb_get_property_reply_t& wmClass)
 {
-    const qsizetype instanceEnd = wmClass.indexOf('\0');
+    const QByteArray bytes = bytesOf(wmClass);
+    const qsizetype instanceEnd = bytes.indexOf('\0');
     if (instanceEnd < 0)
         return {};
-    QByteArray className = wmClass.mid(instanceEnd + 1);
+    QByteArray className = bytes.mid(instanceEnd + 1);
     const qsizetype classEnd = className.indexOf('\0');
     if (classEnd >= 0)
         className.truncate(classEnd);
+    else if (wmClass.bytes_after > 0)
+        return {};
     return QString::fromLatin1(className);
+}
+
+// Sends send(window) for a batch of windows at a time and hands each reply's cookie
+// to take, in order.
+template <typename Send, typename Take>
+void inBatches(std::span<const xcb_window_t> windows, Send send, Take take)
+{
+    using Cookie = decltype(send(xcb_window_t()));
+    std::vector<Cookie> cookies;
+    cookies.reserve(std::min(windows.size(), kWindowsInFlight));
+    for (size_t begin = 0; begin < windows.size(); begin += kWindowsInFlight) {
+        const auto batch =
+            windows.subspan(begin, std::min(kWindowsInFlight, windows.size() - begin));
+        cookies.clear();
+        for (const xcb_window_t window : batch)
+            cookies.push_back(send(window));
+        for (size_t i = 0; i < batch.size(); ++i)
+            take(batch[i], cookies[i]);
+    }
 }
 
 xcb_window_t rootOfDisplayScreen(xcb_connection_t* connection)
@@ -134,7 +163,11 @@ X11Platform::X11Platform(xcb_connection_t* connection)
 
 bool X11Platform::enumWindows(const WindowVisitor& visit)
 {
-    return visitWindows(clientWindows(), visit);
+    const bool whole = visitWindows(clientWindows(), visit);
+    // The replies were many small blocks, freed by now; hand the pages back instead of
+    // keeping them in the heap for the rest of the run.
+    malloc_trim(0);
+    return whole;
 }
 
 std::vector<xcb_window_t> X11Platform::clientWindows()
@@ -142,18 +175,18 @@ std::vector<xcb_window_t> X11Platform::clientWindows()
     std::vector<xcb_window_t> clients;
     std::vector<xcb_window_t> level = childrenOf(std::span(&m_root, 1));
     for (int depth = 0; !level.empty(); ++depth) {
-        std::vector<xcb_get_property_cookie_t> cookies;
-        cookies.reserve(level.size());
-        for (const xcb_window_t window : level)
-            cookies.push_back(requestProperty(m_connection, window, XCB_ATOM_WM_CLASS, 0));
         std::vector<xcb_window_t> containers;
-        for (size_t i = 0; i < level.size(); ++i) {
-            const auto wmClass = waitFor(xcb_get_property_reply, m_connection, cookies[i]);
-            // A window destroyed since the tree was read is no longer one of the display's.
-            if (!wmClass)
-                continue;
-            (carries(*wmClass) ? clients : containers).push_back(level[i]);
-        }
+        inBatches(
+            level,
+            [this](xcb_window_t window) {
+                return requestProperty(m_connection, window, XCB_ATOM_WM_CLASS, 0);
+            },
+            [&](xcb_window_t window, xcb_get_property_cookie_t cookie) {
+                const auto wmClass = waitFor(xcb_get_property_reply, m_connection, cookie);
+                // A window destroyed since the tree was read is no longer one of the display's.
+                if (wmClass)
+                    (carries(*wmClass) ? clients : containers).push_back(window);
+            });
         if (depth == kMaxFrameDepth)
             break;
         level = childrenOf(containers);
@@ -163,67 +196,73 @@ std::vector<xcb_window_t> X11Platform::clientWindows()
 
 std::vector<xcb_window_t> X11Platform::childrenOf(std::span<const xcb_window_t> parents)
 {
-    std::vector<xcb_query_tree_cookie_t> cookies;
-    cookies.reserve(parents.size());
-    for (const xcb_window_t parent : parents)
-        cookies.push_back(xcb_query_tree(m_connection, parent));
     std::vector<xcb_window_t> children;
-    for (const auto& cookie : cookies) {
-        const auto tree = waitFor(xcb_query_tree_reply, m_connection, cookie);
-        if (!tree)
-            continue;
-        const xcb_window_t* first = xcb_query_tree_children(tree.get());
-        children.insert(children.end(), first, first + xcb_query_tree_children_length(tree.get()));
-    }
+    inBatches(
+        parents, [this](xcb_window_t parent) { return xcb_query_tree(m_connection, parent); },
+        [&](xcb_window_t, xcb_query_tree_cookie_t cookie) {
+            const auto tree = waitFor(xcb_query_tree_reply, m_connection, cookie);
+            if (!tree)
+                return;
+            const xcb_window_t* first = xcb_query_tree_children(tree.get());
+            children.insert(children.end(), first,
+                            first + xcb_query_tree_children_length(tree.get()));
+        });
     return children;
 }
 
 bool X11Platform::visitWindows(std::span<const xcb_window_t> windows, const WindowVisitor& visit)
 {
-    // All requests go out before the first reply is awaited: one round trip for the lot.
+    constexpr uint32_t titleUnits = kTitleBytesRead / 4;
+    constexpr uint32_t classUnits = kClassBytesRead / 4;
     struct Pending
     {
         xcb_get_property_cookie_t wmClass, netWmName, wmName, netWmPid;
     };
     std::vector<Pending> pending;
-    pending.reserve(windows.size());
-    for (const xcb_window_t window : windows) {
-        pending.push_back({requestProperty(m_connection, window, XCB_ATOM_WM_CLASS),
-                           requestProperty(m_connection, window, m_atoms.netWmName),
-                           requestProperty(m_connection, window, XCB_ATOM_WM_NAME),
-                           requestProperty(m_connection, window, m_atoms.netWmPid, 1)});
-    }
-
-    for (size_t i = 0; i < pending.size(); ++i) {
-        const auto wmClass = waitFor(xcb_get_property_reply, m_connection, pending[i].wmClass);
-        const auto netWmName = waitFor(xcb_get_property_reply, m_connection, pending[i].netWmName);
-        const auto wmName = waitFor(xcb_get_property_reply, m_connection, pending[i].wmName);
-        const auto netWmPid = waitFor(xcb_get_property_reply, m_connection, pending[i].netWmPid);
-        const bool vanished = !wmClass || !netWmName || !wmName || !netWmPid;
-
-        bool goOn = false;
-        if (!vanished) {
-            TopLevelWindow window;
-            window.id = windows[i];
-            if (carries(*netWmName))
-                window.title = QString::fromUtf8(bytesOf(*netWmName));
-            else if (wmName->type == m_atoms.utf8String)
-                window.title = QString::fromUtf8(bytesOf(*wmName));
-            else
-                window.title = QString::fromLatin1(bytesOf(*wmName));
-            window.className = classPart(bytesOf(*wmClass));
-            if (const auto pid = cardinalsOf(*netWmPid); !pid.empty())
-                window.pid = pid.front();
-            goOn = visit(window);
+    pending.reserve(std::min(windows.size(), kWindowsInFlight));
+    for (size_t begin = 0; begin < windows.size(); begin += kWindowsInFlight) {
+        const auto batch =
+            windows.subspan(begin, std::min(kWindowsInFlight, windows.size() - begin));
+        pending.clear();
+        for (const xcb_window_t window : batch) {
+            pending.push_back({requestProperty(m_connection, window, XCB_ATOM_WM_CLASS, classUnits),
+                               requestProperty(m_connection, window, m_atoms.netWmName, titleUnits),
+                               requestProperty(m_connection, window, XCB_ATOM_WM_NAME, titleUnits),
+                               requestProperty(m_connection, window, m_atoms.netWmPid, 1)});
         }
-        if (!goOn) {
-            // Replies nobody waits for would stay queued in the connection.
-            for (const Pending& rest : std::span(pending).subspan(i + 1)) {
-                for (const auto& cookie :
-                     {rest.wmClass, rest.netWmName, rest.wmName, rest.netWmPid})
-                    xcb_discard_reply(m_connection, cookie.sequence);
+        for (size_t i = 0; i < pending.size(); ++i) {
+            const auto wmClass = waitFor(xcb_get_property_reply, m_connection, pending[i].wmClass);
+            const auto netWmName =
+                waitFor(xcb_get_property_reply, m_connection, pending[i].netWmName);
+            const auto wmName = waitFor(xcb_get_property_reply, m_connection, pending[i].wmName);
+            const auto netWmPid =
+                waitFor(xcb_get_property_reply, m_connection, pending[i].netWmPid);
+            const bool vanished = !wmClass || !netWmName || !wmName || !netWmPid;
+
+            bool goOn = false;
+            if (!vanished) {
+                TopLevelWindow window;
+                window.id = batch[i];
+                if (carries(*netWmName))
+                    window.title = QString::fromUtf8(bytesOf(*netWmName));
+                else if (wmName->type == m_atoms.utf8String)
+                    window.title = QString::fromUtf8(bytesOf(*wmName));
+                else
+                    window.title = QString::fromLatin1(bytesOf(*wmName));
+                window.className = classPart(*wmClass);
+                if (const auto pid = cardinalsOf(*netWmPid); !pid.empty())
+                    window.pid = pid.front();
+                goOn = visit(window);
             }
-            return !vanished;
+            if (!goOn) {
+                // Replies nobody waits for would stay queued in the connection.
+                for (const Pending& rest : std::span(pending).subspan(i + 1)) {
+                    for (const auto& cookie :
+                         {rest.wmClass, rest.netWmName, rest.wmName, rest.netWmPid})
+                        xcb_discard_reply(m_connection, cookie.sequence);
+                }
+                return !vanished;
+            }
         }
     }
     return true;
@@ -343,6 +382,14 @@ bool X11Platform::openFile(const QString& path)
     // Qt hands the percent-encoded URL to xdg-open as one argument of a process it starts
     // itself; no shell sees the path.
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool X11Platform::readClipboardText(QObject* context, ClipboardDone done)
+{
+    if (m_clipboardRead && !m_clipboardRead->finished())
+        return false;
+    m_clipboardRead = new X11ClipboardRead(context, std::move(done));
+    return true;
 }
 
 } // namespace platform

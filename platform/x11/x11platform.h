@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform.h"
+#include "x11clipboard.h"
 
+#include <QPointer>
 #include <span>
 #include <vector>
 #include <xcb/xcb.h>
@@ -26,6 +28,7 @@ public:
     void setTopmost(QWindow* window, bool on) override;
     std::optional<QImage> grabPrimaryScreen() override;
     bool openFile(const QString& path) override;
+    bool readClipboardText(QObject* context, ClipboardDone done) override;
 
     // The two halves of enumWindows(). Client windows are the ones that carry WM_CLASS,
     // found from the root down through the frames of a reparenting window manager.
@@ -42,6 +45,7 @@ private:
     void requestAboveState(xcb_window_t window, bool on);
 
     xcb_connection_t* m_connection;
+    QPointer<X11ClipboardRead> m_clipboardRead;
     xcb_window_t m_root = XCB_WINDOW_NONE;
     struct Atoms
     {

@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include <QList>
+#include <QTimer>
 #include <QWindow>
 
 // A desktop the tests set up by hand: its windows, its cursor, its screen.
@@ -14,6 +15,7 @@ public:
     std::optional<QImage> screen;
     QList<QString> openedFiles;
     QWindow* topmostWindow = nullptr;
+    platform::ClipboardText clipboard;
 
     QString backendName() const override { return QStringLiteral("fake"); }
     bool enumWindows(const WindowVisitor& visit) override
@@ -31,6 +33,13 @@ public:
     bool openFile(const QString& path) override
     {
         openedFiles.append(path);
+        return true;
+    }
+
+    bool readClipboardText(QObject* context, ClipboardDone done) override
+    {
+        QTimer::singleShot(0, context,
+                           [answer = clipboard, done = std::move(done)] { done(answer); });
         return true;
     }
 

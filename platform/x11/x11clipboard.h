@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform.h"
+
+#include <QObject>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
+
+class QSocketNotifier;
+
+namespace platform {
+
+// One read of the CLIPBOARD selection's text, on a connection of its own so that
+// Qt's connection, whose owner may be this very process, keeps answering. It asks
+// once, for UTF8_STRING only, and takes at most kMaxClipboardTextBytes, through an
+// incremental transfer too; whatever the owner does, it ends within
+// kClipboardAnswerMs. Everything it holds (connection, window, text) goes with it.
+class X11ClipboardRead : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Starts the read; done runs once from the event loop, then the object deletes
+    // itself. Deleting it earlier (with its parent) cancels the read without an answer.
+    X11ClipboardRead(QObject* parent, Platform::ClipboardDone done);
+    ~X11ClipboardRead() override;
+
+    // True once the answer is decided, even before done has run.
+    bool finished() const;
+
+private:
+    void start();
+    void readEvents();
+    void handle(const xcb_generic_event_t& event);
+    void takeSelection(xcb_atom_t property);
+    void takeChunk();
+    // The property's first units 32-bit units; remove deletes it once read whole.
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> readProperty(bool remove,
+                                                                            uint32_t units);
+    void finish(ClipboardText::Outcome outcome);
+    void release();
+    xcb_atom_t intern(const char* name);
+
+    Platform::ClipboardDone m_done;
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    xcb_atom_t m_property = XCB_ATOM_NONE;
+    xcb_atom_t m_utf8String = XCB_ATOM_NONE;
+    xcb_atom_t m_incr = XCB_ATOM_NONE;
+    QSocketNotifier* m_notifier = nullptr;
+    QTimer m_deadline;
+    bool m_incremental = false;
+    bool m_finished = false;
+    QByteArray m_bytes;
+    xcb_atom_t m_type = XCB_ATOM_NONE;
+};
+
+} // namespace platform
