@@ -2,6 +2,7 @@
 
 #include "fonts.h"
 #include "pictures.h"
+#include "titlebarbuttons.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,6 +32,7 @@ TAboutForm::TAboutForm(QWidget* mainWindow) : QDialog(nullptr), m_mainWindow(mai
     // A fixed dialog frame with a title and nothing to click in it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowStaysOnTopHint);
+    KeepTitleBarButtons(this, {}, mainWindow);
     setWindowTitle(QStringLiteral("バージョン情報"));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(uiFont(12));

@@ -6,6 +6,7 @@
 #include "directformat.h"
 #include "fonts.h"
 #include "radiogroup.h"
+#include "titlebarbuttons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -262,6 +263,7 @@ TEnvironForm::TEnvironForm(const ColorSettings& settings, ColorCode editedColor,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_editedColor(editedColor)
 {
+    KeepTitleBarButtons(this, Qt::WindowCloseButtonHint, parent);
     setWindowTitle(QStringLiteral("ツールの設定"));
     QFont f(QString::fromUtf8(kUiGothic));
     f.setPixelSize(12);
@@ -499,7 +501,14 @@ void TEnvironForm::buildTabOrder()
 
 void TEnvironForm::placeOnScreen()
 {
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : nullptr;
+    // The main window's own idea of its screen can still be the one its native
+    // window was made on before the stored position moved it: go by where it is.
+    QScreen* screen = nullptr;
+    if (const QWidget* mainWindow = parentWidget() ? parentWidget()->window() : nullptr) {
+        screen = QGuiApplication::screenAt(mainWindow->geometry().center());
+        if (!screen)
+            screen = mainWindow->screen();
+    }
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)

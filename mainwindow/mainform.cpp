@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 #include <malloc.h>
 
 namespace {
@@ -39,6 +40,9 @@ namespace {
 // A knob's left edge is its channel's value plus kKnobMin.
 constexpr int kKnobMin = 40;
 constexpr int kKnobMax = kKnobMin + 255;
+
+// The inside of the skin's sample panel, where the sample label shows through.
+constexpr QRect kSamplePanel(16, 15, 164, 37);
 
 QFont pixelFont(const char* family, int pixels, bool bold = false)
 {
@@ -89,7 +93,12 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     // The position is used as stored, even off every screen, as far as X11
     // carries it.
     settings() = ReadSettings(m_iniFileName);
-    move(ApplicableWindowPosition(settings().Left, settings().Top));
+    const QPoint position = ApplicableWindowPosition(settings().Left, settings().Top);
+    move(position);
+    // The move sends nothing when the window already stands there (at 0, 0 on the
+    // first start), and a window manager would then place the board itself: the
+    // stored position is the user's, whatever its value.
+    windowHandle()->setPosition(position);
 
     InstanceCheck check;
     check.Reset();
@@ -223,7 +232,6 @@ void TMainForm::buildControls()
         e->setToolTip(hints[i]);
         e->setAccessibleName(hints[i]);
         e->setAccessibleDescription(hints[i]);
-        e->setTextMargins(0, 0, 0, 0);
         e->hide();
         *edits[i] = e;
     }
@@ -252,21 +260,24 @@ void TMainForm::buildControls()
 
     // The background picture: a left press starts moving the window, the right
     // button opens the menu, and moves while it is held carry the window along.
+    // Any other press ends a drag: the left release may never come (a menu opened
+    // by the right button takes it), and the drag's cursor must not stay.
     connect(i_Back, &PictureButton::pressed, this, [this](Qt::MouseButton button) {
+        endBackDrag();
         if (button == Qt::LeftButton) {
             m_backDragging = true;
             i_BackStartDrag();
         }
     });
     connect(i_Back, &PictureButton::released, this, [this](Qt::MouseButton button) {
-        if (button == Qt::LeftButton && m_backDragging) {
-            m_backDragging = false;
-            QGuiApplication::restoreOverrideCursor();
-        }
+        if (button == Qt::LeftButton)
+            endBackDrag();
         FormMouseUp();
     });
-    connect(i_Back, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint&) { pMenu->popup(QCursor::pos()); });
+    connect(i_Back, &QWidget::customContextMenuRequested, this, [this](const QPoint&) {
+        endBackDrag();
+        pMenu->popup(QCursor::pos());
+    });
     i_Back->installEventFilter(this);
 }
 
@@ -393,6 +404,14 @@ bool TMainForm::FormClose()
     }
     Cursor.reset();
     return true;
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized))
+        platform::Platform::instance().mapNormally(windowHandle());
+    QWidget::changeEvent(event);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -649,12 +668,19 @@ void TMainForm::applyColorKey()
 {
     if (m_frameShown) {
         clearMask();
+        // The widget forgets its mask at once, but a native window that the change
+        // of the frame kept keeps its shape until it is told.
+        if (windowHandle())
+            windowHandle()->setMask(QRegion());
         return;
     }
-    // Pixels of exactly the key colour are see-through and click-through. The
-    // sample never paints that colour, so only the board's corners fall out.
+    // Pixels of exactly the key colour are see-through and click-through: the
+    // board's corners. The sample panel never is: anti-aliased edges of the
+    // sample's glyphs can hit the key colour, and the sample changes after the
+    // mask is made.
     QImage shot(size(), QImage::Format_RGB32);
     render(&shot);
+    QPainter(&shot).fillRect(kSamplePanel, Qt::black);
     // A bitmap made from a MaskInColor mask leaves exactly the matching pixels out.
     const QImage keyed = shot.createMaskFromColor(ToQColor(kKeyColor).rgb(), Qt::MaskInColor);
     setMask(QBitmap::fromImage(keyed));
@@ -738,9 +764,19 @@ int TMainForm::pressDelay() const
 
 void TMainForm::i_BackStartDrag()
 {
-    const QPoint cursor = Cursor->GetCursorPos();
-    m_moveOffset = pos() - cursor;
+    // Where the press was, not where the cursor is by the time the press is
+    // handled: a quick hand is further already, and that first movement would
+    // never carry the window.
+    m_moveOffset = pos() - m_backPressPoint;
     QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+}
+
+void TMainForm::endBackDrag()
+{
+    if (!m_backDragging)
+        return;
+    m_backDragging = false;
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void TMainForm::i_BackDragOver()
@@ -759,6 +795,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (watched == i_Back && event->type() == QEvent::MouseButtonPress)
+        m_backPressPoint = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
     if (watched == i_Back && event->type() == QEvent::MouseMove && m_backDragging) {
         // Only movements over the background picture itself carry the window.
         const auto* me = static_cast<QMouseEvent*>(event);
@@ -782,11 +820,11 @@ void TMainForm::pmFrameClick()
     } else {
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     }
-    applyColorKey();
     // The client area stays 320 x 120; the frame adds to the outer size.
     setFixedSize(320, 120);
     move(position);
     show();
+    applyColorKey();
     if (!m_moveEnabled)
         platform::Platform::instance().setTopmost(windowHandle(), true);
 }

@@ -113,6 +113,7 @@ Q_SIGNALS:
     void pendingCommandRan();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -131,6 +132,7 @@ private:
     ValueEntry valueEntry() const;
     void switchValueEntry(QAction* clicked, QAction* other, const QString& range, bool hex);
     void pressButton(PendingCommand command, PictureButton* button);
+    void endBackDrag();
 
     ColorState m_state;
     QString m_iniFileName;
@@ -148,6 +150,7 @@ private:
     bool m_backDragging = false;
     PendingCommand m_pendingCommand = PendingCommand::Close;
     QPoint m_moveOffset;
+    QPoint m_backPressPoint;
 
     std::unique_ptr<CursorReader> Cursor;
 

@@ -82,6 +82,19 @@ public:
     // without recreating it.
     virtual void setTopmost(QWindow* window, bool on) = 0;
 
+    // Tells the window manager which title-bar buttons a fixed-size top-level window has
+    // (Qt::WindowSystemMenuHint, WindowMinimizeButtonHint, WindowMaximizeButtonHint,
+    // WindowCloseButtonHint) and that it has a title and a border, so that one which honours
+    // the hints draws exactly these and offers only their functions. Takes effect when the
+    // window is next mapped; call it after Qt has created the native window.
+    virtual void setTitleBarButtons(QWindow* window, Qt::WindowFlags buttons) = 0;
+
+    // Has a window that Qt minimised, and that the window manager has restored since, come
+    // back normal the next time it is mapped. Qt leaves its request to be mapped minimised
+    // on the window, and a window manager honours it again at the next map (after a hide
+    // and show, as a change of the frame does).
+    virtual void mapNormally(QWindow* window) = 0;
+
     // The whole primary screen in device pixels; nullopt when it cannot be taken.
     virtual std::optional<QImage> grabPrimaryScreen() = 0;
 

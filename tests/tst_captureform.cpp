@@ -12,6 +12,7 @@
 #include "testfiles.h"
 #include "windowmanager.h"
 #include "xcbtest.h"
+#include "xserverstate.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -65,6 +66,12 @@ qsizetype stackIndex(xcb_window_t window)
     }
     const auto stack = childrenOf(root);
     return std::ranges::find(stack, window) - stack.begin();
+}
+
+// Where the window lies on the root, in device pixels.
+QRect deviceGeometry(xcb_window_t window)
+{
+    return xserver::rootGeometry(window);
 }
 
 bool hasNetWmState(xcb_window_t window, const char* state)

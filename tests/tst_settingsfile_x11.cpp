@@ -1,6 +1,6 @@
 #include "application.h"
 #include "platform.h"
-#include "xcbtest.h"
+#include "xserverstate.h"
 
 #include <QDir>
 #include <QFile>
@@ -207,7 +207,7 @@ void TestSettingsFileX11::specialFileStartsWithDefaultsAndStaysAsItIs()
     QVERIFY(p);
     const xcb_window_t w = mainWindow(p);
     QVERIFY2(w, "the main window showed within 10 s");
-    QTRY_COMPARE(deviceGeometry(w).topLeft(), QPoint(0, 0));
+    QTRY_COMPARE(xserver::rootGeometry(w).topLeft(), QPoint(0, 0));
 
     sendDeleteWindow(w);
     QTRY_COMPARE_WITH_TIMEOUT(windowsOf(p->processId(), QStringLiteral("Ozmel")).size(), 2, 10000);
@@ -320,9 +320,9 @@ void TestSettingsFileX11::closeAndDialogOfTwoInstancesAtOnce()
             dialog = windowOf(other, QStringLiteral("ツールの設定"), 500);
         }
         QVERIFY2(dialog, "the settings dialog opened");
-        QTRY_VERIFY(!deviceGeometry(dialog).isEmpty());
+        QTRY_VERIFY(!xserver::rootGeometry(dialog).isEmpty());
         // "多重起動を許可する" off.
-        const QPoint box = deviceGeometry(dialog).topLeft() + QPoint(240, 36);
+        const QPoint box = xserver::rootGeometry(dialog).topLeft() + QPoint(240, 36);
         QVERIFY(xdotool(
             {"mousemove", QString::number(box.x()), QString::number(box.y()), "click", "1"}));
         QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", QString::number(dialog)}),

@@ -277,12 +277,13 @@ void TestShell::lockStopsBackgroundDrag()
 void TestShell::backgroundDragMovesWindow()
 {
     auto form = newForm();
-    m_desk->cursor = QPoint(150, 300);
+    // The press on the board at 100, 200 is at 250, 312 on the screen.
+    m_desk->cursor = QPoint(250, 312);
     QTest::mousePress(control<PictureButton>(*form, "i_Back"), Qt::LeftButton, {},
                       QPoint(150, 112));
-    QCOMPARE(form->moveOffset().x(), 100 - 150);
-    QCOMPARE(form->moveOffset().y(), 200 - 300);
-    m_desk->cursor = QPoint(180, 310);
+    QCOMPARE(form->moveOffset().x(), 100 - 250);
+    QCOMPARE(form->moveOffset().y(), 200 - 312);
+    m_desk->cursor = QPoint(280, 322);
     QTest::mouseMove(control<PictureButton>(*form, "i_Back"), QPoint(150, 112));
     QCOMPARE(form->pos(), QPoint(130, 210));
     QTest::mouseRelease(control<PictureButton>(*form, "i_Back"), Qt::LeftButton, {},

@@ -3,15 +3,14 @@
 #include "paths.h"
 #include "pictures.h"
 #include "platform.h"
+#include "programtest.h"
 #include "xcbtest.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstring>
@@ -40,42 +39,6 @@ protected:
         presses.append(event->globalPosition().toPoint());
     }
 };
-
-std::optional<platform::TopLevelWindow> findWindow(qint64 pid, const QString& title)
-{
-    std::optional<platform::TopLevelWindow> found;
-    platform::Platform::instance().enumWindows([&](const platform::TopLevelWindow& w) {
-        if (w.pid == pid && w.title == title)
-            found = w;
-        return !found;
-    });
-    return found;
-}
-
-bool waitForWindow(qint64 pid, const QString& title, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (findWindow(pid, title))
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
-
-bool isViewable(quint64 window)
-{
-    auto* c = qtConnection();
-    const auto attributes = own(xcb_get_window_attributes_reply(
-        c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr));
-    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-}
-
-bool xdotool(const QStringList& args)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
-}
 
 // Presses a key in a message box. The box may be found before it is mapped, when
 // it cannot take the focus yet; the key goes through the server's test input, as
@@ -127,44 +90,28 @@ private Q_SLOTS:
     void foreignWindows();
 
 private:
-    // Starts a copy of the program in its own folder, so it has its own settings file.
+    // A copy of the program in its own folder, so it has its own settings file.
     QProcess* startProgram(const QByteArray& settings);
-    QString programFolder();
 
-    QTemporaryDir m_dir;
-    QList<QProcess*> m_processes;
+    ProgramCopy m_program;
 };
 
 void TestX11Window::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    const QString exe = qEnvironmentVariable("OZMEL_EXE");
-    QVERIFY2(QFile::exists(exe), "OZMEL_EXE names the program");
-    QVERIFY(QFile::copy(exe, m_dir.filePath(QStringLiteral("ozmel"))));
+    QVERIFY2(m_program.isValid(), "OZMEL_EXE names the program");
 }
 
 void TestX11Window::cleanup()
 {
-    for (QProcess* p : m_processes) {
-        p->kill();
-        p->waitForFinished();
-        delete p;
-    }
-    m_processes.clear();
+    m_program.stopAll();
 }
 
+// Settings are written unless null; a null text keeps the file as it is.
 QProcess* TestX11Window::startProgram(const QByteArray& settings)
 {
-    QFile ini(m_dir.filePath(QStringLiteral("ozmel.ini")));
-    if (!settings.isNull() && ini.open(QIODevice::WriteOnly))
-        ini.write(settings);
-    auto* p = new QProcess;
-    p->setProgram(m_dir.filePath(QStringLiteral("ozmel")));
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->start();
-    p->waitForStarted();
-    m_processes.append(p);
-    return p;
+    if (!settings.isNull())
+        m_program.writeSettings(settings);
+    return m_program.start();
 }
 
 void TestX11Window::cornersAreSeeAndClickThrough()
@@ -215,19 +162,16 @@ void TestX11Window::secondInstanceAsks()
     const QByteArray settings = "[Quarn]\r\nMultiExec=0\r\n";
     QProcess* first = startProgram(settings);
     QVERIFY(waitForWindow(first->processId(), QStringLiteral("Ozmel")));
-    QFile ini(m_dir.filePath(QStringLiteral("ozmel.ini")));
 
     // No: the new process ends with 0 and writes nothing.
     QProcess* second = startProgram(QByteArray());
     QVERIFY(waitForWindow(second->processId(), QStringLiteral("警告")));
     const auto box = findWindow(second->processId(), QStringLiteral("警告"));
-    answerBox(box->id, QStringLiteral("Escape"));
+    answerBox(box->id, QStringLiteral("n"));
     QVERIFY(second->waitForFinished(10000));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
-    QVERIFY(ini.open(QIODevice::ReadOnly));
-    QCOMPARE(ini.readAll(), settings);
-    ini.close();
+    QCOMPARE(m_program.readSettings(), settings);
 
     // Yes (the default button): a second instance starts.
     QProcess* third = startProgram(QByteArray());

@@ -1,9 +1,31 @@
 #include "messagebox.h"
 
+#include "titlebarbuttons.h"
+
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
+
+// A box whose Esc can be switched off, for a question that is answered only
+// through its buttons: Esc must not stand for an answer the user did not give.
+class MessageBox : public QMessageBox
+{
+public:
+    bool escapeCloses = true;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!escapeCloses && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
 
 MessageBoxHook& hook()
 {
@@ -23,7 +45,7 @@ MessageBoxAnswer ShowMessageBox(const QString& text, const QString& caption, Mes
     if (hook())
         return hook()(text, caption, style);
 
-    QMessageBox box;
+    MessageBox box;
     box.setWindowTitle(caption);
     box.setText(text);
     switch (style) {
@@ -31,6 +53,11 @@ MessageBoxAnswer ShowMessageBox(const QString& text, const QString& caption, Mes
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
+        // The question has no close box. A window manager that offers one all the
+        // same closes the box as its default answer, the only one that goes on.
+        KeepTitleBarButtons(&box, {});
+        box.setEscapeButton(box.button(QMessageBox::Yes));
+        box.escapeCloses = false;
         break;
     case MessageBoxStyle::Warning:
         box.setIcon(QMessageBox::Warning);

@@ -42,6 +42,14 @@ void NullPlatform::setTopmost(QWindow* window, bool on)
     window->setFlag(Qt::WindowStaysOnTopHint, on);
 }
 
+void NullPlatform::setTitleBarButtons(QWindow*, Qt::WindowFlags)
+{
+    // Where the program cannot speak to the window manager the window keeps the buttons
+    // its Qt flags give it.
+}
+
+void NullPlatform::mapNormally(QWindow*) {}
+
 std::optional<QImage> NullPlatform::grabPrimaryScreen()
 {
     return std::nullopt;

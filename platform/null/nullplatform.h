@@ -17,6 +17,8 @@ public:
     QPoint cursorDevicePixel() override;
     void setCursorDevicePixel(QPoint devicePixel) override;
     void setTopmost(QWindow* window, bool on) override;
+    void setTitleBarButtons(QWindow* window, Qt::WindowFlags buttons) override;
+    void mapNormally(QWindow* window) override;
     std::optional<QImage> grabPrimaryScreen() override;
     bool openFile(const QString& path) override;
     bool readClipboardText(QObject* context, ClipboardDone done) override;

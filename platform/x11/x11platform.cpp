@@ -48,6 +48,26 @@ constexpr uint32_t kNetWmStateAdd = 1;
 // EWMH's source indication of a request that comes from an ordinary application.
 constexpr uint32_t kSourceApplication = 1;
 
+// The Motif window manager hints: flags saying which parts count, the functions, the
+// decorations, the input mode and a status word.
+constexpr uint32_t kMwmHintsFunctions = 1u << 0;
+constexpr uint32_t kMwmHintsDecorations = 1u << 1;
+constexpr uint32_t kMwmFuncMove = 1u << 2;
+constexpr uint32_t kMwmFuncMinimize = 1u << 3;
+constexpr uint32_t kMwmFuncMaximize = 1u << 4;
+constexpr uint32_t kMwmFuncClose = 1u << 5;
+constexpr uint32_t kMwmDecorBorder = 1u << 1;
+constexpr uint32_t kMwmDecorTitle = 1u << 3;
+constexpr uint32_t kMwmDecorMenu = 1u << 4;
+constexpr uint32_t kMwmDecorMinimize = 1u << 5;
+constexpr uint32_t kMwmDecorMaximize = 1u << 6;
+
+// ICCCM's WM_HINTS: flags, input, initial state and six fields more; the flag that makes the
+// initial state count, and the state of a window mapped normally.
+constexpr size_t kWmHintsLength = 9;
+constexpr uint32_t kWmHintsStateHint = 1u << 1;
+constexpr uint32_t kNormalState = 1;
+
 // ICCCM's WithdrawnState: the window manager has let go of the window.
 constexpr uint32_t kWithdrawnState = 0;
 
@@ -151,6 +171,8 @@ X11Platform::X11Platform(xcb_connection_t* connection)
         {&m_atoms.netWmStateAbove, "_NET_WM_STATE_ABOVE"},
         {&m_atoms.netSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
         {&m_atoms.wmState, "WM_STATE"},
+        {&m_atoms.motifWmHints, "_MOTIF_WM_HINTS"},
+        {&m_atoms.wmHints, "WM_HINTS"},
     };
     std::vector<xcb_intern_atom_cookie_t> cookies;
     for (const auto& [atom, name] : atoms)
@@ -363,6 +385,50 @@ void X11Platform::requestAboveState(xcb_window_t window, bool on)
     xcb_send_event(m_connection, 0, m_root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&event));
+}
+
+void X11Platform::setTitleBarButtons(QWindow* window, Qt::WindowFlags buttons)
+{
+    // Qt writes the hints itself, but it cannot say "a title and no button": for that it
+    // leaves the decorations out, and window managers then draw all of them. No resize
+    // function: the windows given here have a fixed size.
+    uint32_t functions = kMwmFuncMove;
+    uint32_t decorations = kMwmDecorBorder | kMwmDecorTitle;
+    if (buttons & Qt::WindowSystemMenuHint)
+        decorations |= kMwmDecorMenu;
+    if (buttons & Qt::WindowMinimizeButtonHint) {
+        functions |= kMwmFuncMinimize;
+        decorations |= kMwmDecorMinimize;
+    }
+    if (buttons & Qt::WindowMaximizeButtonHint) {
+        functions |= kMwmFuncMaximize;
+        decorations |= kMwmDecorMaximize;
+    }
+    if (buttons & Qt::WindowCloseButtonHint)
+        functions |= kMwmFuncClose;
+    const uint32_t hints[5] = {kMwmHintsFunctions | kMwmHintsDecorations, functions, decorations, 0,
+                               0};
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window->winId()), m_atoms.motifWmHints,
+                        m_atoms.motifWmHints, 32, 5, hints);
+    xcb_flush(m_connection);
+}
+
+void X11Platform::mapNormally(QWindow* window)
+{
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    uint32_t hints[kWmHintsLength] = {};
+    if (const auto current = waitFor(xcb_get_property_reply, m_connection,
+                                     requestProperty(m_connection, id, m_atoms.wmHints));
+        current && current->type == m_atoms.wmHints) {
+        const auto fields = cardinalsOf(*current);
+        std::copy_n(fields.begin(), std::min(fields.size(), kWmHintsLength), hints);
+    }
+    hints[0] |= kWmHintsStateHint;
+    hints[2] = kNormalState;
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, m_atoms.wmHints, m_atoms.wmHints,
+                        32, kWmHintsLength, hints);
+    xcb_flush(m_connection);
 }
 
 std::optional<QImage> X11Platform::grabPrimaryScreen()

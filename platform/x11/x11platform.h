@@ -26,6 +26,8 @@ public:
     QPoint cursorDevicePixel() override;
     void setCursorDevicePixel(QPoint devicePixel) override;
     void setTopmost(QWindow* window, bool on) override;
+    void setTitleBarButtons(QWindow* window, Qt::WindowFlags buttons) override;
+    void mapNormally(QWindow* window) override;
     std::optional<QImage> grabPrimaryScreen() override;
     bool openFile(const QString& path) override;
     bool readClipboardText(QObject* context, ClipboardDone done) override;
@@ -56,6 +58,8 @@ private:
         xcb_atom_t netWmStateAbove = XCB_ATOM_NONE;
         xcb_atom_t netSupportingWmCheck = XCB_ATOM_NONE;
         xcb_atom_t wmState = XCB_ATOM_NONE;
+        xcb_atom_t motifWmHints = XCB_ATOM_NONE;
+        xcb_atom_t wmHints = XCB_ATOM_NONE;
     } m_atoms;
 };
 

@@ -29,6 +29,8 @@ public:
     QPoint cursorDevicePixel() override { return cursor; }
     void setCursorDevicePixel(QPoint devicePixel) override { cursor = devicePixel; }
     void setTopmost(QWindow* window, bool on) override { topmostWindow = on ? window : nullptr; }
+    void setTitleBarButtons(QWindow*, Qt::WindowFlags) override {}
+    void mapNormally(QWindow*) override {}
     std::optional<QImage> grabPrimaryScreen() override { return screen; }
     bool openFile(const QString& path) override
     {

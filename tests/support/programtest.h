@@ -4,7 +4,11 @@
 
 #include "platform.h"
 
+#include <QFile>
+#include <QList>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,3 +46,73 @@ inline bool xdotool(const QStringList& args)
 {
     return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
+
+// The process's top-level window with that title.
+inline std::optional<platform::TopLevelWindow> findWindow(qint64 pid, const QString& title)
+{
+    return findWindow(
+        [&](const platform::TopLevelWindow& w) { return w.pid == pid && w.title == title; });
+}
+
+inline bool waitForWindow(qint64 pid, const QString& title, int ms = 10000)
+{
+    return QTest::qWaitFor([&] { return findWindow(pid, title).has_value(); }, ms);
+}
+
+// A copy of the program (OZMEL_EXE) in a folder of its own, so that it has its own
+// settings file; the processes it started end with it.
+class ProgramCopy
+{
+public:
+    ProgramCopy()
+    {
+        const QString exe = qEnvironmentVariable("OZMEL_EXE");
+        m_valid = m_dir.isValid() && QFile::copy(exe, m_dir.filePath(QStringLiteral("ozmel")));
+    }
+    ~ProgramCopy() { stopAll(); }
+    ProgramCopy(const ProgramCopy&) = delete;
+    ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+    bool isValid() const { return m_valid; }
+    QString settingsPath() const { return m_dir.filePath(QStringLiteral("ozmel.ini")); }
+    // A null text removes the file.
+    void writeSettings(const QByteArray& settings)
+    {
+        QFile ini(settingsPath());
+        if (settings.isNull())
+            ini.remove();
+        else if (ini.open(QIODevice::WriteOnly))
+            ini.write(settings);
+    }
+    QByteArray readSettings() const
+    {
+        QFile ini(settingsPath());
+        return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+    }
+
+    QProcess* start()
+    {
+        auto* p = new QProcess;
+        p->setProgram(m_dir.filePath(QStringLiteral("ozmel")));
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start();
+        p->waitForStarted();
+        m_processes.append(p);
+        return p;
+    }
+
+    void stopAll()
+    {
+        for (QProcess* p : std::as_const(m_processes)) {
+            p->kill();
+            p->waitForFinished();
+            delete p;
+        }
+        m_processes.clear();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_valid = false;
+    QList<QProcess*> m_processes;
+};

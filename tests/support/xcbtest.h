@@ -5,7 +5,6 @@
 #include "xcbreply.h"
 
 #include <QGuiApplication>
-#include <QRect>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstring>
 #include <vector>
@@ -48,18 +47,6 @@ inline bool isViewable(xcb_window_t window)
     const auto attributes =
         own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-}
-
-// Where the window lies on the root, in device pixels.
-inline QRect deviceGeometry(xcb_window_t window)
-{
-    xcb_connection_t* c = qtConnection();
-    const auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-    const auto origin = own(xcb_translate_coordinates_reply(
-        c, xcb_translate_coordinates(c, window, rootWindow(c), 0, 0), nullptr));
-    if (!geometry || !origin)
-        return {};
-    return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
 }
 
 // What the window manager sends when the user closes a window.

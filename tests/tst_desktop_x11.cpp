@@ -1,0 +1,576 @@
+// The real program on a desktop with a window manager (openbox), worked as a
+// user would; every check is of what the X server holds: positions and hints,
+// shapes, mapping states, Motif hints, the cursor and pixels on the screen.
+
+#include "fonts.h"
+#include "pictures.h"
+#include "programtest.h"
+#include "windowmanager.h"
+#include "xserverstate.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTest>
+
+using namespace xserver;
+
+namespace {
+
+constexpr QSize kScreen(2560, 1024);
+// The root shows this where a window is see-through; no sample here uses it.
+const QRgb kRootColor = qRgb(255, 0, 255);
+
+// Background points of the board, away from every control: below the tracks
+// under the contrast figure, on the sample panel, at the right edge.
+const QPoint kUnderContrast(250, 112);
+const QPoint kOnSample(150, 20);
+const QPoint kRightEdge(312, 100);
+const QPoint kMinimiseButton(293, 13);
+const QPoint kExitButton(306, 13);
+const QPoint kSettingsButton(219, 21);
+const QPoint kRedKnob(46, 72); // the middle of the red knob at 0
+const QRect kSamplePanel(16, 15, 164, 37);
+const QRect kRedEdit(11, 60, 26, 16);
+
+QString hex(xcb_window_t w)
+{
+    return QStringLiteral("0x") + QString::number(w, 16);
+}
+
+bool click(QPoint at, int button = 1)
+{
+    return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
+                    "click", QString::number(button)});
+}
+
+bool keys(const QStringList& names)
+{
+    return xdotool(QStringList{"key", "--delay", "60"} + names);
+}
+
+QByteArray settingsAt(int left, int top, const QByteArray& more = {})
+{
+    return "[Quarn]\r\nLeft=" + QByteArray::number(left) + "\r\nTop=" + QByteArray::number(top) +
+           "\r\n" + more;
+}
+
+int settingValue(const QByteArray& ini, const QByteArray& key)
+{
+    for (const QByteArray& line : ini.split('\n'))
+        if (line.startsWith(QByteArray(key + "=")))
+            return line.mid(key.size() + 1).trimmed().toInt();
+    return -1;
+}
+
+// Columns of a picture that hold dark ink, as a span: first and last.
+std::pair<int, int> inkSpan(const QImage& image, const QRect& within)
+{
+    int first = -1, last = -1;
+    for (int x = within.left(); x <= within.right(); ++x)
+        for (int y = within.top(); y <= within.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 96) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+} // namespace
+
+class TestDesktop : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void storedPositionKept_data();
+    void storedPositionKept();
+    void frameTogglesKeepRestoredWindow();
+    void frameSwitchesColourKeyOff();
+    void samplePanelNeverSeeThrough_data();
+    void samplePanelNeverSeeThrough();
+    void backgroundDragMoves_data();
+    void backgroundDragMoves();
+    void interruptedDragGivesCursorBack();
+    void threeDigitsVisible_data();
+    void threeDigitsVisible();
+    void settingsDialogOnBoardsMonitor();
+    void titleBarButtons_data();
+    void titleBarButtons();
+    void minimisedModalComesBack_data();
+    void minimisedModalComesBack();
+    void startQuestionNeedsAnAnswer();
+
+private:
+    // Starts the program and waits until its board is on the screen.
+    bool startBoard(const QByteArray& settings);
+    xcb_window_t board() const;
+    QRect boardRect() const { return rootGeometry(board()); }
+    QPoint onBoard(QPoint p) const { return boardRect().topLeft() + p; }
+    bool boardPainted() const;
+    bool openMenu();
+    bool chooseMenuItem(int downs);
+    // Until the board stands with the frame shown or hidden, and painted.
+    bool waitForFrame(bool shown);
+    bool minimiseAndRestore();
+    bool openSettingsDialog(xcb_window_t* dialog);
+    // Opens the About box (a menu item) or the settings dialog (-1) and waits for it.
+    xcb_window_t openModal(int menuDowns, const QString& title);
+
+    std::unique_ptr<WindowManager> m_windowManager;
+    ProgramCopy m_program;
+    QProcess* m_process = nullptr;
+};
+
+void TestDesktop::initTestCase()
+{
+    QVERIFY2(m_program.isValid(), "OZMEL_EXE names the program");
+    m_windowManager = std::make_unique<WindowManager>();
+    QVERIFY(m_windowManager->waitUntilRunning());
+    setRootColor(kRootColor);
+}
+
+void TestDesktop::cleanup()
+{
+    // A case that failed in the middle of a drag leaves no button held for the next.
+    xdotool({"mouseup", "1"});
+    m_program.stopAll();
+    m_process = nullptr;
+}
+
+bool TestDesktop::startBoard(const QByteArray& settings)
+{
+    m_program.writeSettings(settings);
+    m_process = m_program.start();
+    if (!waitForWindow(m_process->processId(), QStringLiteral("Ozmel")))
+        return false;
+    return QTest::qWaitFor([this] { return board() && boardPainted(); }, 10000);
+}
+
+xcb_window_t TestDesktop::board() const
+{
+    // Showing or hiding the frame may give the board a new window.
+    const auto w = findWindow(m_process->processId(), QStringLiteral("Ozmel"));
+    return w ? xcb_window_t(w->id) : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+bool TestDesktop::boardPainted() const
+{
+    static const QImage skin = LoadPictureImage(QStringLiteral("back"));
+    const QRect r = boardRect();
+    if (r.isEmpty() || !isViewable(board()))
+        return false;
+    const QImage shot = rootPixels(r);
+    for (const QPoint p : {QPoint(5, 110), QPoint(160, 84), QPoint(230, 100), QPoint(310, 60)})
+        if (shot.pixel(p) != skin.pixel(p))
+            return false;
+    return true;
+}
+
+bool TestDesktop::openMenu()
+{
+    return click(onBoard(QPoint(100, 112)), 3) &&
+           QTest::qWaitFor([] { return menusShown() == 1; }, 5000);
+}
+
+// Opens the board's menu and takes the item that many steps down.
+bool TestDesktop::chooseMenuItem(int downs)
+{
+    if (!openMenu())
+        return false;
+    QStringList names;
+    for (int i = 0; i < downs; ++i)
+        names << QStringLiteral("Down");
+    return keys(names << QStringLiteral("Return")) &&
+           QTest::qWaitFor([] { return menusShown() == 0; }, 5000);
+}
+
+bool TestDesktop::waitForFrame(bool shown)
+{
+    return QTest::qWaitFor(
+        [this, shown] {
+            const xcb_window_t w = board();
+            return w && (frameExtents(w).top() > 0) == shown && boardPainted();
+        },
+        5000);
+}
+constexpr int kFrameItem = 4;
+
+// Minimises with the board's own button and restores as a task bar does.
+bool TestDesktop::minimiseAndRestore()
+{
+    const xcb_window_t w = board();
+    if (!click(onBoard(kMinimiseButton)) ||
+        !QTest::qWaitFor([w] { return wmState(w) == kIconic; }, 5000))
+        return false;
+    QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-a", hex(w)});
+    return QTest::qWaitFor([this] { return wmState(board()) == kNormal && boardPainted(); }, 5000);
+}
+
+bool TestDesktop::openSettingsDialog(xcb_window_t* dialog)
+{
+    *dialog = openModal(-1, QStringLiteral("ツールの設定"));
+    return *dialog != XCB_WINDOW_NONE;
+}
+
+xcb_window_t TestDesktop::openModal(int menuDowns, const QString& title)
+{
+    if (!(menuDowns < 0 ? click(onBoard(kSettingsButton)) : chooseMenuItem(menuDowns)) ||
+        !waitForWindow(m_process->processId(), title))
+        return XCB_WINDOW_NONE;
+    const auto w = xcb_window_t(findWindow(m_process->processId(), title)->id);
+    return QTest::qWaitFor([w] { return isViewable(w); }, 5000) ? w : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+void TestDesktop::storedPositionKept_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QPoint>("position");
+    QTest::newRow("no settings file: the corner") << QByteArray() << QPoint(0, 0);
+    QTest::newRow("stored corner") << settingsAt(0, 0) << QPoint(0, 0);
+    QTest::newRow("left edge") << settingsAt(0, 300) << QPoint(0, 300);
+    QTest::newRow("top edge") << settingsAt(300, 0) << QPoint(300, 0);
+    QTest::newRow("anywhere") << settingsAt(420, 260) << QPoint(420, 260);
+}
+
+// The window manager keeps a stored position only when the board says it is
+// the user's; the close stores where the board stands.
+void TestDesktop::storedPositionKept()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QPoint, position);
+    QVERIFY(startBoard(settings));
+    QCOMPARE(userPosition(board()), std::optional<QPoint>(position));
+    QCOMPARE(boardRect().topLeft(), position);
+
+    QVERIFY(click(onBoard(kExitButton)));
+    QVERIFY(m_process->waitForFinished(10000));
+    const QByteArray stored = m_program.readSettings();
+    QCOMPARE(settingValue(stored, "Left"), position.x());
+    QCOMPARE(settingValue(stored, "Top"), position.y());
+}
+
+void TestDesktop::frameTogglesKeepRestoredWindow()
+{
+    QVERIFY(startBoard(settingsAt(200, 150)));
+    QVERIFY(minimiseAndRestore());
+    for (int toggle = 1; toggle <= 4; ++toggle) {
+        QVERIFY(chooseMenuItem(kFrameItem));
+        QVERIFY2(
+            waitForFrame(toggle % 2 == 1),
+            qPrintable(QStringLiteral("toggle %1, WM_STATE %2").arg(toggle).arg(wmState(board()))));
+        QCOMPARE(wmState(board()), uint32_t(kNormal));
+    }
+}
+
+// Framed, the board is a plain rectangle: its corners show the near-white window
+// colour and take clicks; frameless again, they are see-through.
+void TestDesktop::frameSwitchesColourKeyOff()
+{
+    QVERIFY(startBoard(settingsAt(200, 150)));
+    const QRect whole(0, 0, 320, 120);
+    QVERIFY((QRegion(whole) - boundingShape(board())).contains(QPoint(0, 0)));
+
+    QVERIFY(chooseMenuItem(kFrameItem));
+    QVERIFY(waitForFrame(true));
+    QTRY_VERIFY((QRegion(whole) - boundingShape(board())).isEmpty());
+    const QRgb nearWhite = qRgb(254, 255, 255);
+    QTRY_COMPARE(rootPixels(QRect(boardRect().topLeft(), QSize(1, 1))).pixel(0, 0), nearWhite);
+    QCOMPARE(rootPixels(QRect(boardRect().bottomRight(), QSize(1, 1))).pixel(0, 0), nearWhite);
+
+    QVERIFY(chooseMenuItem(kFrameItem));
+    QVERIFY(waitForFrame(false));
+    QTRY_COMPARE(rootPixels(QRect(boardRect().topLeft(), QSize(1, 1))).pixel(0, 0), kRootColor);
+}
+
+void TestDesktop::samplePanelNeverSeeThrough_data()
+{
+    QTest::addColumn<int>("textColor");
+    QTest::addColumn<int>("backColor");
+    // Anti-aliased edges between these pass through the key colour's value.
+    QTest::newRow("cyan text on white") << 0x00FFFF << 0xFFFFFF;
+    QTest::newRow("near-white text on white") << 0xFDFFFF << 0xFFFFFF;
+    QTest::newRow("white text on cyan") << 0xFFFFFF << 0x00FFFF;
+}
+
+void TestDesktop::samplePanelNeverSeeThrough()
+{
+    QFETCH(int, textColor);
+    QFETCH(int, backColor);
+    QVERIFY(startBoard(settingsAt(200, 150,
+                                  "F_Color=" + QByteArray::number(textColor) + "\r\nF_BakColor=" +
+                                      QByteArray::number(backColor) + "\r\nSample=O z m e l\r\n")));
+    auto panelWhole = [this] {
+        if (!(QRegion(kSamplePanel) - boundingShape(board())).isEmpty())
+            return false;
+        const QImage panel = rootPixels(kSamplePanel.translated(boardRect().topLeft()));
+        for (int y = 0; y < panel.height(); ++y)
+            for (int x = 0; x < panel.width(); ++x)
+                if (panel.pixel(x, y) == kRootColor)
+                    return false;
+        return true;
+    };
+    QVERIFY(panelWhole());
+    const QImage before = rootPixels(kSamplePanel.translated(boardRect().topLeft()));
+
+    // Another sample through the settings dialog: no hole where the old text was.
+    xcb_window_t dialog = XCB_WINDOW_NONE;
+    QVERIFY(openSettingsDialog(&dialog));
+    const QPoint sampleEdit = rootGeometry(dialog).topLeft() + QPoint(218 + 104 + 30, 12 + 39 + 10);
+    QVERIFY(click(sampleEdit));
+    QVERIFY(keys({"ctrl+a"}));
+    QVERIFY(xdotool({"type", "--delay", "40", "WAVEwave"}));
+    QVERIFY(keys({"Return"}));
+    // The new text is painted, over the edges of the old one.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return rootPixels(kSamplePanel.translated(boardRect().topLeft())) != before; },
+        5000));
+    QVERIFY(panelWhole());
+}
+
+void TestDesktop::backgroundDragMoves_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("minimiseFirst");
+    QTest::addColumn<QPoint>("from");
+    for (const auto& [name, point] :
+         {std::pair{"under the contrast figure", kUnderContrast},
+          std::pair{"on the sample", kOnSample}, std::pair{"at the right edge", kRightEdge}}) {
+        QTest::addRow("fresh start, %s", name) << settingsAt(200, 150) << false << point;
+        QTest::addRow("no settings file, %s", name) << QByteArray() << false << point;
+        QTest::addRow("after a minimise and a restore, %s", name)
+            << settingsAt(200, 150) << true << point;
+    }
+}
+
+void TestDesktop::backgroundDragMoves()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, minimiseFirst);
+    QFETCH(QPoint, from);
+    QVERIFY(startBoard(settings));
+    if (minimiseFirst)
+        QVERIFY(minimiseAndRestore());
+    const QPoint before = boardRect().topLeft();
+    const QPoint start = before + from;
+    auto moveTo = [](QPoint p) {
+        return xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+    };
+    QVERIFY(moveTo(start));
+    // The first step goes with the press, as a quick hand's does; each later one
+    // after the board has followed the one before, since a movement that leaves
+    // the board before it has followed leaves it behind.
+    const QPoint step(3, 2);
+    for (int i = 1; i <= 10; ++i) {
+        const QPoint to = start + i * step;
+        QVERIFY(xdotool(
+            QStringList(i == 1 ? QStringList{"mousedown", "1"} : QStringList{}) +
+            QStringList{"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())}));
+        QVERIFY2(QTest::qWaitFor([&] { return boardRect().topLeft() == before + i * step; }, 3000),
+                 qPrintable(QStringLiteral("step %1: at %2,%3")
+                                .arg(i)
+                                .arg(boardRect().x())
+                                .arg(boardRect().y())));
+    }
+    QVERIFY(xdotool({"mouseup", "1"}));
+}
+
+// The knob's hand must come back however a background drag ends.
+void TestDesktop::interruptedDragGivesCursorBack()
+{
+    QVERIFY(startBoard(settingsAt(200, 150)));
+    auto pointAt = [](QPoint p) {
+        return xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+    };
+    QVERIFY(pointAt(onBoard(kUnderContrast)));
+    QTRY_VERIFY(!cursorImage().isNull());
+    const QImage arrow = cursorImage();
+    QVERIFY(pointAt(onBoard(kRedKnob)));
+    QTRY_VERIFY(cursorImage() != arrow);
+    const QImage hand = cursorImage();
+
+    for (int round = 0; round < 2; ++round) {
+        const QPoint start = onBoard(kUnderContrast);
+        QVERIFY(xdotool({"mousemove", "--sync", QString::number(start.x()),
+                         QString::number(start.y()), "mousedown", "1", "mousemove", "--sync",
+                         QString::number(start.x() + 3), QString::number(start.y() + 2)}));
+        // A right press in the middle of the drag opens the menu, which takes the
+        // left release.
+        QVERIFY(xdotool({"click", "3"}));
+        QVERIFY(QTest::qWaitFor([] { return menusShown() == 1; }, 5000));
+        QVERIFY(xdotool({"mouseup", "1"}));
+        QVERIFY(keys({"Escape"}));
+        QVERIFY(QTest::qWaitFor([] { return menusShown() == 0; }, 5000));
+    }
+    QVERIFY(pointAt(onBoard(kRedKnob)));
+    QTRY_VERIFY(cursorImage() == hand);
+}
+
+void TestDesktop::threeDigitsVisible_data()
+{
+    QTest::addColumn<QString>("digits");
+    QTest::newRow("255") << QStringLiteral("255");
+    QTest::newRow("007") << QStringLiteral("007");
+    QTest::newRow("188") << QStringLiteral("188");
+}
+
+// Typed into the red edit, the value shows whole: its ink spans as wide as the
+// digits drawn on their own, clear of the edit's borders.
+void TestDesktop::threeDigitsVisible()
+{
+    QFETCH(QString, digits);
+    QVERIFY(startBoard(settingsAt(200, 150)));
+    // 数値入力 > １０進
+    QVERIFY(openMenu());
+    QVERIFY(keys({"Down", "Down", "Down", "Down", "Down", "Right"}));
+    QVERIFY(QTest::qWaitFor([] { return menusShown() == 2; }, 5000));
+    QVERIFY(keys({"Return"}));
+    QVERIFY(QTest::qWaitFor([] { return menusShown() == 0; }, 5000));
+    // The edit's white stands where the red chip was.
+    QVERIFY(QTest::qWaitFor(
+        [this] {
+            const QPoint inEdit = onBoard(kRedEdit.topLeft() + QPoint(20, 8));
+            return rootPixels(QRect(inEdit, QSize(1, 1))).pixel(0, 0) == qRgb(255, 255, 255);
+        },
+        5000));
+    QVERIFY(click(onBoard(kRedEdit.center())));
+    QVERIFY(keys({"ctrl+a"}));
+    QVERIFY(xdotool({"type", "--delay", "60", digits}));
+    // Leave the edit, so no cursor stands in the text.
+    QVERIFY(keys({"Tab"}));
+
+    QImage alone(80, 20, QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    {
+        QPainter p(&alone);
+        QFont font(QString::fromUtf8(kUiGothic));
+        font.setPixelSize(12);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(10, 15, digits);
+    }
+    const std::pair<int, int> aloneSpan = inkSpan(alone, alone.rect());
+    QVERIFY(aloneSpan.first >= 0);
+
+    // Waits for the typing to show; a clipped value never does.
+    const QRect inside = QRect(QPoint(), kRedEdit.size()).adjusted(1, 2, -1, -2);
+    std::pair<int, int> span;
+    auto shownWhole = [&] {
+        span = inkSpan(rootPixels(kRedEdit.translated(boardRect().topLeft())), inside);
+        return span.first > inside.left() && span.second < inside.right() &&
+               span.second - span.first == aloneSpan.second - aloneSpan.first;
+    };
+    QVERIFY2(QTest::qWaitFor(shownWhole, 5000),
+             qPrintable(QStringLiteral("ink from %1 to %2").arg(span.first).arg(span.second)));
+}
+
+// The dialog stands at the middle of the monitor the board is on.
+void TestDesktop::settingsDialogOnBoardsMonitor()
+{
+    TwoMonitors monitors(kScreen);
+    QVERIFY(monitors.ok());
+    const QRect right(kScreen.width() / 2, 0, kScreen.width() / 2, kScreen.height());
+    QVERIFY(startBoard(settingsAt(right.x() + 300, 200)));
+    xcb_window_t dialog = XCB_WINDOW_NONE;
+    QVERIFY(openSettingsDialog(&dialog));
+    const QSize size(414, 429);
+    const QPoint centred = right.topLeft() + QPoint((right.width() - size.width()) / 2,
+                                                    (right.height() - size.height()) / 2);
+    QCOMPARE(userPosition(dialog), std::optional<QPoint>(centred));
+    QVERIFY(right.contains(rootGeometry(dialog)));
+}
+
+void TestDesktop::titleBarButtons_data()
+{
+    QTest::addColumn<int>("menuDowns"); // -1: the settings button
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<uint32_t>("functions");
+    QTest::newRow("About box: none") << 3 << QStringLiteral("バージョン情報") << kMwmFuncMove;
+    QTest::newRow("settings dialog: close only")
+        << -1 << QStringLiteral("ツールの設定") << (kMwmFuncMove | kMwmFuncClose);
+}
+
+// A window manager that reads the Motif hints draws a title, a border and the
+// buttons given, no more.
+void TestDesktop::titleBarButtons()
+{
+    QFETCH(int, menuDowns);
+    QFETCH(QString, title);
+    QFETCH(uint32_t, functions);
+    QVERIFY(startBoard(settingsAt(200, 150)));
+    const xcb_window_t w = openModal(menuDowns, title);
+    QVERIFY(w);
+    const auto hints = motifHints(w);
+    QVERIFY(hints);
+    QCOMPARE(hints->flags & (kMwmHintsFunctions | kMwmHintsDecorations),
+             kMwmHintsFunctions | kMwmHintsDecorations);
+    QCOMPARE(hints->functions, functions);
+    QCOMPARE(hints->decorations, kMwmDecorBorder | kMwmDecorTitle);
+}
+
+void TestDesktop::minimisedModalComesBack_data()
+{
+    titleBarButtons_data();
+}
+
+// openbox minimises a modal window all the same; it comes straight back, and
+// the board with it.
+void TestDesktop::minimisedModalComesBack()
+{
+    QFETCH(int, menuDowns);
+    QFETCH(QString, title);
+    QVERIFY(startBoard(settingsAt(200, 150)));
+    const xcb_window_t w = openModal(menuDowns, title);
+    QVERIFY(w);
+    StructureEvents events(w);
+    QVERIFY(xdotool({"windowminimize", hex(w)}));
+    QVERIFY(events.waitFor(XCB_UNMAP_NOTIFY));
+    QTRY_COMPARE(wmState(w), uint32_t(kNormal));
+    QVERIFY(isViewable(w));
+    QCOMPARE(wmState(board()), uint32_t(kNormal));
+    QVERIFY(isViewable(board()));
+}
+
+// The start-up question ends the start only with No: Esc answers nothing, and a
+// close that the window manager forces goes on.
+void TestDesktop::startQuestionNeedsAnAnswer()
+{
+    QVERIFY(startBoard("[Quarn]\r\nMultiExec=0\r\n"));
+    QProcess* second = m_program.start();
+    QVERIFY(waitForWindow(second->processId(), QStringLiteral("警告")));
+    const auto box = xcb_window_t(findWindow(second->processId(), QStringLiteral("警告"))->id);
+    QVERIFY(QTest::qWaitFor([box] { return isViewable(box); }, 5000));
+    const auto hints = motifHints(box);
+    QVERIFY(hints);
+    QCOMPARE(hints->functions, kMwmFuncMove);
+    QCOMPARE(hints->decorations, kMwmDecorBorder | kMwmDecorTitle);
+
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", hex(box)}), 10000);
+    // Tab then moves the focus to the other button, which shows: once it has, the
+    // Esc before it has been handled.
+    const QImage beforeKeys = rootPixels(rootGeometry(box));
+    QVERIFY(keys({"Escape", "Tab"}));
+    QVERIFY(QTest::qWaitFor([&] { return rootPixels(rootGeometry(box)) != beforeKeys; }, 5000));
+    QCOMPARE(second->state(), QProcess::Running);
+    QVERIFY(isViewable(box));
+
+    QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", hex(box)});
+    QVERIFY(waitForWindow(second->processId(), QStringLiteral("Ozmel")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        isViewable(xcb_window_t(findWindow(second->processId(), QStringLiteral("Ozmel"))->id)),
+        10000);
+    QCOMPARE(second->state(), QProcess::Running);
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    InstallFontSubstitutions();
+    TestDesktop test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_desktop_x11.moc"
