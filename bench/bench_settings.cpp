@@ -1,5 +1,6 @@
 #include "badsettingsfiles.h"
 #include "settings.h"
+#include "settingsofsize.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,9 +28,8 @@ QString FileFor(badsettings::File (*make)())
     return paths[make] = path;
 }
 
-void BM_ReadSettings(benchmark::State& state, badsettings::File (*make)())
+void BM_ReadSettingsAt(benchmark::State& state, const QString& path)
 {
-    const QString path = FileFor(make);
     if (path.isEmpty()) {
         state.SkipWithError("the settings file could not be made");
         return;
@@ -41,6 +41,45 @@ void BM_ReadSettings(benchmark::State& state, badsettings::File (*make)())
     state.SetBytesProcessed(state.iterations() * QFile(path).size());
 }
 
+void BM_ReadSettings(benchmark::State& state, badsettings::File (*make)())
+{
+    BM_ReadSettingsAt(state, FileFor(make));
+}
+
+QString FileOfSize(qsizetype size)
+{
+    static QTemporaryDir dir;
+    static std::map<qsizetype, QString> paths;
+    if (const auto it = paths.find(size); it != paths.end())
+        return it->second;
+    const QByteArray bytes = SettingsFileOfSize(size);
+    const QString path = dir.filePath(QStringLiteral("size-%1.ini").arg(size));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return QString();
+    return paths[size] = path;
+}
+
+void BM_CloseOfSize(benchmark::State& state)
+{
+    const QString path = FileOfSize(state.range(0));
+    if (path.isEmpty()) {
+        state.SkipWithError("the settings file could not be made");
+        return;
+    }
+    ColorSettings s = ReadSettings(path);
+    for (auto _ : state) {
+        s.Left ^= 1;
+        WriteSettings(path, s);
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(path).size());
+}
+
+void BM_ReadSettingsOfSize(benchmark::State& state)
+{
+    BM_ReadSettingsAt(state, FileOfSize(state.range(0)));
+}
+
 // One figure per file, named after it.
 const bool Registered = [] {
     for (const badsettings::Maker& maker : badsettings::all()) {
@@ -48,6 +87,9 @@ const bool Registered = [] {
         benchmark::RegisterBenchmark(name.c_str(), BM_ReadSettings, maker.make)
             ->Unit(benchmark::kMillisecond);
     }
+    for (auto* bm : {benchmark::RegisterBenchmark("BM_CloseOfSize", BM_CloseOfSize),
+                     benchmark::RegisterBenchmark("BM_ReadSettingsOfSize", BM_ReadSettingsOfSize)})
+        bm->Arg(1 << 10)->Arg(1 << 20)->Arg(100 << 20)->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -1,3 +1,4 @@
+#include "settingsofsize.h"
 #include "xobserver.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -25,6 +27,7 @@
 //
 //   ozmel_xbench startup PROGRAM BAREWINDOW [RUNS]
 //   ozmel_xbench pick PROGRAM [PICKS]
+//   ozmel_xbench settings PROGRAM [RUNS]
 //   ozmel_xbench windows PROGRAM [WINDOWS]
 
 extern char** environ;
@@ -143,6 +146,15 @@ public:
         pid = 0;
     }
 
+    // Waits for the process to end by itself; false unless it exited with 0.
+    bool finish(rusage* usage)
+    {
+        int status = 0;
+        const bool ended = pid > 0 && ::wait4(pid, &status, 0, usage) == pid;
+        pid = 0;
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
     pid_t pid = 0;
     Clock::time_point started;
 };
@@ -204,6 +216,7 @@ public:
         m_ini = m_dir.filePath(name + QStringLiteral(".ini"));
     }
     void freshSettings() const { QFile::remove(m_ini); }
+    const QString& settingsPath() const { return m_ini; }
 
     QString path;
     bool ok = false;
@@ -290,6 +303,69 @@ int startup(const QString& programPath, const QString& barePath, int runs)
     row("resident memory after start-up: bare Qt window", mibText(bareResident));
     row("resident memory after start-up: ozmel", mibText(programResident));
     row("  ratio ozmel / bare", ratioText(programResident, bareResident));
+    return 0;
+}
+
+// The settings file's part of start-up and close with a user's file of 1 KB, 1 MB
+// and 100 MB beside the program: from the start to the painted window, and from
+// the close request to the process's end, which holds the close's write of the
+// file; and the process's peak resident memory beside the file's size.
+int settings(const QString& programPath, int runs)
+{
+    XObserver x;
+    if (!readyToWatch(x))
+        return 1;
+    const ProgramCopy program(programPath);
+    if (!program.ok)
+        return 1;
+    for (const auto& [size, name] :
+         {std::pair{qsizetype(1) << 10, "1 KB"}, std::pair{qsizetype(1) << 20, "1 MB"},
+          std::pair{qsizetype(100) << 20, "100 MB"}}) {
+        const QByteArray bytes = SettingsFileOfSize(size);
+        QList<double> start;
+        QList<double> close;
+        QList<double> peak;
+        // The first run fills the page cache and is not counted.
+        for (int i = 0; i <= runs; ++i) {
+            QFile ini(program.settingsPath());
+            if (!ini.open(QIODevice::WriteOnly) || ini.write(bytes) != bytes.size())
+                return 1;
+            ini.close();
+            Run run(program.path);
+            const auto window = waitForWindow(x, run);
+            if (!window) {
+                std::fprintf(stderr, "%s: no painted window\n", qPrintable(program.path));
+                return 1;
+            }
+            std::this_thread::sleep_for(200ms);
+            const auto asked = Clock::now();
+            x.requestClose(window->id);
+            rusage usage{};
+            if (!run.finish(&usage)) {
+                std::fprintf(stderr, "%s: the close failed\n", qPrintable(program.path));
+                return 1;
+            }
+            const double closeMs = ms(Clock::now() - asked);
+            // The close added the keys the file lacked: it really was written.
+            if (QFileInfo(program.settingsPath()).size() <= bytes.size()) {
+                std::fprintf(stderr, "%s: the close did not write the settings\n",
+                             qPrintable(program.path));
+                return 1;
+            }
+            waitDestroyed(x, window->id);
+            if (i == 0)
+                continue;
+            start.append(window->paintedMs);
+            close.append(closeMs);
+            peak.append(double(usage.ru_maxrss) / 1024.0);
+        }
+        std::printf("settings file of %s\n", name);
+        row("  start-up to window painted", timeText(statsOf(start)));
+        row("  close request to process end", timeText(statsOf(close)));
+        row("  peak resident memory", mibText(statsOf(peak).median) + "  (file " +
+                                          mibText(double(bytes.size()) / (1024.0 * 1024.0)) + ")");
+    }
+    program.freshSettings();
     return 0;
 }
 
@@ -582,6 +658,8 @@ int main(int argc, char** argv)
     if (mode == "startup" && argc >= 4)
         return startup(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]),
                        argc > 4 ? std::max(1, atoi(argv[4])) : 15);
+    if (mode == "settings" && argc >= 3)
+        return settings(QFile::decodeName(argv[2]), argc > 3 ? std::max(1, atoi(argv[3])) : 5);
     if (mode == "pick" && argc >= 3) {
         const QString program = QFile::decodeName(argv[2]);
         const int picks = argc > 3 ? std::max(1, atoi(argv[3])) : 10;
@@ -593,6 +671,7 @@ int main(int argc, char** argv)
                            argc > 3 ? std::max(1, atoi(argv[3])) : 4000);
     std::fprintf(stderr, "usage: ozmel_xbench startup PROGRAM BAREWINDOW [RUNS]\n"
                          "       ozmel_xbench pick PROGRAM [PICKS]\n"
+                         "       ozmel_xbench settings PROGRAM [RUNS]\n"
                          "       ozmel_xbench windows PROGRAM [WINDOWS]\n");
     return 2;
 }

@@ -65,10 +65,7 @@ XObserver::XObserver()
     if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         formatOk = false;
 
-    const char pidName[] = "_NET_WM_PID";
-    const auto atom = own(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, sizeof pidName - 1, pidName), nullptr));
-    m_pidAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    m_pidAtom = internAtom("_NET_WM_PID");
 
     const xcb_query_extension_reply_t* xtest =
         xcb_get_extension_data(m_connection, &xtestExtension);
@@ -194,6 +191,28 @@ void XObserver::discardEvents()
     sync();
     readEvents(false);
     m_pending.clear();
+}
+
+xcb_atom_t XObserver::internAtom(const char* name)
+{
+    const auto atom = own(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name),
+        nullptr));
+    return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+void XObserver::requestClose(xcb_window_t window)
+{
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = internAtom("WM_PROTOCOLS");
+    e.data.data32[0] = internAtom("WM_DELETE_WINDOW");
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(m_connection);
 }
 
 pid_t XObserver::windowPid(xcb_window_t window)

@@ -66,6 +66,9 @@ public:
     // The share of the pixels in the area, as the screen shows them, that differ from rgb.
     double shareUnlike(const QRect& area, std::uint32_t rgb);
 
+    // What a window manager sends when the user closes the window.
+    void requestClose(xcb_window_t window);
+
     // Real input through the server, as a mouse would give it.
     void movePointer(QPoint to);
     void pressButton();
@@ -80,6 +83,8 @@ private:
     xcb_screen_t* m_screen = nullptr;
     xcb_window_t m_backdrop = XCB_WINDOW_NONE;
     xcb_gcontext_t m_gc = 0;
+    xcb_atom_t internAtom(const char* name);
+
     xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
     std::uint8_t m_xtestOpcode = 0;
     QList<WindowEvent> m_pending;

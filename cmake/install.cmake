@@ -1,9 +1,11 @@
-# Installs the program for one user with its desktop entry, icons and AppStream
-# metadata:  cmake --install build --prefix ~/.local
+# Installs the program with its desktop entry, icons, AppStream metadata and
+# manual page, for every user of the machine or for one:
+#   cmake --install build --prefix /usr/local     (as root)
+#   cmake --install build --prefix ~/.local
+# The Debian package (scripts/package.sh) installs the same files under /usr.
 #
-# Only a prefix the user can write to is supported: the settings file lies
-# beside the executable and is rewritten at every close, so <prefix>/bin must
-# stay writable for the user who runs the program.
+# An installed program keeps each user's settings in that user's configuration
+# folder (core/settingsplace.h), so the install folder need not be writable.
 #
 # Every rule belongs to the component "ozmel", so the tests can install with
 # --component ozmel: that writes install_manifest_ozmel.txt and leaves alone the
@@ -34,6 +36,28 @@ foreach(size 16 32 48 64 128 256)
         RENAME ozmel.png COMPONENT ozmel)
 endforeach()
 
+# The manual page and the changelog go compressed, without a time stamp in the
+# gzip header, so that two builds of one version give the same files. They are
+# made with the program, so that building only the program is enough to install.
+set(ozmel_compressed)
+foreach(pair "packaging/ozmel.1|ozmel.1.gz" "packaging/changelog|changelog.gz")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 source)
+    list(GET pair 1 output)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${output}
+        COMMAND sh -c "gzip -9nc \"$0\" >\"$1\"" ${PROJECT_SOURCE_DIR}/${source}
+            ${CMAKE_BINARY_DIR}/${output}
+        DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
+    list(APPEND ozmel_compressed ${CMAKE_BINARY_DIR}/${output})
+endforeach()
+add_custom_target(ozmel_compressed_docs DEPENDS ${ozmel_compressed})
+add_dependencies(ozmel ozmel_compressed_docs)
+
+install(FILES ${CMAKE_BINARY_DIR}/ozmel.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ozmel)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT ozmel)
+
 # The manual, which the help command opens: beside the executable in the build
 # tree, and in the program's own data folder once installed, where a package
 # keeps what it needs to work (share/doc may be stripped by minimal installs).
@@ -50,3 +74,5 @@ add_custom_target(ozmel_manual ALL DEPENDS ${ozmel_manual_stamp})
 add_dependencies(ozmel ozmel_manual)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/manual
     DESTINATION ${CMAKE_INSTALL_DATADIR}/ozmel COMPONENT ozmel)
+
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

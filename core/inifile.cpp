@@ -2,10 +2,9 @@
 
 #include "cp932.h"
 #include "errors.h"
+#include "regularfile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <algorithm>
 
 namespace {
 
@@ -114,47 +113,6 @@ std::optional<KeyLine> keyLine(QByteArrayView line)
     return KeyLine{trimmed(line.first(eq)), trimmed(line.sliced(eq + 1))};
 }
 
-// Where a section stands in the file: its header line and the lines up to the next one.
-struct SectionSpan
-{
-    bool found = false;
-    Line header;
-    qsizetype lastContentNext = -1; // after the last non-blank line of the section
-    Line lastContent;
-    std::optional<Line> keyLine; // the first line with the wanted key
-};
-
-SectionSpan findSection(const QByteArray& text, QByteArrayView section, QByteArrayView key)
-{
-    SectionSpan span;
-    LineReader reader(text);
-    Line line;
-    while (reader.next(line)) {
-        const QByteArrayView content =
-            trimmed(QByteArrayView(text).sliced(line.begin, line.end - line.begin));
-        if (const auto name = sectionName(content)) {
-            if (span.found)
-                break; // only the first matching section counts
-            if (sameName(*name, section)) {
-                span.found = true;
-                span.header = line;
-                span.lastContent = line;
-            }
-            continue;
-        }
-        if (!span.found)
-            continue;
-        if (!content.isEmpty())
-            span.lastContent = line;
-        if (!span.keyLine) {
-            const auto kl = keyLine(content);
-            if (kl && sameName(kl->name, key))
-                span.keyLine = line;
-        }
-    }
-    return span;
-}
-
 QByteArrayView unquoted(QByteArrayView value)
 {
     if (value.size() >= 2) {
@@ -213,27 +171,111 @@ QByteArrayView lineAt(const QByteArray& text, qsizetype begin)
     return trimmed(QByteArrayView(text).sliced(begin, end - begin));
 }
 
+// Each write as a change of the text: [begin, end) becomes text.
+struct Edit
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    QByteArray text;
+};
+
+struct Plan
+{
+    std::vector<Edit> edits; // in the order of the text
+    bool changed = false;
+};
+
+// The writes of values, in their order, as one pass over text finds their
+// places: a key's first line in the first matching section is replaced (the key
+// keeps its spelling in the file), a missing key goes after the section's last
+// non-blank line, a missing section to the end of the file.
+Plan plan(const QByteArray& text, QByteArrayView section, const std::vector<IniValue>& values)
+{
+    // A key given twice ends with its last value, in the first one's place.
+    std::vector<IniValue> wanted;
+    for (const IniValue& v : values) {
+        const auto same = std::find_if(wanted.begin(), wanted.end(),
+                                       [&](const IniValue& w) { return sameName(w.key, v.key); });
+        if (same != wanted.end())
+            same->text = v.text;
+        else
+            wanted.push_back(v);
+    }
+
+    std::vector<std::optional<Line>> keyLines(wanted.size());
+    bool found = false;
+    Line lastContent;
+    LineReader reader(text);
+    Line line;
+    while (reader.next(line)) {
+        const QByteArrayView content =
+            trimmed(QByteArrayView(text).sliced(line.begin, line.end - line.begin));
+        if (const auto name = sectionName(content)) {
+            if (found)
+                break; // only the first matching section counts
+            if (sameName(*name, section)) {
+                found = true;
+                lastContent = line;
+            }
+            continue;
+        }
+        if (!found || content.isEmpty())
+            continue;
+        lastContent = line;
+        if (const auto kl = keyLine(content))
+            for (size_t i = 0; i < wanted.size(); ++i)
+                if (!keyLines[i] && sameName(kl->name, wanted[i].key))
+                    keyLines[i] = line;
+    }
+
+    Plan p;
+    QByteArray added;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        const QByteArray value = protectedValue(wanted[i].text);
+        if (!keyLines[i]) {
+            added += wanted[i].key + '=' + value + "\r\n";
+            continue;
+        }
+        const Line& l = *keyLines[i];
+        const QByteArrayView old = QByteArrayView(text).sliced(l.begin, l.end - l.begin);
+        Edit e{l.begin, l.end, keyLine(trimmed(old))->name.toByteArray() + '=' + value};
+        p.changed = p.changed || e.text != old;
+        p.edits.push_back(std::move(e));
+    }
+    if (!found) {
+        QByteArray header;
+        if (!text.isEmpty() && !endsWithLineBreak(text))
+            header += "\r\n";
+        header += '[' + section.toByteArray() + "]\r\n";
+        p.edits.push_back({text.size(), text.size(), header + added});
+        p.changed = true;
+    } else if (!added.isEmpty()) {
+        // The last line of the file may lack its break.
+        if (lastContent.next == lastContent.end)
+            added.prepend("\r\n");
+        p.edits.push_back({lastContent.next, lastContent.next, added});
+        p.changed = true;
+    }
+    std::sort(p.edits.begin(), p.edits.end(),
+              [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+    return p;
+}
+
 } // namespace
 
-IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
+IniFile::IniFile(QString fileName, QString seedFileName)
+    : m_fileName(std::move(fileName)), m_seedFileName(std::move(seedFileName))
+{}
 
 void IniFile::load() const
 {
     if (m_loaded)
         return;
     m_loaded = true;
-    QFile file(m_fileName);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_unreadable = true;
-        return;
-    }
-    m_content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_content.clear();
-        m_unreadable = true;
-    }
+    regularfile::Contents file = regularfile::Read(m_fileName);
+    if (file.kind == regularfile::Kind::Missing && !m_seedFileName.isEmpty())
+        file = regularfile::Read(m_seedFileName);
+    m_content = std::move(file.bytes);
 }
 
 std::optional<QByteArray> IniFile::lookup(QByteArrayView section, QByteArrayView key) const
@@ -297,55 +339,61 @@ bool IniFile::ReadBool(QByteArrayView section, QByteArrayView key, bool defaultV
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+void IniFile::Write(QByteArrayView section, const std::vector<IniValue>& values)
+{
+    regularfile::Update update(m_fileName);
+    const regularfile::Contents& current = update.Current();
+    if (current.kind == regularfile::Kind::Special || current.kind == regularfile::Kind::Unreadable)
+        writeFailed();
+    regularfile::Contents seed;
+    if (current.kind == regularfile::Kind::Missing && !m_seedFileName.isEmpty())
+        seed = regularfile::Read(m_seedFileName);
+    const QByteArray& text =
+        current.kind == regularfile::Kind::Missing ? seed.bytes : current.bytes;
+
+    const Plan p = plan(text, section, values);
+    // A missing file is created even when the seed already holds the values.
+    if (p.changed || current.kind == regularfile::Kind::Missing) {
+        std::vector<QByteArrayView> pieces;
+        qsizetype at = 0;
+        for (const Edit& e : p.edits) {
+            pieces.push_back(QByteArrayView(text).sliced(at, e.begin - at));
+            pieces.push_back(e.text);
+            at = e.end;
+        }
+        pieces.push_back(QByteArrayView(text).sliced(at));
+        if (!update.Replace(pieces))
+            writeFailed();
+    }
+    // Later reads see the file as this write left it.
+    m_loaded = false;
+    m_indexed = false;
+    m_content.clear();
+}
+
 void IniFile::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value)
 {
-    load();
-    if (m_unreadable)
-        writeFailed();
-
-    QByteArray text = m_content;
-    const QByteArray newLine = key.toByteArray() + '=' + protectedValue(value);
-    const SectionSpan span = findSection(text, section, key);
-    if (!span.found) {
-        if (!text.isEmpty() && !endsWithLineBreak(text))
-            text += "\r\n";
-        text += '[' + section.toByteArray() + "]\r\n" + newLine + "\r\n";
-    } else if (span.keyLine) {
-        const Line& line = *span.keyLine;
-        const QByteArrayView content =
-            trimmed(QByteArrayView(text).sliced(line.begin, line.end - line.begin));
-        // The key keeps its spelling in the file.
-        const QByteArray replaced =
-            keyLine(content)->name.toByteArray() + '=' + protectedValue(value);
-        text.replace(line.begin, line.end - line.begin, replaced);
-    } else {
-        const Line& last = span.lastContent;
-        QByteArray insert;
-        if (last.next == last.end) // the last line of the file, without a break
-            insert += "\r\n";
-        insert += newLine + "\r\n";
-        text.insert(last.next, insert);
-    }
-
-    // A file shorter than QFile's buffer reaches the disk only at the flush, and
-    // commit() ignores a failed flush (a full disk): it would rename an empty file
-    // over the settings. Flushing first lets the failure cancel the write.
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush() ||
-        !file.commit())
-        writeFailed();
-    m_content = std::move(text);
-    m_indexed = false;
+    Write(section, {IniValue{key.toByteArray(), value.toByteArray()}});
 }
 
 void IniFile::WriteInteger(QByteArrayView section, QByteArrayView key, int value)
 {
-    WriteString(section, key, QByteArray::number(value));
+    Write(section, {IniValue::Integer(key, value)});
 }
 
 void IniFile::WriteBool(QByteArrayView section, QByteArrayView key, bool value)
 {
-    WriteString(section, key, value ? "1" : "0");
+    Write(section, {IniValue::Bool(key, value)});
+}
+
+IniValue IniValue::Integer(QByteArrayView key, int value)
+{
+    return {key.toByteArray(), QByteArray::number(value)};
+}
+
+IniValue IniValue::Bool(QByteArrayView key, bool value)
+{
+    return {key.toByteArray(), value ? QByteArrayLiteral("1") : QByteArrayLiteral("0")};
 }
 
 void IniFile::writeFailed() const
@@ -376,7 +424,7 @@ std::optional<int> ParseIniInteger(QByteArrayView text)
     if (s.isEmpty())
         return std::nullopt;
     // Decimal must fit a signed 32-bit integer; hexadecimal may use all 32 bits
-    // and wraps, as the toolkit's reading of "$FFFFFFFF" gives -1.
+    // and wraps, so that "$FFFFFFFF" reads as -1.
     const quint64 limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
     quint64 value = 0;
     for (char c : s) {

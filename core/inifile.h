@@ -6,19 +6,35 @@
 #include <optional>
 #include <vector>
 
-// A settings file in the private-profile form of the Windows INI functions:
-// names compare case-insensitively, lines are trimmed, one pair of enclosing
-// quotes is dropped, values are cut to 2047 bytes, and a write replaces the
-// key's line in place or adds it at the end of its section, keeping every other
-// byte of the file. Texts are CP932 bytes.
+// One key's new text for IniFile::Write.
+struct IniValue
+{
+    QByteArray key;
+    QByteArray text;
+
+    static IniValue Integer(QByteArrayView key, int value);
+    static IniValue Bool(QByteArrayView key, bool value);
+};
+
+// A settings file of INI form. Section and key names compare case-insensitively,
+// lines are trimmed, one pair of enclosing quotes is dropped, values are limited
+// to 2047 bytes, and a write replaces the key's line in place or adds it at the
+// end of its section, keeping every other byte of the file. Texts are CP932
+// bytes.
 //
-// Each write reaches the disk at once through a temporary file renamed over the
-// old one, so a crash never leaves a half-written file. A refused write throws
-// OzmelError "<path> に書き込めません".
+// Reads come from the file as it was at the first read. A write works on the
+// file as it is now, under the lock that every instance takes (regularfile.h),
+// and replaces it once, so a crash never leaves a half-written file and another
+// instance's keys are never lost; a write that would leave the text as it is
+// does not touch the file. A refused write throws OzmelError
+// "<path> に書き込めません".
+//
+// A seed file, when given, stands in for a missing file: it is read instead,
+// and the first write starts from its text.
 class IniFile
 {
 public:
-    explicit IniFile(QString fileName);
+    explicit IniFile(QString fileName, QString seedFileName = QString());
 
     const QString& FileName() const { return m_fileName; }
 
@@ -26,6 +42,10 @@ public:
                           QByteArrayView defaultValue) const;
     int ReadInteger(QByteArrayView section, QByteArrayView key, int defaultValue) const;
     bool ReadBool(QByteArrayView section, QByteArrayView key, bool defaultValue) const;
+
+    // Every value in one replacement of the file, all or none; each as its own
+    // write one after the other would leave it.
+    void Write(QByteArrayView section, const std::vector<IniValue>& values);
 
     void WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value);
     void WriteInteger(QByteArrayView section, QByteArrayView key, int value);
@@ -37,6 +57,7 @@ private:
     [[noreturn]] void writeFailed() const;
 
     QString m_fileName;
+    QString m_seedFileName;
     mutable QByteArray m_content;
     mutable bool m_loaded = false;
     // The key lines of one section, found in one pass, so that reading every
@@ -48,11 +69,10 @@ private:
     mutable QByteArray m_indexedSection;
     mutable std::vector<quint32> m_keyHashes;
     mutable std::vector<qsizetype> m_keyLines; // first byte of each key's line
-    // The file exists but could not be read: writing would drop its lines.
-    mutable bool m_unreadable = false;
 };
 
-// The longest value a read returns, as the Windows functions' 2048-byte buffer.
+// The longest value a read returns; a longer one is cut without splitting a
+// double-byte character.
 inline constexpr qsizetype kIniMaxValueBytes = 2047;
 
 // Integer text as the settings are read: optional leading blanks, optional sign, then

@@ -2,9 +2,9 @@
 
 #include "cp932.h"
 #include "inifile.h"
+#include "settingsplace.h"
 
-#include <array>
-#include <string_view>
+#include <algorithm>
 
 QByteArray DefaultSample()
 {
@@ -19,26 +19,27 @@ QByteArray DefaultDirect()
 
 ColorSettings::ColorSettings() : Sample(DefaultSample()), Direct(DefaultDirect()) {}
 
-// UseDirect is read and written through the integer form; as the integer's
-// default is 0 and any other value means true, that is the boolean rule exactly.
+// UseDirect is a boolean here although it is meant as an integer: read with
+// default 0, any other value true, written as 0 or 1, which is the boolean rule
+// exactly.
 const SettingKey kSettingKeys[17] = {
-    {"Left", &ColorSettings::Left},
-    {"Top", &ColorSettings::Top},
-    {"Type", &ColorSettings::Type},
-    {"Quote", &ColorSettings::Quote},
-    {"Mode", &ColorSettings::Mode},
-    {"Prefix", &ColorSettings::Prefix},
-    {"UserPrefix", &ColorSettings::UserPrefix},
-    {"RGB", &ColorSettings::RGB},
-    {"Caps", &ColorSettings::Caps},
-    {"Padding", &ColorSettings::Padding},
-    {"OutSize", &ColorSettings::OutSize},
-    {"F_Color", &ColorSettings::F_Color},
-    {"F_BakColor", &ColorSettings::F_BakColor},
-    {"Sample", &ColorSettings::Sample},
-    {"UseDirect", &ColorSettings::UseDirect},
-    {"Direct", &ColorSettings::Direct},
-    {"MultiExec", &ColorSettings::MultiExec},
+    {"Left", &ColorSettings::Left, 0},
+    {"Top", &ColorSettings::Top, 1},
+    {"Type", &ColorSettings::Type, 2},
+    {"Quote", &ColorSettings::Quote, 3},
+    {"Mode", &ColorSettings::Mode, 8},
+    {"Prefix", &ColorSettings::Prefix, 9},
+    {"UserPrefix", &ColorSettings::UserPrefix, 10},
+    {"RGB", &ColorSettings::RGB, 7},
+    {"Caps", &ColorSettings::Caps, 11},
+    {"Padding", &ColorSettings::Padding, 12},
+    {"OutSize", &ColorSettings::OutSize, 13},
+    {"F_Color", &ColorSettings::F_Color, 5},
+    {"F_BakColor", &ColorSettings::F_BakColor, 6},
+    {"Sample", &ColorSettings::Sample, 4},
+    {"UseDirect", &ColorSettings::UseDirect, 14},
+    {"Direct", &ColorSettings::Direct, 15},
+    {"MultiExec", &ColorSettings::MultiExec, kNotAtClose},
 };
 
 namespace {
@@ -48,14 +49,6 @@ template <class... Ts> struct Overloaded : Ts...
     using Ts::operator()...;
 };
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
-
-const SettingKey& keyNamed(std::string_view name)
-{
-    for (const SettingKey& key : kSettingKeys)
-        if (name == key.name)
-            return key;
-    Q_UNREACHABLE();
-}
 
 void readKey(const IniFile& ini, const SettingKey& key, ColorSettings& s)
 {
@@ -74,30 +67,23 @@ void readKey(const IniFile& ini, const SettingKey& key, ColorSettings& s)
                key.field);
 }
 
-void writeKey(IniFile& ini, const SettingKey& key, const ColorSettings& s)
+IniValue valueOf(const SettingKey& key, const ColorSettings& s)
 {
-    std::visit(
-        Overloaded{
-            [&](int ColorSettings::*f) { ini.WriteInteger(kSettingsSection, key.name, s.*f); },
-            [&](bool ColorSettings::*f) { ini.WriteBool(kSettingsSection, key.name, s.*f); },
-            [&](QByteArray ColorSettings::*f) {
-                ini.WriteString(kSettingsSection, key.name, s.*f);
-            },
-        },
-        key.field);
+    return std::visit(Overloaded{
+                          [&](int ColorSettings::*f) { return IniValue::Integer(key.name, s.*f); },
+                          [&](bool ColorSettings::*f) { return IniValue::Bool(key.name, s.*f); },
+                          [&](QByteArray ColorSettings::*f) {
+                              return IniValue{key.name, s.*f};
+                          },
+                      },
+                      key.field);
 }
-
-// The order of the close; MultiExec is written only after the settings dialog.
-constexpr std::array<std::string_view, 16> kWriteOrder = {
-    "Left", "Top",    "Type",       "Quote", "Sample",  "F_Color", "F_BakColor", "RGB",
-    "Mode", "Prefix", "UserPrefix", "Caps",  "Padding", "OutSize", "UseDirect",  "Direct",
-};
 
 } // namespace
 
 ColorSettings ReadSettings(const QString& iniFileName)
 {
-    const IniFile ini(iniFileName);
+    const IniFile ini(iniFileName, SettingsSeedOf(iniFileName));
     ColorSettings s;
     for (const SettingKey& key : kSettingKeys)
         readKey(ini, key, s);
@@ -106,13 +92,24 @@ ColorSettings ReadSettings(const QString& iniFileName)
 
 void WriteSettings(const QString& iniFileName, const ColorSettings& settings)
 {
-    IniFile ini(iniFileName);
-    for (std::string_view name : kWriteOrder)
-        writeKey(ini, keyNamed(name), settings);
+    std::vector<const SettingKey*> keys;
+    for (const SettingKey& key : kSettingKeys)
+        if (key.closeOrder != kNotAtClose)
+            keys.push_back(&key);
+    std::sort(keys.begin(), keys.end(), [](const SettingKey* a, const SettingKey* b) {
+        return a->closeOrder < b->closeOrder;
+    });
+    std::vector<IniValue> values;
+    for (const SettingKey* key : keys)
+        values.push_back(valueOf(*key, settings));
+    IniFile(iniFileName, SettingsSeedOf(iniFileName)).Write(kSettingsSection, values);
 }
 
 void WriteMultiExec(const QString& iniFileName, const ColorSettings& settings)
 {
-    IniFile ini(iniFileName);
-    writeKey(ini, keyNamed("MultiExec"), settings);
+    const SettingKey* key =
+        std::find_if(std::begin(kSettingKeys), std::end(kSettingKeys),
+                     [](const SettingKey& k) { return k.closeOrder == kNotAtClose; });
+    IniFile(iniFileName, SettingsSeedOf(iniFileName))
+        .Write(kSettingsSection, {valueOf(*key, settings)});
 }

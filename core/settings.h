@@ -34,21 +34,28 @@ struct ColorSettings
 inline constexpr char kSettingsSection[] = "Quarn";
 
 // One key of the settings file. The table below is the only place that names
-// keys, their types and defaults.
+// keys, their types, defaults and the order of the close.
 struct SettingKey
 {
     const char* name;
     std::variant<int ColorSettings::*, bool ColorSettings::*, QByteArray ColorSettings::*> field;
+    int closeOrder; // the key's place among the close's lines; kNotAtClose for MultiExec
 };
+
+inline constexpr int kNotAtClose = -1;
 
 // In the order of the read at start-up.
 extern const SettingKey kSettingKeys[17];
 
+// Each operation works on the file named; when that is this program's own
+// settings file (ThisProgramsSettingsPlace, settingsplace.h) and does not exist
+// yet, a seed file left beside the executable stands in for it.
+
 // Reads every key; missing or malformed values give the defaults. Never fails.
 ColorSettings ReadSettings(const QString& iniFileName);
 
-// Writes every key but MultiExec, in the order of the close; stops at the first
-// refused write with OzmelError, leaving the earlier values in the file.
+// Writes every key but MultiExec, in the order of the close, in one replacement
+// of the file: on a refused write (OzmelError) the file is as it was.
 void WriteSettings(const QString& iniFileName, const ColorSettings& settings);
 
 // Writes MultiExec alone, after each run of the settings dialog.

@@ -16,8 +16,10 @@
 #include "picturebutton.h"
 #include "pictures.h"
 #include "platform.h"
+#include "settingsplace.h"
 #include "shapewidget.h"
 #include "valueedit.h"
+#include "windowposition.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -83,18 +85,21 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     buildControls();
     winId();
 
-    // The help and settings files lie beside the executable.
+    // The help file lies beside the executable; settingsplace.h says where the
+    // settings live.
     const QString exe = QCoreApplication::applicationFilePath();
     m_helpFileName = WithExtension(exe, QStringLiteral(".hlp"));
-    m_iniFileName = WithExtension(exe, QStringLiteral(".ini"));
+    m_iniFileName = ThisProgramsSettingsPlace().file;
 
-    // The position is used as stored, even off every screen.
+    // The position is used as stored, even off every screen, as far as X11
+    // carries it.
     settings() = ReadSettings(m_iniFileName);
-    move(settings().Left, settings().Top);
+    const QPoint position = ApplicableWindowPosition(settings().Left, settings().Top);
+    move(position);
     // The move sends nothing when the window already stands there (at 0, 0 on the
     // first start), and a window manager would then place the board itself: the
     // stored position is the user's, whatever its value.
-    windowHandle()->setPosition(settings().Left, settings().Top);
+    windowHandle()->setPosition(position);
 
     InstanceCheck check;
     check.Reset();

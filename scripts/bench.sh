@@ -76,6 +76,10 @@ sh tests/xvfb-test.sh 1280x1024x24 "$xbench" startup "$build/ozmel" \
     "$build/bench/ozmel_barewindow" 15
 
 echo
+echo "== the settings file at start-up and close, beside the program"
+sh tests/xvfb-test.sh 1280x1024x24 "$xbench" settings "$build/ozmel" 5
+
+echo
 echo "== start-up among 4000 unmapped windows of another client, each titled 64 KiB"
 sh tests/xvfb-test.sh 1280x1024x24 "$xbench" windows "$build/ozmel" 4000
 

@@ -6,10 +6,7 @@ set -eu
 cd "$(dirname "$0")/.."
 
 # Everything tracked except this script and the pictures.
-# The settings file's engine is reworded on its own branch; drop the two
-# exclusions when that lands.
-files=$(git ls-files -- ':!scripts/check-wording.sh' ':!*.png' ':!*.ico' ':!fuzz/corpus' \
-    ':!core/inifile.h' ':!core/inifile.cpp')
+files=$(git ls-files -- ':!scripts/check-wording.sh' ':!*.png' ':!*.ico' ':!fuzz/corpus')
 
 status=0
 check() {

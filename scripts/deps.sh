@@ -1,19 +1,27 @@
 #!/bin/sh
 # Installs the Debian packages that are missing for building and running
-# (deps.sh run) or also for the tests, benchmarks and fuzzing (deps.sh test).
-# libclang-rt-dev holds libFuzzer and the sanitizer runtimes, which clang only
-# recommends.
+# (deps.sh run), also for building and checking the Debian package (deps.sh
+# package), or also for the tests, benchmarks and fuzzing (deps.sh test), which
+# include the package's test. libclang-rt-dev holds libFuzzer and the sanitizer
+# runtimes, which clang only recommends. dpkg-shlibdeps (dpkg-dev) reads the
+# program's libraries with objdump (binutils); CPack looks at files with file.
 set -eu
 
 packages="cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-dev
 libxcb1-dev fonts-ipafont-gothic fonts-ipafont-mincho xdg-utils"
-if [ "${1:-run}" = test ]; then
-    packages="$packages xvfb xauth xdotool xclip openbox wmctrl x11-utils x11-xserver-utils
+package_packages="dpkg-dev binutils file lintian"
+case "${1:-run}" in
+package)
+    packages="$packages $package_packages"
+    ;;
+test)
+    packages="$packages $package_packages xvfb xauth xdotool xclip openbox wmctrl groff-base x11-utils x11-xserver-utils
         libxcb-shape0-dev libxcb-xfixes0-dev imagemagick libbenchmark-dev desktop-file-utils appstream cinnamon-settings-daemon
         clang libclang-rt-dev python3"
     # Qt's Wayland platform: the start without a compositor is tested with it.
     packages="$packages qt6-wayland"
-fi
+    ;;
+esac
 
 missing=""
 for p in $packages; do

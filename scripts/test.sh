@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: once in a normal build
 # with GCC and once with clang, AddressSanitizer and UndefinedBehaviorSanitizer.
 # A compiler warning from either fails the build. Tests that need X11 start
-# their own Xvfb; the others run on Qt's offscreen platform.
+# their own Xvfb; the others run on Qt's offscreen platform. Last, the Debian
+# package is built, checked, installed, run and removed again.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/check-wording.sh
@@ -27,3 +28,6 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
     LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== package: build, lintian, dpkg -i, run as an unprivileged user, dpkg -r"
+sh tests/package-test.sh build

@@ -59,6 +59,16 @@ metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 appstreamcli validate --no-net --strict "$metainfo" >&2 || fail "appstreamcli validate"
 appstreamcli validate-tree --no-net --strict "$prefix" >&2 || fail "appstreamcli validate-tree"
 
+# A manual page, and the copyright and changelog where a package keeps them.
+for f in share/man/man1/ozmel.1.gz share/doc/ozmel/changelog.gz; do
+    gzip -t "$prefix/$f" 2>/dev/null || fail "no compressed $f"
+done
+[ -s "$prefix/share/doc/ozmel/copyright" ] || fail "no share/doc/ozmel/copyright"
+if warnings=$(gzip -dc "$prefix/share/man/man1/ozmel.1.gz" | groff -man -Tutf8 -ww -z 2>&1) &&
+    [ -n "$warnings" ]; then
+    fail "the manual page does not format cleanly: $warnings"
+fi
+
 if [ "$failures" -ne 0 ]; then
     echo "install-test.sh: $failures check(s) failed" >&2
     exit 1

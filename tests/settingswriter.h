@@ -32,6 +32,7 @@ inline ColorSettings settingsFor(int n)
     s.F_BakColor = 0xFFFFFF - (n & 0xFFFF);
     s.Sample = "s" + QByteArray::number(n);
     s.UseDirect = !odd;
+    s.MultiExec = odd;
     // <font color="#%06X">文字n</font>, with 文字 in CP932.
     s.Direct = "<font color=\"#%06X\">\x95\xB6\x8E\x9A" + QByteArray::number(n) + "</font>";
     return s;

@@ -29,6 +29,8 @@ private Q_SLOTS:
 
     void startsAndKeepsWhatItCannotRead_data();
     void startsAndKeepsWhatItCannotRead();
+    void positionBeyondWhatX11Carries_data();
+    void positionBeyondWhatX11Carries();
 
 private:
     int m_boxes = 0;
@@ -83,6 +85,41 @@ void TestBadSettings::startsAndKeepsWhatItCannotRead()
     QCOMPARE(settingsdiff::unexpectedDifference(bad.bytes, after), QString());
     // What was written reads back as the record the program had.
     QCOMPARE(ReadSettings(iniPath()), bad.expected);
+}
+
+void TestBadSettings::positionBeyondWhatX11Carries_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("applied");
+    QTest::newRow("largest int: position plus size overflowed") << 2147483647 << 32767;
+    QTest::newRow("smallest int") << int(-2147483648LL) << -32768;
+    QTest::newRow("just beyond 16 bits") << 32768 << 32767;
+    QTest::newRow("just below 16 bits") << -32769 << -32768;
+    QTest::newRow("largest 16-bit value kept") << 32767 << 32767;
+    QTest::newRow("far off the screen but carried") << -30000 << -30000;
+}
+
+// A position is applied as stored as far as X11 can carry it; nothing done with
+// it may overflow (the sanitizer build stops on that).
+void TestBadSettings::positionBeyondWhatX11Carries()
+{
+    QFETCH(int, stored);
+    QFETCH(int, applied);
+    {
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Quarn]\r\nLeft=" + QByteArray::number(stored) +
+                "\r\nTop=" + QByteArray::number(stored) + "\r\n");
+    }
+    TMainForm form;
+    QCOMPARE(form.settings().Left, stored);
+    QCOMPARE(form.pos(), QPoint(applied, applied));
+    form.show();
+    QCOMPARE(form.geometry(), QRect(applied, applied, 320, 120));
+    QVERIFY(form.close());
+    QCOMPARE(m_boxes, 0);
+    // The close stores the window's position, as always.
+    QCOMPARE(ReadSettings(iniPath()).Left, applied);
 }
 
 QTEST_MAIN(TestBadSettings)

@@ -43,21 +43,6 @@ xcb_window_t selectionOwner(const char* selection)
     return r ? r->owner : XCB_NONE;
 }
 
-// What the window manager sends when the user closes a window.
-void sendDeleteWindow(xcb_window_t window)
-{
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = window;
-    e.type = atom("WM_PROTOCOLS");
-    e.data.data32[0] = atom("WM_DELETE_WINDOW");
-    e.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection(), 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(connection());
-}
-
 // The clipboard as another program sees it; empty when nobody holds text.
 QString clipboardText()
 {

@@ -17,7 +17,8 @@
 // A process that is killed while it writes the settings file must leave the file
 // as it was before the write or as the write made it, never anything between:
 // the settings file holds the user's other sections too, which a torn write
-// would lose for good.
+// would lose for good. The close's values are one write: a kill never leaves
+// some of them new and others old.
 
 namespace {
 
@@ -43,6 +44,9 @@ constexpr std::array<const char*, 17> kRoundOrder = {
     settingswriter::kLongKey,
 };
 constexpr int kWritesPerRound = int(kRoundOrder.size());
+// The keys a round has written when one of its writes is complete: the close's
+// sixteen, then the long value.
+constexpr std::array<int, 2> kWriteEnds = {16, kWritesPerRound};
 
 QByteArray valueText(const char* key, int n)
 {
@@ -138,6 +142,7 @@ class TestDurability : public QObject
 
 private Q_SLOTS:
     void killedWriterLeavesOldOrNewFile();
+    void writersAtOnceKeepEachOthersKeys();
 };
 
 void TestDurability::killedWriterLeavesOldOrNewFile()
@@ -190,8 +195,8 @@ void TestDurability::killedWriterLeavesOldOrNewFile()
         if (n == 0 && bytes == render(parts, 0, kWritesPerRound)) {
             written = 0;
         } else {
-            for (int k = 1; k <= kWritesPerRound && written < 0; ++k)
-                if (bytes == render(parts, n, k))
+            for (int k : kWriteEnds)
+                if (written < 0 && bytes == render(parts, n, k))
                     written = k;
         }
         if (written < 0) {
@@ -243,8 +248,64 @@ void TestDurability::killedWriterLeavesOldOrNewFile()
         spread += QStringLiteral(" %1:%2").arg(written).arg(count);
     qInfo("writes of the round done at the kill, and how often:%s", qPrintable(spread));
     // Kills that only ever hit the same moment would prove little.
-    QVERIFY(writtenCounts.size() >= 5);
+    for (int k : kWriteEnds)
+        QVERIFY2(writtenCounts.count(k),
+                 qPrintable(QStringLiteral("no kill after write %1").arg(k)));
     QVERIFY(round > 1);
+}
+
+// Two instances, one closing and one running its settings dialog, at the same
+// moments again and again, and another program writing its own section: at the
+// end each one's last values are in the file. Each write reads the file as it
+// is under the lock, so none puts back an older copy of another's keys.
+void TestDurability::writersAtOnceKeepEachOthersKeys()
+{
+    const QString writer = QStringLiteral(OZMEL_SETTINGSWRITER);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("ozmel.ini"));
+    const QList<Part> parts = fileTemplate();
+    const QByteArray before = render(parts, 0, kWritesPerRound);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    constexpr int kRounds = 150;
+    constexpr int kTimes = 4;
+    for (int time = 0; time < kTimes; ++time) {
+        // Each writer starts from rounds of its own, so its values tell it apart.
+        const std::array<std::pair<const char*, int>, 3> writers = {{
+            {"close", 10000 * time + 1},
+            {"dialog", 10000 * time + 2001 + time}, // its last MultiExec alternates per time
+            {"other", 10000 * time + 4001},
+        }};
+        std::array<std::unique_ptr<QProcess>, 3> processes;
+        for (size_t i = 0; i < writers.size(); ++i) {
+            processes[i] = std::make_unique<QProcess>();
+            processes[i]->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            processes[i]->start(writer,
+                                {path, QString::number(writers[i].second),
+                                 QString::fromLatin1(writers[i].first), QString::number(kRounds)});
+        }
+        for (auto& p : processes) {
+            QVERIFY(p->waitForFinished(120000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);
+        }
+        const int lastClose = writers[0].second + kRounds - 1;
+        const int lastDialog = writers[1].second + kRounds - 1;
+        const int lastOther = writers[2].second + kRounds - 1;
+        // The file byte for byte: the close's keys of its last round, the
+        // dialog's MultiExec, the other program's value, every other line as it was.
+        const QByteArray multiExec = settingswriter::settingsFor(lastDialog).MultiExec ? "1" : "0";
+        const QByteArray expected =
+            render(parts, lastClose, 16)
+                .replace("MultiExec=1\r\n", QByteArray("MultiExec=" + multiExec + "\r\n"))
+                .replace(settingswriter::longValueFor(lastClose - 1),
+                         settingswriter::longValueFor(lastOther));
+        QCOMPARE(readAll(path), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDurability)

@@ -34,6 +34,8 @@ private Q_SLOTS:
 
     void write_data();
     void write();
+    void oneWriteOfManyValuesIsTheirWritesInTurn_data() { write_data(); }
+    void oneWriteOfManyValuesIsTheirWritesInTurn();
     void writeKeepsEveryOtherByteOfCp932File();
     void writtenTextReadsBack_data();
     void writtenTextReadsBack();
@@ -266,6 +268,33 @@ void TestIniFile::write()
         writeAll(m_path, before);
     IniFile(m_path).WriteString("Quarn", key, value);
     QCOMPARE(readAll(m_path), after);
+}
+
+// Many values go to the file in one replacement; the file it leaves is the one
+// that writing them one after the other gives.
+void TestIniFile::oneWriteOfManyValuesIsTheirWritesInTurn()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    const std::vector<IniValue> values = {
+        {key, value},
+        {"a", "9"},
+        {"New", " blank "},
+        {"Later", "x"},
+        {key.toUpper(), "again"}, // the same key once more: the last value stays
+        {"F", "¶"},
+    };
+    const QString inTurn = m_dir->filePath(QStringLiteral("in-turn.ini"));
+    if (exists) {
+        writeAll(m_path, before);
+        writeAll(inTurn, before);
+    }
+    for (const IniValue& v : values)
+        IniFile(inTurn).WriteString("Quarn", v.key, v.text);
+    IniFile(m_path).Write("Quarn", values);
+    QCOMPARE(readAll(m_path), readAll(inTurn));
 }
 
 void TestIniFile::writeKeepsEveryOtherByteOfCp932File()

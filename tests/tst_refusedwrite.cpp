@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -26,8 +27,9 @@
 
 // The settings file cannot always be written: its folder or the file itself may
 // be read-only, a folder may stand where it should be, the disk may be full.
-// The write must then fail as a whole or stop after the writes that fitted,
-// never lose what the file held, and work again once the cause is gone.
+// The write must then fail as a whole, never lose what the file held, and work
+// again once the cause is gone. A program in a read-only folder keeps its
+// settings in the configuration folder instead, starting from the file there.
 //
 // Root ignores permission bits, so as root the read-only cases are read-only
 // bind mounts, and the full disk a small tmpfs, all inside a mount namespace of
@@ -245,6 +247,7 @@ private Q_SLOTS:
     void refusedWriteKeepsFile();
     void refusedCloseKeepsWindowOpen_data();
     void refusedCloseKeepsWindowOpen();
+    void readOnlyFolderKeepsSettingsInConfigFolder();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -298,8 +301,8 @@ void TestRefusedWrite::refusedWriteKeepsFile_data()
     QTest::newRow("read-only folder") << Fault::ReadOnlyFolder;
     QTest::newRow("read-only file") << Fault::ReadOnlyFile;
     QTest::newRow("folder in place of the file") << Fault::FolderForFile;
-    // A file shorter than QFile's buffer reaches the disk only at the flush,
-    // which QSaveFile's commit() does not check: the file was emptied.
+    // A short file reaches the disk only when the buffer is flushed; a failed
+    // flush that went unchecked once emptied the file.
     QTest::newRow("full disk does not empty the file") << Fault::FullDisk;
     QTest::newRow("disk fills during the close") << Fault::DiskFillsDuringClose;
 }
@@ -334,15 +337,8 @@ void TestRefusedWrite::refusedWriteKeepsFile()
     if (fault == Fault::FolderForFile) {
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(readAll(path + QStringLiteral("/inside")), before);
-    } else if (fault == Fault::DiskFillsDuringClose) {
-        // The writes before the refused one stay; the rest of the file with them.
-        const QByteArray now = readAll(path);
-        QCOMPARE(settingsdiff::unexpectedDifference(before, now), QString());
-        ColorSettings partly = s;
-        partly.Direct = "short";
-        partly.MultiExec = true;
-        QCOMPARE(ReadSettings(path), partly);
     } else {
+        // Also when the disk fills only with the last of the close's values.
         QCOMPARE(readAll(path), before);
     }
 
@@ -360,7 +356,6 @@ void TestRefusedWrite::refusedWriteKeepsFile()
 void TestRefusedWrite::refusedCloseKeepsWindowOpen_data()
 {
     QTest::addColumn<Fault>("fault");
-    QTest::newRow("read-only folder") << Fault::ReadOnlyFolder;
     QTest::newRow("read-only file") << Fault::ReadOnlyFile;
     QTest::newRow("folder in place of the file") << Fault::FolderForFile;
     QTest::newRow("full disk does not empty the file") << Fault::FullDisk;
@@ -417,6 +412,46 @@ void TestRefusedWrite::refusedCloseKeepsWindowOpen()
     QCOMPARE(read.Type, false);
     QCOMPARE(read.F_BakColor, 0x654321);
     QCOMPARE(read.Sample, fault == Fault::FolderForFile ? DefaultSample() : QByteArray("kept"));
+}
+
+// A program in a folder the user cannot write, as an administrator installs it,
+// keeps its settings in the user's configuration folder. The file beside it
+// gives the first values and every other line, and stays as it is.
+void TestRefusedWrite::readOnlyFolderKeepsSettingsInConfigFolder()
+{
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", oldConfig); });
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QString beside = iniPath();
+    const QByteArray before = userFile();
+    if (const QString reason = m_faults->arrange(Fault::ReadOnlyFolder, beside, before, true);
+        !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    const QString file = config.filePath(QStringLiteral("ozmel/ozmel.ini"));
+
+    TMainForm form;
+    form.show();
+    QCOMPARE(form.iniFileName(), file);
+    QCOMPARE(control<QLabel>(form, "lbl_Sample")->text(), QStringLiteral("kept"));
+    QVERIFY(!QFileInfo::exists(file)); // made by the first write only
+    form.i_Sw_ForClick();
+    form.SetSliders(0x123456);
+    form.RecalcColor(false);
+    QVERIFY(form.close());
+    QVERIFY(m_boxes.isEmpty());
+
+    QCOMPARE(readAll(beside), before);
+    QCOMPARE(settingsdiff::unexpectedDifference(before, readAll(file)), QString());
+    const ColorSettings read = ReadSettings(file);
+    QCOMPARE(read.Type, false);
+    QCOMPARE(read.F_BakColor, 0x123456);
+    QCOMPARE(read.Sample, QByteArray("kept"));
+    QCOMPARE(read.MultiExec, true); // a key the close does not write
+    // The folder is private, as a configuration folder is.
+    QCOMPARE(QFileInfo(QFileInfo(file).path()).permissions() & QFile::Permissions(0x0077),
+             QFile::Permissions());
 }
 
 QTEST_MAIN(TestRefusedWrite)

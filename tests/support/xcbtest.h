@@ -48,3 +48,18 @@ inline bool isViewable(xcb_window_t window)
         own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
+
+// What the window manager sends when the user closes a window.
+inline void sendDeleteWindow(xcb_window_t window)
+{
+    xcb_connection_t* c = qtConnection();
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = atom(c, "WM_PROTOCOLS");
+    e.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+}

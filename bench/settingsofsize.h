@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdio>
+
+// A user's settings file of about the given size: the program's section with
+// some of its keys, then the user's own keys in the same section up to the
+// size, then another section. The program's missing keys go after all of the
+// user's, so every close passes the whole file.
+inline QByteArray SettingsFileOfSize(qsizetype size)
+{
+    QByteArray bytes;
+    bytes.reserve(size + 128);
+    bytes += "; kept by the user\r\n[Quarn]\r\nLeft=40\r\nTop=30\r\nF_Color=1193046\r\n";
+    char line[64];
+    for (int i = 0; bytes.size() < size - 32; ++i)
+        bytes.append(line,
+                     std::snprintf(line, sizeof line, "Note%07d=a line of the user's\r\n", i));
+    bytes += "[Other]\r\nLeft=9\r\n";
+    return bytes;
+}

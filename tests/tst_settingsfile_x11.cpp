@@ -1,0 +1,356 @@
+#include "application.h"
+#include "platform.h"
+#include "xserverstate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+// The real program with the settings files a user, a mistake or an attacker
+// may leave in its way. Each run is a copy of the program in a scratch folder
+// of its own, with a configuration folder of its own.
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The program's top-level windows with that title, a window manager's view of
+// them: the main window and the message boxes share the title "Ozmel".
+QList<platform::TopLevelWindow> windowsOf(qint64 pid, const QString& title)
+{
+    QList<platform::TopLevelWindow> found;
+    platform::Platform::instance().enumWindows([&](const platform::TopLevelWindow& w) {
+        if (w.pid == pid && w.title == title)
+            found.append(w);
+        return true;
+    });
+    return found;
+}
+
+struct stat lstatOf(const QByteArray& path)
+{
+    struct stat st = {};
+    if (::lstat(path.constData(), &st) != 0)
+        st.st_mode = 0;
+    return st;
+}
+
+enum class Special
+{
+    Fifo,
+    LinkToDevZero,
+    LinkToOwnDevice,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Special)
+
+class TestSettingsFileX11 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void specialFileStartsWithDefaultsAndStaysAsItIs_data();
+    void specialFileStartsWithDefaultsAndStaysAsItIs();
+    void danglingLinkTargetIsCreatedAtClose();
+    void folderNameWithoutTextFormUsesConfigFolder();
+    void rootCloseKeepsUsersOwnerAndMode();
+    void closeAndDialogOfTwoInstancesAtOnce();
+
+private:
+    // Copies the program to folder (bytes: the name may have no text form) and
+    // starts it there through a link with a plain name.
+    QProcess* start(const QByteArray& folder);
+    // The main window of p, once it is there.
+    xcb_window_t mainWindow(QProcess* p);
+    bool closes(QProcess* p);
+    // The program's window with that title, once it is shown.
+    xcb_window_t windowOf(QProcess* p, const QString& title, int ms = 10000);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_scratch;
+    QList<QProcess*> m_processes;
+    QList<QByteArray> m_removeByName; // files the temporary folder cannot name
+};
+
+void TestSettingsFileX11::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_scratch = QFile::encodeName(m_dir->path());
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("config")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("cwd")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("home")));
+}
+
+void TestSettingsFileX11::cleanup()
+{
+    for (QProcess* p : m_processes) {
+        p->kill();
+        p->waitForFinished();
+        delete p;
+    }
+    m_processes.clear();
+    // Deepest first: files, then their folders.
+    for (auto it = m_removeByName.rbegin(); it != m_removeByName.rend(); ++it)
+        if (::unlink(it->constData()) != 0)
+            ::rmdir(it->constData());
+    m_removeByName.clear();
+    m_dir.reset();
+}
+
+QProcess* TestSettingsFileX11::start(const QByteArray& folder)
+{
+    const QByteArray exe = folder + "/ozmel";
+    if (lstatOf(exe).st_mode == 0) {
+        ::mkdir(folder.constData(), 0755);
+        const QByteArray bytes = readAll(qEnvironmentVariable("OZMEL_EXE"));
+        const int fd = ::open(exe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0755);
+        if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+            return nullptr;
+        ::close(fd);
+        m_removeByName << folder << exe;
+    }
+    const QByteArray link = m_scratch + "/start-" + QByteArray::number(m_processes.size());
+    if (::symlink(exe.constData(), link.constData()) != 0)
+        return nullptr;
+    auto* p = new QProcess;
+    m_processes.append(p);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("HOME"), m_dir->filePath(QStringLiteral("home")));
+    p->setProcessEnvironment(env);
+    p->setWorkingDirectory(m_dir->filePath(QStringLiteral("cwd")));
+    p->setProgram(QFile::decodeName(link));
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start();
+    return p->waitForStarted() ? p : nullptr;
+}
+
+xcb_window_t TestSettingsFileX11::windowOf(QProcess* p, const QString& title, int ms)
+{
+    xcb_window_t found = 0;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (const platform::TopLevelWindow& w : windowsOf(p->processId(), title))
+                if (isViewable(xcb_window_t(w.id)))
+                    found = xcb_window_t(w.id);
+            return found != 0;
+        },
+        ms);
+    return found;
+}
+
+xcb_window_t TestSettingsFileX11::mainWindow(QProcess* p)
+{
+    return windowOf(p, QStringLiteral("Ozmel"));
+}
+
+bool TestSettingsFileX11::closes(QProcess* p)
+{
+    const xcb_window_t w = mainWindow(p);
+    if (!w)
+        return false;
+    sendDeleteWindow(w);
+    return p->waitForFinished(10000) && p->exitStatus() == QProcess::NormalExit &&
+           p->exitCode() == 0;
+}
+
+void TestSettingsFileX11::specialFileStartsWithDefaultsAndStaysAsItIs_data()
+{
+    QTest::addColumn<Special>("kind");
+    QTest::newRow("FIFO once kept the window from ever showing") << Special::Fifo;
+    QTest::newRow("link to /dev/zero once read until memory ran out") << Special::LinkToDevZero;
+    QTest::newRow("link to a device node once had it replaced") << Special::LinkToOwnDevice;
+}
+
+// The window shows at once with the defaults (at 0, 0); the close cannot
+// write the settings and says so, the window stays, and the node is untouched.
+void TestSettingsFileX11::specialFileStartsWithDefaultsAndStaysAsItIs()
+{
+    QFETCH(Special, kind);
+    const QByteArray folder = m_scratch + "/app";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    const QByteArray ini = folder + "/ozmel.ini";
+    const QByteArray node = m_scratch + "/node";
+    switch (kind) {
+    case Special::Fifo:
+        QVERIFY(::mkfifo(ini.constData(), 0600) == 0);
+        break;
+    case Special::LinkToDevZero:
+        QVERIFY(::symlink("/dev/zero", ini.constData()) == 0);
+        break;
+    case Special::LinkToOwnDevice:
+        if (::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("mknod needs root");
+        QVERIFY(::symlink(node.constData(), ini.constData()) == 0);
+        break;
+    }
+    const struct stat before = lstatOf(ini);
+    const struct stat nodeBefore = lstatOf(node);
+
+    QProcess* p = start(folder);
+    QVERIFY(p);
+    const xcb_window_t w = mainWindow(p);
+    QVERIFY2(w, "the main window showed within 10 s");
+    QTRY_COMPARE(xserver::rootGeometry(w).topLeft(), QPoint(0, 0));
+
+    sendDeleteWindow(w);
+    QTRY_COMPARE_WITH_TIMEOUT(windowsOf(p->processId(), QStringLiteral("Ozmel")).size(), 2, 10000);
+    QCOMPARE(p->state(), QProcess::Running);
+    const struct stat after = lstatOf(ini);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    const struct stat nodeAfter = lstatOf(node);
+    QCOMPARE(nodeAfter.st_ino, nodeBefore.st_ino);
+    QCOMPARE(nodeAfter.st_rdev, nodeBefore.st_rdev);
+    // Nothing went to the configuration folder either: the settings file is the one there.
+    QCOMPARE(QDir(m_dir->filePath(QStringLiteral("config")))
+                 .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+}
+
+void TestSettingsFileX11::danglingLinkTargetIsCreatedAtClose()
+{
+    const QByteArray folder = m_scratch + "/app";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    QVERIFY(::mkdir(QByteArray(m_scratch + "/dotfiles").constData(), 0755) == 0);
+    const QByteArray ini = folder + "/ozmel.ini";
+    QVERIFY(::symlink("../dotfiles/ozmel.ini", ini.constData()) == 0);
+    QProcess* p = start(folder);
+    QVERIFY(p);
+    QVERIFY(closes(p));
+    QVERIFY(S_ISLNK(lstatOf(ini).st_mode));
+    const QByteArray text = readAll(m_dir->filePath(QStringLiteral("dotfiles/ozmel.ini")));
+    QVERIFY2(text.startsWith("[Quarn]\r\nLeft=0\r\nTop=0\r\n"), text.constData());
+}
+
+// Such a path once gave the program an empty own path, and the settings went
+// to ".ini" in the current folder.
+void TestSettingsFileX11::folderNameWithoutTextFormUsesConfigFolder()
+{
+    const QByteArray folder = m_scratch + "/\xff\xfe";
+    QProcess* p = start(folder);
+    QVERIFY(p);
+    QVERIFY(closes(p));
+    const QString file = m_dir->filePath(QStringLiteral("config/ozmel/ozmel.ini"));
+    QVERIFY2(readAll(file).startsWith("[Quarn]\r\nLeft=0\r\n"), qPrintable(file));
+    for (const char* where : {"/cwd/.ini", "/home/.ini", "/.ini"})
+        QVERIFY2(lstatOf(m_scratch + where).st_mode == 0, where);
+    QCOMPARE(lstatOf(folder + "/ozmel.ini").st_mode, mode_t(0));
+}
+
+// A run as root (sudo) once left the user with a root-owned file that the
+// user's own closes could not replace.
+void TestSettingsFileX11::rootCloseKeepsUsersOwnerAndMode()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root");
+    const QByteArray folder = m_scratch + "/app";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    const QByteArray ini = folder + "/ozmel.ini";
+    {
+        QFile f(QFile::decodeName(ini));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("; mine\r\n[Quarn]\r\nLeft=40\r\nTop=30\r\n");
+    }
+    QVERIFY(::chown(ini.constData(), 65534, 65534) == 0);
+    QVERIFY(::chmod(ini.constData(), 0640) == 0);
+    QProcess* p = start(folder);
+    QVERIFY(p);
+    QVERIFY(closes(p));
+    const struct stat st = lstatOf(ini);
+    QCOMPARE(int(st.st_uid), 65534);
+    QCOMPARE(int(st.st_gid), 65534);
+    QCOMPARE(int(st.st_mode & 07777), 0640);
+    QVERIFY(readAll(QFile::decodeName(ini))
+                .startsWith("; mine\r\n[Quarn]\r\nLeft=40\r\nTop=30\r\n"
+                            "Type=1\r\n"));
+}
+
+// Two instances share one settings file. One closes while the other's settings
+// dialog is confirmed, at the same moment, again and again: the file ends with
+// the position of the one that closed and the permission the dialog set. Each
+// write once rewrote the whole file from the copy read at start, putting back
+// the other's old values.
+void TestSettingsFileX11::closeAndDialogOfTwoInstancesAtOnce()
+{
+    const QByteArray folder = m_scratch + "/app";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    const QString ini = QFile::decodeName(folder + "/ozmel.ini");
+    const auto xdotool = [](const QStringList& args) {
+        return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+    };
+    for (int round = 0; round < 5; ++round) {
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("; mine\r\n[Quarn]\r\nLeft=0\r\nTop=400\r\nMultiExec=1\r\n");
+        }
+        QProcess* closing = start(folder);
+        QVERIFY(closing);
+        const xcb_window_t closingWindow = mainWindow(closing);
+        QVERIFY(closingWindow);
+        const QPoint moved(500 + round, 100 + round);
+        QVERIFY(xdotool({"windowmove", "--sync", QString::number(closingWindow),
+                         QString::number(moved.x()), QString::number(moved.y())}));
+        QProcess* other = start(folder);
+        QVERIFY(other);
+        QVERIFY(mainWindow(other));
+        // The settings button of the other, still at the stored place (0, 400).
+        // A click before the window takes input is lost: click until it opens.
+        xcb_window_t dialog = 0;
+        for (int i = 0; i < 20 && !dialog; ++i) {
+            QVERIFY(xdotool({"mousemove", "219", "421", "click", "1"}));
+            QTest::qWait(100);
+            dialog = windowOf(other, QStringLiteral("ツールの設定"), 500);
+        }
+        QVERIFY2(dialog, "the settings dialog opened");
+        QTRY_VERIFY(!xserver::rootGeometry(dialog).isEmpty());
+        // "多重起動を許可する" off.
+        const QPoint box = xserver::rootGeometry(dialog).topLeft() + QPoint(240, 36);
+        QVERIFY(xdotool(
+            {"mousemove", QString::number(box.x()), QString::number(box.y()), "click", "1"}));
+        QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", QString::number(dialog)}),
+                                 10000);
+        // Both at once: the dialog's OK and the other window's close.
+        QVERIFY(xdotool({"key", "Return"}));
+        sendDeleteWindow(closingWindow);
+        QVERIFY(closing->waitForFinished(10000));
+        QCOMPARE(closing->exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            windowsOf(other->processId(), QStringLiteral("ツールの設定")).isEmpty(), 10000);
+        // The other's settings dialog has written; its window stays open.
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(ini).contains("MultiExec=0\r\n"), 10000);
+        const QByteArray text = readAll(ini);
+        const QByteArray expected = "; mine\r\n[Quarn]\r\nLeft=" + QByteArray::number(moved.x()) +
+                                    "\r\nTop=" + QByteArray::number(moved.y()) +
+                                    "\r\nMultiExec=0\r\n";
+        QVERIFY2(text.startsWith(expected), QByteArray(text + "\nis not\n" + expected).constData());
+        other->kill();
+        QVERIFY(other->waitForFinished(10000));
+    }
+}
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    TestSettingsFileX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_settingsfile_x11.moc"
