@@ -67,6 +67,8 @@ if grep -v -e '^/usr$' -e '^/usr/' -e '^/\.$' "$work/files" >&2; then
     fail "the package installs outside /usr"
 fi
 [ -x /usr/bin/ozmel ] || fail "no /usr/bin/ozmel"
+# The help command looks for the manual in the program's data folder beside bin/.
+[ -f /usr/share/ozmel/manual/ja/index.html ] || fail "no manual where the help command looks"
 
 # An unprivileged user with a home of its own and no XDG_CONFIG_HOME.
 user=nobody
