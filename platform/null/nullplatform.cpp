@@ -11,6 +11,14 @@
 
 namespace platform {
 
+NullPlatform::NullPlatform()
+{
+    // Qt's own Wayland platform: the compositor's portal still gives the screen. On the
+    // offscreen platform there is no screen to give.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        m_snapshots = chooseSnapshotSource(nullptr);
+}
+
 bool NullPlatform::enumWindows(const WindowVisitor&)
 {
     return true;
@@ -52,7 +60,9 @@ void NullPlatform::mapNormally(QWindow*) {}
 
 std::optional<QImage> NullPlatform::grabPrimaryScreen()
 {
-    return std::nullopt;
+    if (!m_snapshots)
+        return std::nullopt;
+    return m_snapshots->grabPrimaryScreen();
 }
 
 bool NullPlatform::openFile(const QString& path)

@@ -3,8 +3,6 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -161,7 +159,8 @@ std::unique_ptr<X11Platform> X11Platform::create()
 }
 
 X11Platform::X11Platform(xcb_connection_t* connection)
-    : m_connection(connection), m_root(rootOfDisplayScreen(connection))
+    : m_connection(connection), m_root(rootOfDisplayScreen(connection)),
+      m_snapshots(chooseSnapshotSource(std::make_unique<DisplayServerSnapshot>()))
 {
     const std::pair<xcb_atom_t*, const char*> atoms[] = {
         {&m_atoms.utf8String, "UTF8_STRING"},
@@ -433,14 +432,7 @@ void X11Platform::mapNormally(QWindow* window)
 
 std::optional<QImage> X11Platform::grabPrimaryScreen()
 {
-    // On xcb Qt reads the root window's pixels unchanged, in device pixels.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    const QPixmap shot = screen->grabWindow(0);
-    if (shot.isNull())
-        return std::nullopt;
-    return shot.toImage().convertToFormat(QImage::Format_RGB32);
+    return m_snapshots->grabPrimaryScreen();
 }
 
 bool X11Platform::openFile(const QString& path)
