@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "fonts.h"
 #include "instancecheck.h"
+#include "keyedwindow.h"
 #include "messagebox.h"
 #include "paths.h"
 #include "picturebutton.h"
@@ -129,6 +130,8 @@ void TMainForm::buildControls()
     pal.setColor(QPalette::Window, ToQColor(kKeyColor));
     setPalette(pal);
     setAutoFillBackground(true);
+    if (platform::keyedWindowNeedsAlpha())
+        setAttribute(Qt::WA_TranslucentBackground);
     setFont(pixelFont(kUiGothic, 12));
 
     shp_Dummy = shape(this, QRect(6, 4, 195, 63), Qt::white);

@@ -23,8 +23,8 @@ test)
     # The Wayland tests run a headless sway with the screenshot portal: its wlroots
     # backend takes pictures with grim, which it does not pull in, and the portal
     # offers Screenshot only when a backend also implements Access, which the GTK
-    # backend does.
-    packages="$packages sway swaybg xwayland dbus-daemon dbus-bin pipewire grim
+    # backend does; wl-clipboard is a native Wayland program's clipboard.
+    packages="$packages sway swaybg xwayland dbus-daemon dbus-bin pipewire grim wl-clipboard
         xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk"
     ;;
 esac

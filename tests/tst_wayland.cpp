@@ -5,6 +5,7 @@
 // compositor shows from grim, which reads the outputs' own pixels.
 
 #include "application.h"
+#include "pictures.h"
 #include "platform.h"
 #include "programcopy.h"
 #include "snapshotsource.h"
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -104,6 +106,25 @@ QSize rootSize()
     return geometry ? QSize(geometry->width, geometry->height) : QSize();
 }
 
+// Another program's window, in one colour, counting the presses it gets.
+class Backdrop : public QWidget
+{
+public:
+    static constexpr QRgb kColour = qRgb(0x21, 0x43, 0x65);
+    int presses = 0;
+    explicit Backdrop(Qt::WindowType type = Qt::Window)
+    {
+        setWindowFlags(type);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(kColour));
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
 } // namespace
 
 class TestWayland : public QObject
@@ -116,6 +137,16 @@ private Q_SLOTS:
     void rootHoldsNoPicture();
     void pickKnownColours_data();
     void pickKnownColours();
+    void cancelKeepsColour_data();
+    void cancelKeepsColour();
+    void pickerCoversPanel();
+    void secondInstanceAsks();
+    void clipboardWithWaylandClients();
+    void boardCornersSeeThrough();
+    void dialogsOnScreen_data();
+    void dialogsOnScreen();
+    void frameToggle();
+    void positionLock();
 
 private:
     // What the compositor shows now, in physical pixels.
@@ -127,6 +158,10 @@ private:
     // Clicks the picker button and waits for the picker to cover the output.
     xcb_window_t openPicker(xcb_window_t mainWindow);
     void waitGone(xcb_window_t window);
+    // A viewable window of the copy started last, by title.
+    xcb_window_t waitForOwnWindow(const QString& title);
+    // Clicks a place of the board, in its own pixels.
+    bool clickBoard(xcb_window_t mainWindow, QPoint at, int button = 1);
     // Copies the main window's code; true when the clipboard then holds expected.
     bool copiedCodeIs(xcb_window_t mainWindow, const QString& expected);
 
@@ -157,6 +192,8 @@ void TestWayland::initTestCase()
 void TestWayland::cleanup()
 {
     m_program.stopAll();
+    // A case that failed half-way leaves the panel to the next.
+    swaymsg({"bar", "panel", "mode", "invisible"});
 }
 
 QImage TestWayland::compositorShot()
@@ -200,9 +237,20 @@ xcb_window_t TestWayland::startProgram(const QByteArray& settings)
     if (!QTest::qWaitFor([&] { return findWindow(isMain).has_value(); }, 10000))
         return XCB_WINDOW_NONE;
     const auto window = xcb_window_t(findWindow(isMain)->id);
-    if (!QTest::qWaitFor([&] { return isViewable(window); }, 10000))
-        return XCB_WINDOW_NONE;
-    return window;
+    // sway places the window itself after it is mapped: wait for the board to be
+    // drawn where XWayland then has it.
+    const QImage skin = LoadPictureImage(QStringLiteral("back"));
+    const QPoint onSkin(160, 84);
+    const bool placed = QTest::qWaitFor(
+        [&] {
+            if (!isViewable(window))
+                return false;
+            const QPoint at = (deviceGeometry(window).topLeft() + onSkin) * m_scale;
+            const QImage shot = compositorShot();
+            return shot.rect().contains(at) && shot.pixel(at) == skin.pixel(onSkin);
+        },
+        10000);
+    return placed ? window : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 xcb_window_t TestWayland::openPicker(xcb_window_t mainWindow)
@@ -314,6 +362,277 @@ void TestWayland::pickKnownColours()
         // The wlroots portal's picture, written for this pick only, went with it.
         QVERIFY(!QFile::exists(QStringLiteral("/tmp/out.png")));
     }
+}
+
+xcb_window_t TestWayland::waitForOwnWindow(const QString& title)
+{
+    const qint64 pid = m_pid;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            const auto found = findWindow(
+                [&](const TopLevelWindow& w) { return w.pid == pid && w.title == title; });
+            window = found ? xcb_window_t(found->id) : xcb_window_t(XCB_WINDOW_NONE);
+            return window != XCB_WINDOW_NONE && isViewable(window);
+        },
+        10000);
+    return shown ? window : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+bool TestWayland::clickBoard(xcb_window_t mainWindow, QPoint at, int button)
+{
+    return xdotool({"mousemove", "--window", QString::number(mainWindow), QString::number(at.x()),
+                    QString::number(at.y()), "click", QString::number(button)});
+}
+
+void TestWayland::cancelKeepsColour_data()
+{
+    QTest::addColumn<QStringList>("cancel");
+    QTest::newRow("Esc") << QStringList{"key", "Escape"};
+    QTest::newRow("right click") << QStringList{"mousemove", "37", "291", "click", "3"};
+}
+
+void TestWayland::cancelKeepsColour()
+{
+    QFETCH(QStringList, cancel);
+    setScale(1);
+    const xcb_window_t mainWindow = startProgram("[Quarn]\r\nF_Color=5901116\r\n");
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    QVERIFY(copiedCodeIs(mainWindow, QStringLiteral("#5A0B3C")));
+    const xcb_window_t picker = openPicker(mainWindow);
+    QVERIFY(picker != XCB_WINDOW_NONE);
+    QVERIFY(xdotool(cancel));
+    waitGone(picker);
+    QVERIFY(copiedCodeIs(mainWindow, QStringLiteral("#5A0B3C")));
+}
+
+void TestWayland::pickerCoversPanel()
+{
+    setScale(1);
+    QVERIFY(swaymsg({"bar", "panel", "mode", "dock"}));
+    const QRect panel(0, 0, kMode.width(), 12);
+    const auto panelPixels = [&](const QImage& shot) { return shot.copy(panel); };
+    // The panel is up, and its status line moves.
+    const QPoint onPanel(kMode.width() / 2, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(onPanel) == qRgb(0xFF, 0x00, 0xFF), 10000);
+    const QImage before = panelPixels(compositorShot());
+    QTRY_VERIFY_WITH_TIMEOUT(panelPixels(compositorShot()) != before, 10000);
+
+    const xcb_window_t mainWindow = startProgram();
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    const xcb_window_t picker = openPicker(mainWindow);
+    QVERIFY(picker != XCB_WINDOW_NONE);
+    // Over the panel the picker shows the still picture: the moving status line is
+    // under it. The panel's own pixels are in that picture.
+    const QImage first = compositorShot();
+    QCOMPARE(first.pixel(onPanel), qRgb(0xFF, 0x00, 0xFF));
+    QTest::qWait(1000);
+    QVERIFY(panelPixels(compositorShot()) == panelPixels(first));
+    QVERIFY(xdotool({"key", "Escape"}));
+    waitGone(picker);
+    // The panel is back, moving.
+    const QImage after = panelPixels(compositorShot());
+    QTRY_VERIFY_WITH_TIMEOUT(panelPixels(compositorShot()) != after, 10000);
+    QVERIFY(swaymsg({"bar", "panel", "mode", "invisible"}));
+    QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(onPanel) == patternColour(onPanel), 10000);
+}
+
+void TestWayland::secondInstanceAsks()
+{
+    setScale(1);
+    QVERIFY(startProgram("[Quarn]\r\nMultiExec=0\r\n") != XCB_WINDOW_NONE);
+    QProcess* second = m_program.start(QByteArray());
+    m_pid = second->processId();
+    const xcb_window_t box = waitForOwnWindow(QStringLiteral("警告"));
+    QVERIFY(box != XCB_WINDOW_NONE);
+    // The question is on the output, not only on XWayland.
+    const QRect onRoot = deviceGeometry(box);
+    QVERIFY(QRect(QPoint(), rootSize()).contains(onRoot));
+    QVERIFY(compositorShot().pixel(onRoot.center()) != patternColour(onRoot.center()));
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", QString::number(box)}), 10000);
+    QVERIFY(xdotool({"key", "Escape"}));
+    QVERIFY(second->waitForFinished(10000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+}
+
+void TestWayland::clipboardWithWaylandClients()
+{
+    setScale(1);
+    const xcb_window_t mainWindow = startProgram("[Quarn]\r\nF_Color=1223583\r\n");
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    // A copy reaches native Wayland programs through XWayland.
+    QVERIFY(copiedCodeIs(mainWindow, QStringLiteral("#12AB9F")));
+    const auto waylandClipboard = [] {
+        QProcess paste;
+        paste.start(QStringLiteral("wl-paste"), {"--no-newline"});
+        return paste.waitForFinished(10000) ? QString::fromUtf8(paste.readAllStandardOutput())
+                                            : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(waylandClipboard(), QStringLiteral("#12AB9F"), 10000);
+    // And a code a Wayland program copied pastes into the board.
+    QVERIFY(run(QStringLiteral("wl-copy"), {"#C0FFEE"}));
+    QVERIFY(xdotool({"windowfocus", "--sync", QString::number(mainWindow), "key", "ctrl+v"}));
+    QVERIFY(copiedCodeIs(mainWindow, QStringLiteral("#C0FFEE")));
+}
+
+void TestWayland::boardCornersSeeThrough()
+{
+    setScale(1);
+    // A window of another program under the board: sway tiles it over the output.
+    Backdrop backdrop;
+    backdrop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
+    QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(3, 3) == Backdrop::kColour, 10000);
+    const xcb_window_t mainWindow = startProgram();
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    const QRect board = deviceGeometry(mainWindow);
+    const QImage skin = LoadPictureImage(QStringLiteral("back"));
+    const QPoint onSkin[] = {QPoint(5, 110), QPoint(160, 84), QPoint(230, 100), QPoint(310, 60)};
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            shot = compositorShot();
+            return std::ranges::all_of(
+                onSkin, [&](QPoint p) { return shot.pixel(board.topLeft() + p) == skin.pixel(p); });
+        }(),
+        10000);
+    // The key-coloured corners show the window below.
+    QCOMPARE(shot.pixel(board.topLeft()), Backdrop::kColour);
+    QCOMPARE(shot.pixel(board.bottomRight()), Backdrop::kColour);
+    // A click on a corner reaches it; one on the board does not.
+    // A click on the board stays with it. One on a corner reaches the window below
+    // on X11; XWayland hands the compositor the board's whole rectangle for input,
+    // so there it may not (the README says so): the outcome is only reported.
+    QVERIFY(clickBoard(mainWindow, QPoint(80, 110)));
+    QTest::qWait(500);
+    QCOMPARE(backdrop.presses, 0);
+    QVERIFY(clickBoard(mainWindow, QPoint(0, 0)));
+    QTest::qWait(1000);
+    qInfo("a click on the board's corner %s",
+          backdrop.presses ? "reached the window below" : "stayed with the board");
+}
+
+void TestWayland::dialogsOnScreen_data()
+{
+    QTest::addColumn<QStringList>("open"); // xdotool, after a click on the board
+    QTest::addColumn<QPoint>("click");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("closeKey");
+    QTest::newRow("settings dialog") << QStringList() << QPoint(219, 21) << 1 << "ツールの設定"
+                                     << "Escape";
+    QTest::newRow("About box") << QStringList{"key", "a"} << QPoint(5, 110) << 3 << "バージョン情報"
+                               << "Return";
+}
+
+void TestWayland::dialogsOnScreen()
+{
+    QFETCH(QStringList, open);
+    QFETCH(QPoint, click);
+    QFETCH(int, button);
+    QFETCH(QString, title);
+    setScale(1);
+    const xcb_window_t mainWindow = startProgram();
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    QVERIFY(clickBoard(mainWindow, click, button));
+    if (!open.isEmpty()) {
+        QTest::qWait(500);
+        QVERIFY(xdotool(open));
+    }
+    const xcb_window_t dialog = waitForOwnWindow(title);
+    QVERIFY(dialog != XCB_WINDOW_NONE);
+    const QRect onRoot = deviceGeometry(dialog);
+    QVERIFY(QRect(QPoint(), rootSize()).contains(onRoot));
+    // Drawn by the compositor where XWayland has it, over the background.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QImage shot = compositorShot();
+            return shot.pixel(onRoot.topLeft() + QPoint(2, 2)) !=
+                       patternColour(onRoot.topLeft() + QPoint(2, 2)) &&
+                   shot.pixel(onRoot.bottomRight() - QPoint(2, 2)) !=
+                       patternColour(onRoot.bottomRight() - QPoint(2, 2));
+        }(),
+        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", QString::number(dialog)}), 10000);
+    QFETCH(QString, closeKey);
+    QVERIFY(xdotool({"key", closeKey}));
+    waitGone(dialog);
+}
+
+void TestWayland::frameToggle()
+{
+    setScale(1);
+    xcb_window_t mainWindow = startProgram();
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    const QRect board = deviceGeometry(mainWindow);
+    const QPoint above = board.topLeft() + QPoint(160, -4);
+    QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(above) == patternColour(above), 10000);
+    // The menu's frame item: the fourth from the top.
+    const auto toggle = [&] {
+        QVERIFY(clickBoard(mainWindow, QPoint(5, 110), 3));
+        QTest::qWait(500);
+        QVERIFY(xdotool({"key", "Down", "Down", "Down", "Down", "Return"}));
+    };
+    toggle();
+    // The window may be made anew; the compositor frames the board, whose own area
+    // keeps its size.
+    QTest::qWait(500);
+    mainWindow = waitForOwnWindow(QStringLiteral("Ozmel"));
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    QCOMPARE(deviceGeometry(mainWindow).size(), QSize(320, 120));
+    const QPoint framed = deviceGeometry(mainWindow).topLeft() + QPoint(160, -4);
+    QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(framed) != patternColour(framed), 10000);
+    toggle();
+    QTest::qWait(500);
+    mainWindow = waitForOwnWindow(QStringLiteral("Ozmel"));
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    const QPoint unframed = deviceGeometry(mainWindow).topLeft() + QPoint(160, -4);
+    QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(unframed) == patternColour(unframed), 10000);
+}
+
+void TestWayland::positionLock()
+{
+    setScale(1);
+    const xcb_window_t mainWindow = startProgram();
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    const QRect board = deviceGeometry(mainWindow);
+    const QImage skin = LoadPictureImage(QStringLiteral("back"));
+    const auto boardShown = [&] {
+        const QPoint at = board.topLeft() + QPoint(160, 84);
+        return isViewable(mainWindow) && deviceGeometry(mainWindow) == board &&
+               compositorShot().pixel(at) == skin.pixel(QPoint(160, 84));
+    };
+    // Locked, the board stays on the output where it was, the same window, and a
+    // drag leaves it there.
+    QVERIFY(clickBoard(mainWindow, QPoint(278, 13)));
+    QTest::qWait(500);
+    QVERIFY(boardShown());
+    QVERIFY(xdotool(
+        {"mousemove", "--window", QString::number(mainWindow), "5", "110", "mousedown", "1"}));
+    QVERIFY(xdotool({"mousemove_relative", "--sync", "40", "30"}));
+    QVERIFY(xdotool({"mouseup", "1"}));
+    QTest::qWait(500);
+    QVERIFY(boardShown());
+
+    // sway keeps no X window above the others: a newer window goes over the locked
+    // board (the README says so). Reported, as it is the compositor's choice.
+    Backdrop other(Qt::Dialog);
+    other.resize(200, 200);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QTest::qWait(1000);
+    const QRect overlap = deviceGeometry(other.winId()).intersected(board);
+    if (!overlap.isEmpty())
+        qInfo("over a locked board the compositor shows %s",
+              compositorShot().pixel(overlap.center()) == Backdrop::kColour ? "a newer window"
+                                                                            : "the board");
+    other.hide();
+
+    // Unlocked again, still the same board in the same place.
+    QVERIFY(clickBoard(mainWindow, QPoint(278, 13)));
+    QTest::qWait(500);
+    QVERIFY(boardShown());
 }
 
 int main(int argc, char** argv)

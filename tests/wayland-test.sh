@@ -50,11 +50,31 @@ trap 'exit 1' INT TERM
 
 mkdir -m 700 "$run/sway"
 chown nobody:nogroup "$run/sway"
+# A status line that changes all the time, so that a still picture of the panel
+# shows apart from the panel itself.
+cat >"$run/status.sh" <<'STATUS'
+while :; do
+    date +%T.%N
+    sleep 0.1
+done
+STATUS
 cat >"$run/sway.conf" <<CONF
 output HEADLESS-1 resolution $size position 0 0
 output * bg #12ABEF solid_color
 xwayland enable
 default_border none
+# A panel of the compositor's own, shown when a test asks for it.
+bar {
+    id panel
+    mode invisible
+    position top
+    workspace_buttons no
+    status_command sh $run/status.sh
+    colors {
+        background #FF00FF
+        statusline #FFFFFF
+    }
+}
 CONF
 setpriv --reuid=nobody --regid=nogroup --clear-groups env -i PATH=/usr/bin:/bin \
     XDG_RUNTIME_DIR="$run/sway" HOME="$run/sway" WLR_BACKENDS=headless \
