@@ -69,8 +69,12 @@ std::optional<QImage> screenPart(const QImage& desktop, const QRect& desktopArea
 
     const QImage source = desktop.convertToFormat(QImage::Format_RGB32);
     const QPoint offset = screen.topLeft() - desktopArea.topLeft();
-    if (source.size() == desktopArea.size())
+    if (source.size() == desktopArea.size()) {
+        // One output: the picture is the screen, shared rather than copied.
+        if (screen == desktopArea)
+            return source;
         return source.copy(QRect(offset, screen.size()));
+    }
 
     // The top-left picture pixel of each device pixel. A small bias keeps an exact
     // product such as 3 × 1.5 from landing one pixel short through rounding.
