@@ -6,7 +6,8 @@
 //   kept FILE      FILE itself, as a portal that points at a file it did not make
 //   cancelled      response 1
 //   failed         response 2
-//   silent         the call returns, no answer follows
+//   silent         the call returns, no answer follows; a Close of the request
+//                  object prints "closed"
 //   garbage        a fresh file that is no picture
 //   vanished       a file that does not exist
 //   no-screenshot  the portal's object offers another interface only
@@ -29,6 +30,23 @@ namespace {
 
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 
+// The request object a portal makes for each call, which the caller may close.
+class RequestObject : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Request")
+
+public:
+    using QObject::QObject;
+
+public Q_SLOTS:
+    void Close()
+    {
+        std::printf("closed\n");
+        std::fflush(stdout);
+    }
+};
+
 class FakePortal : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -50,8 +68,11 @@ public Q_SLOTS:
         sender.replace(QLatin1Char('.'), QLatin1Char('_'));
         const QDBusObjectPath request(kPath + QStringLiteral("/request/") + sender +
                                       QLatin1Char('/') + token);
-        if (m_mode == QLatin1String("silent"))
+        if (m_mode == QLatin1String("silent")) {
+            auto* object = new RequestObject(this);
+            connection().registerObject(request.path(), object, QDBusConnection::ExportAllSlots);
             return request;
+        }
 
         uint response = 0;
         QVariantMap results;

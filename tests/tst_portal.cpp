@@ -277,8 +277,12 @@ void TestPortal::failureEndsPick()
     QVERIFY(!picker.Picked);
     QCOMPARE(picker.PickedColor, PlatformColor(0));
     QCOMPARE(picker.exec(), int(QDialog::Rejected));
-    if (failure == PortalFailure::NoAnswer)
+    if (failure == PortalFailure::NoAnswer) {
         QVERIFY(clock.elapsed() >= ScreenshotPortal::kAnswerBound.count());
+        // Both requests given up are closed, so the portal writes nothing later.
+        QByteArray said;
+        QTRY_COMPARE((said += m_portal->readAllStandardOutput()).count("closed"), 2);
+    }
     // Whatever the portal wrote for the request is gone again.
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
 }

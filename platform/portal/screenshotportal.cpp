@@ -149,8 +149,13 @@ std::optional<QImage> ScreenshotPortal::takeDesktop()
     m_answerTime = std::chrono::nanoseconds(clock.nsecsElapsed());
 
     if (!answer.received) {
-        if (m_failure == PortalFailure::None)
+        if (m_failure == PortalFailure::None) {
             m_failure = PortalFailure::NoAnswer;
+            // Nobody waits for the picture any more: the portal may drop the request
+            // rather than write a file that nobody would remove.
+            m_bus.send(
+                QDBusMessage::createMethodCall(kService, path, kRequest, QStringLiteral("Close")));
+        }
         return std::nullopt;
     }
     if (answer.response == 1) {
