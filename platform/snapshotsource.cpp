@@ -8,6 +8,18 @@
 #include <QtMath>
 #include <vector>
 
+#if OZMEL_HAVE_X11
+#include "x11/xwayland.h"
+#else
+namespace platform {
+// Without X11 there is no XWayland to recognise.
+static bool displayIsXWayland()
+{
+    return false;
+}
+} // namespace platform
+#endif
+
 namespace platform {
 
 namespace {
@@ -43,7 +55,7 @@ std::optional<QImage> DisplayServerSnapshot::grabPrimaryScreen()
 bool isWaylandSession()
 {
     return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           qgetenv("XDG_SESSION_TYPE") == "wayland";
+           qgetenv("XDG_SESSION_TYPE") == "wayland" || displayIsXWayland();
 }
 
 std::unique_ptr<SnapshotSource> chooseSnapshotSource(std::unique_ptr<SnapshotSource> native)

@@ -29,8 +29,8 @@ public:
     std::optional<QImage> grabPrimaryScreen() override;
 };
 
-// A Wayland compositor draws the screen: WAYLAND_DISPLAY is set, or the session
-// says so. X programs then run on XWayland.
+// A Wayland compositor draws the screen: WAYLAND_DISPLAY is set, the session says
+// so, or Qt's X server is XWayland. X programs then run on XWayland.
 bool isWaylandSession();
 
 // The portal on a Wayland session, native otherwise (which may be null).

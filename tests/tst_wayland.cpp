@@ -154,7 +154,9 @@ private:
     void setScale(int scale);
     // Starts the program with its own settings file; returns its main window once
     // it is on the screen.
-    xcb_window_t startProgram(const QByteArray& settings = "[Quarn]\r\n");
+    xcb_window_t
+    startProgram(const QByteArray& settings = "[Quarn]\r\n",
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     // Clicks the picker button and waits for the picker to cover the output.
     xcb_window_t openPicker(xcb_window_t mainWindow);
     void waitGone(xcb_window_t window);
@@ -227,9 +229,10 @@ void TestWayland::setScale(int scale)
         10000);
 }
 
-xcb_window_t TestWayland::startProgram(const QByteArray& settings)
+xcb_window_t TestWayland::startProgram(const QByteArray& settings,
+                                       const QProcessEnvironment& environment)
 {
-    m_pid = m_program.start(settings)->processId();
+    m_pid = m_program.start(settings, environment)->processId();
     const qint64 pid = m_pid;
     const auto isMain = [pid](const TopLevelWindow& w) {
         return w.pid == pid && w.title == QLatin1String("Ozmel");
@@ -319,16 +322,26 @@ void TestWayland::pickKnownColours_data()
 {
     QTest::addColumn<int>("scale");
     QTest::addColumn<QList<QPoint>>("clicks"); // XWayland's pixels, away from the board
-    QTest::newRow("scale 1") << 1 << QList<QPoint>{{0, 0}, {1279, 799}, {37, 291}, {1000, 3}};
-    QTest::newRow("scale 2") << 2 << QList<QPoint>{{0, 0}, {639, 399}, {37, 291}, {501, 3}};
+    QTest::addColumn<bool>("sessionVariables");
+    QTest::newRow("scale 1") << 1 << QList<QPoint>{{0, 0}, {1279, 799}, {37, 291}, {1000, 3}}
+                             << true;
+    QTest::newRow("scale 2") << 2 << QList<QPoint>{{0, 0}, {639, 399}, {37, 291}, {501, 3}} << true;
+    // Started with a cleaned environment, the program still knows XWayland.
+    QTest::newRow("no session variables") << 1 << QList<QPoint>{{37, 291}} << false;
 }
 
 void TestWayland::pickKnownColours()
 {
     QFETCH(int, scale);
     QFETCH(QList<QPoint>, clicks);
+    QFETCH(bool, sessionVariables);
     setScale(scale);
-    const xcb_window_t mainWindow = startProgram();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!sessionVariables) {
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("XDG_SESSION_TYPE"));
+    }
+    const xcb_window_t mainWindow = startProgram("[Quarn]\r\n", environment);
     QVERIFY(mainWindow != XCB_WINDOW_NONE);
     const QRect board = deviceGeometry(mainWindow);
 

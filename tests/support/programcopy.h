@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,13 +27,16 @@ public:
     QString settingsPath() const { return m_dir.filePath(QStringLiteral("ozmel.ini")); }
 
     // Writes the settings file unless settings is null, and starts a copy.
-    QProcess* start(const QByteArray& settings)
+    QProcess*
+    start(const QByteArray& settings,
+          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         QFile ini(settingsPath());
         if (!settings.isNull() && ini.open(QIODevice::WriteOnly))
             ini.write(settings);
         auto* p = new QProcess;
         p->setProgram(m_dir.filePath(QStringLiteral("ozmel")));
+        p->setProcessEnvironment(environment);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start();
         p->waitForStarted();
