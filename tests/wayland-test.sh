@@ -1,35 +1,36 @@
 #!/bin/sh
 # Runs one program as an X client of XWayland under a private headless sway,
 # with a private session bus, pipewire and the screenshot portal (the wlroots
-# backend, which takes its pictures with grim). Everything lives in a mount and
-# network namespace of its own with a private /tmp: the wlroots portal writes
-# every picture to one fixed name there, and X and D-Bus sockets must not meet
-# those of other copies of the suite running at the same time.
-# sway refuses to run as root, so it runs as nobody; the portals and the
-# program run as the caller.
+# backend, which takes its pictures with grim).
+# Run by root, everything lives in a mount and network namespace of its own with
+# a private /tmp: the wlroots portal writes every picture to one fixed name
+# there, and X and D-Bus sockets must not meet those of other copies of the
+# suite running at the same time. sway refuses to run as root, so it runs as
+# nobody, the rest as root. Run by another user, everything runs as that user
+# without the namespace (which needs root); copies of the suite then share
+# /tmp, and with it the wlroots portal's picture file.
 # The program finds WAYLAND_DISPLAY, DISPLAY, DBUS_SESSION_BUS_ADDRESS and
-# SWAYSOCK set, and OZMEL_WAYLAND_RUN, a folder that nobody may read.
+# SWAYSOCK set, and OZMEL_WAYLAND_RUN, a folder that sway's user may read.
 # Usage: wayland-test.sh WIDTHxHEIGHT PROGRAM [ARGS...]
 # Exits 77 (skipped) only when the compositor cannot start at all.
 set -eu
 skip=77
 
-if [ -z "${OZMEL_WAYLAND_INNER:-}" ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "wayland-test.sh: skipped: starting sway as another user needs root" >&2
-        exit $skip
+as_sway=""
+if [ "$(id -u)" -eq 0 ]; then
+    as_sway="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+    if [ -z "${OZMEL_WAYLAND_INNER:-}" ]; then
+        private=$(mktemp -d)
+        chmod 1777 "$private"
+        status=0
+        OZMEL_WAYLAND_INNER=$private unshare --mount --net --propagation private sh "$0" "$@" ||
+            status=$?
+        rm -rf "$private"
+        exit $status
     fi
-    private=$(mktemp -d)
-    chmod 1777 "$private"
-    status=0
-    OZMEL_WAYLAND_INNER=$private unshare --mount --net --propagation private sh "$0" "$@" ||
-        status=$?
-    rm -rf "$private"
-    exit $status
+    mount --bind "$OZMEL_WAYLAND_INNER" /tmp
+    unset OZMEL_WAYLAND_INNER
 fi
-
-mount --bind "$OZMEL_WAYLAND_INNER" /tmp
-unset OZMEL_WAYLAND_INNER
 size=$1
 shift
 
@@ -49,7 +50,7 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 mkdir -m 700 "$run/sway"
-chown nobody:nogroup "$run/sway"
+[ -z "$as_sway" ] || chown nobody:nogroup "$run/sway"
 # A status line that changes all the time, so that a still picture of the panel
 # shows apart from the panel itself.
 cat >"$run/status.sh" <<'STATUS'
@@ -76,16 +77,14 @@ bar {
     }
 }
 CONF
-setpriv --reuid=nobody --regid=nogroup --clear-groups env -i PATH=/usr/bin:/bin \
+$as_sway env -i PATH=/usr/bin:/bin \
     XDG_RUNTIME_DIR="$run/sway" HOME="$run/sway" WLR_BACKENDS=headless \
     WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$run/sway.conf" \
     >"$run/sway.log" 2>&1 &
 pids="$!"
 
 i=0
-# sway opens XWayland's socket in the private /tmp, where it is the only X server.
-while ! ls "$run/sway"/wayland-* >/dev/null 2>&1 || ! ls "$run/sway"/sway-ipc.* >/dev/null 2>&1 ||
-    ! ls /tmp/.X11-unix/X* >/dev/null 2>&1; do
+while ! ls "$run/sway"/wayland-? >/dev/null 2>&1 || ! ls "$run/sway"/sway-ipc.* >/dev/null 2>&1; do
     i=$((i + 1))
     if [ "$i" -gt 200 ] || ! kill -0 "$pids" 2>/dev/null; then
         echo "wayland-test.sh: skipped: sway did not start:" >&2
@@ -96,11 +95,25 @@ while ! ls "$run/sway"/wayland-* >/dev/null 2>&1 || ! ls "$run/sway"/sway-ipc.* 
 done
 WAYLAND_DISPLAY=$(ls "$run/sway"/wayland-? | head -n 1)
 SWAYSOCK=$(ls "$run/sway"/sway-ipc.* | head -n 1)
-DISPLAY=:$(ls /tmp/.X11-unix | head -n 1 | sed 's/^X//')
-export WAYLAND_DISPLAY SWAYSOCK DISPLAY
+export WAYLAND_DISPLAY SWAYSOCK
+# sway knows the X display it opened for XWayland and hands it to what it runs.
+swaymsg exec "echo \$DISPLAY >$run/sway/display" >/dev/null
+i=0
+until [ -s "$run/sway/display" ]; do
+    i=$((i + 1))
+    if [ "$i" -gt 200 ]; then
+        echo "wayland-test.sh: skipped: sway started no XWayland:" >&2
+        tail -n 20 "$run/sway.log" >&2
+        exit $skip
+    fi
+    sleep 0.05
+done
+DISPLAY=$(cat "$run/sway/display")
+export DISPLAY
 # XWayland starts with its first client and then admits only sway's user.
-setpriv --reuid=nobody --regid=nogroup --clear-groups env -i PATH=/usr/bin:/bin \
-    DISPLAY="$DISPLAY" xhost +si:localuser:root >/dev/null
+if [ -n "$as_sway" ]; then
+    $as_sway env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" xhost +si:localuser:root >/dev/null
+fi
 
 mkdir -m 700 "$run/runtime"
 XDG_RUNTIME_DIR=$run/runtime
