@@ -7,9 +7,10 @@
 #include "application.h"
 #include "pictures.h"
 #include "platform.h"
-#include "programcopy.h"
+#include "programtest.h"
 #include "snapshotsource.h"
 #include "xcbtest.h"
+#include "xserverstate.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,11 +60,6 @@ bool run(const QString& program, const QStringList& args)
     return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-bool xdotool(const QStringList& args)
-{
-    return run(QStringLiteral("xdotool"), args);
-}
-
 bool swaymsg(const QStringList& args)
 {
     return run(QStringLiteral("swaymsg"), args);
@@ -76,25 +72,6 @@ QString clipboardText()
     if (!xclip.waitForFinished(10000) || xclip.exitCode() != 0)
         return QString();
     return QString::fromUtf8(xclip.readAllStandardOutput());
-}
-
-std::optional<TopLevelWindow> findWindow(const std::function<bool(const TopLevelWindow&)>& match)
-{
-    std::optional<TopLevelWindow> found;
-    Platform::instance().enumWindows([&](const TopLevelWindow& w) {
-        if (match(w))
-            found = w;
-        return !found;
-    });
-    return found;
-}
-
-bool isViewable(xcb_window_t window)
-{
-    xcb_connection_t* c = qtConnection();
-    const auto attributes =
-        own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 QSize rootSize()
@@ -180,7 +157,7 @@ void TestWayland::initTestCase()
     QVERIFY2(!qEnvironmentVariableIsEmpty("OZMEL_WAYLAND_RUN"), "run by wayland-test.sh");
     QVERIFY(platform::isWaylandSession());
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    m_program.prepare();
+    QVERIFY2(m_program.isValid(), "OZMEL_EXE names the program");
 
     // swaybg runs as sway's user: the picture lies where it may read it.
     m_background = QDir(qEnvironmentVariable("OZMEL_WAYLAND_RUN")).filePath("background.png");
@@ -232,7 +209,8 @@ void TestWayland::setScale(int scale)
 xcb_window_t TestWayland::startProgram(const QByteArray& settings,
                                        const QProcessEnvironment& environment)
 {
-    m_pid = m_program.start(settings, environment)->processId();
+    m_program.writeSettings(settings);
+    m_pid = m_program.start(environment)->processId();
     const qint64 pid = m_pid;
     const auto isMain = [pid](const TopLevelWindow& w) {
         return w.pid == pid && w.title == QLatin1String("Ozmel");
@@ -248,7 +226,7 @@ xcb_window_t TestWayland::startProgram(const QByteArray& settings,
         [&] {
             if (!isViewable(window))
                 return false;
-            const QPoint at = (deviceGeometry(window).topLeft() + onSkin) * m_scale;
+            const QPoint at = (xserver::rootGeometry(window).topLeft() + onSkin) * m_scale;
             const QImage shot = compositorShot();
             return shot.rect().contains(at) && shot.pixel(at) == skin.pixel(onSkin);
         },
@@ -270,7 +248,7 @@ xcb_window_t TestWayland::openPicker(xcb_window_t mainWindow)
             const auto found = findWindow(isPicker);
             picker = found ? xcb_window_t(found->id) : xcb_window_t(XCB_WINDOW_NONE);
             return picker != XCB_WINDOW_NONE && isViewable(picker) &&
-                   deviceGeometry(picker) == QRect(QPoint(), rootSize());
+                   xserver::rootGeometry(picker) == QRect(QPoint(), rootSize());
         },
         20000);
     return covers ? picker : xcb_window_t(XCB_WINDOW_NONE);
@@ -343,7 +321,7 @@ void TestWayland::pickKnownColours()
     }
     const xcb_window_t mainWindow = startProgram("[Quarn]\r\n", environment);
     QVERIFY(mainWindow != XCB_WINDOW_NONE);
-    const QRect board = deviceGeometry(mainWindow);
+    const QRect board = xserver::rootGeometry(mainWindow);
 
     for (const QPoint click : clicks) {
         QVERIFY(!board.contains(click));
@@ -454,16 +432,17 @@ void TestWayland::secondInstanceAsks()
 {
     setScale(1);
     QVERIFY(startProgram("[Quarn]\r\nMultiExec=0\r\n") != XCB_WINDOW_NONE);
-    QProcess* second = m_program.start(QByteArray());
+    QProcess* second = m_program.start();
     m_pid = second->processId();
     const xcb_window_t box = waitForOwnWindow(QStringLiteral("警告"));
     QVERIFY(box != XCB_WINDOW_NONE);
     // The question is on the output, not only on XWayland.
-    const QRect onRoot = deviceGeometry(box);
+    const QRect onRoot = xserver::rootGeometry(box);
     QVERIFY(QRect(QPoint(), rootSize()).contains(onRoot));
     QVERIFY(compositorShot().pixel(onRoot.center()) != patternColour(onRoot.center()));
     QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", QString::number(box)}), 10000);
-    QVERIFY(xdotool({"key", "Escape"}));
+    // No: the new copy ends.
+    QVERIFY(xdotool({"key", "n"}));
     QVERIFY(second->waitForFinished(10000));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
@@ -499,7 +478,7 @@ void TestWayland::boardCornersSeeThrough()
     QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(3, 3) == Backdrop::kColour, 10000);
     const xcb_window_t mainWindow = startProgram();
     QVERIFY(mainWindow != XCB_WINDOW_NONE);
-    const QRect board = deviceGeometry(mainWindow);
+    const QRect board = xserver::rootGeometry(mainWindow);
     const QImage skin = LoadPictureImage(QStringLiteral("back"));
     const QPoint onSkin[] = {QPoint(5, 110), QPoint(160, 84), QPoint(230, 100), QPoint(310, 60)};
     QImage shot;
@@ -555,7 +534,7 @@ void TestWayland::dialogsOnScreen()
     }
     const xcb_window_t dialog = waitForOwnWindow(title);
     QVERIFY(dialog != XCB_WINDOW_NONE);
-    const QRect onRoot = deviceGeometry(dialog);
+    const QRect onRoot = xserver::rootGeometry(dialog);
     QVERIFY(QRect(QPoint(), rootSize()).contains(onRoot));
     // Drawn by the compositor where XWayland has it, over the background.
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -578,7 +557,7 @@ void TestWayland::frameToggle()
     setScale(1);
     xcb_window_t mainWindow = startProgram();
     QVERIFY(mainWindow != XCB_WINDOW_NONE);
-    const QRect board = deviceGeometry(mainWindow);
+    const QRect board = xserver::rootGeometry(mainWindow);
     const QPoint above = board.topLeft() + QPoint(160, -4);
     QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(above) == patternColour(above), 10000);
     // The menu's frame item: the fourth from the top.
@@ -593,14 +572,14 @@ void TestWayland::frameToggle()
     QTest::qWait(500);
     mainWindow = waitForOwnWindow(QStringLiteral("Ozmel"));
     QVERIFY(mainWindow != XCB_WINDOW_NONE);
-    QCOMPARE(deviceGeometry(mainWindow).size(), QSize(320, 120));
-    const QPoint framed = deviceGeometry(mainWindow).topLeft() + QPoint(160, -4);
+    QCOMPARE(xserver::rootGeometry(mainWindow).size(), QSize(320, 120));
+    const QPoint framed = xserver::rootGeometry(mainWindow).topLeft() + QPoint(160, -4);
     QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(framed) != patternColour(framed), 10000);
     toggle();
     QTest::qWait(500);
     mainWindow = waitForOwnWindow(QStringLiteral("Ozmel"));
     QVERIFY(mainWindow != XCB_WINDOW_NONE);
-    const QPoint unframed = deviceGeometry(mainWindow).topLeft() + QPoint(160, -4);
+    const QPoint unframed = xserver::rootGeometry(mainWindow).topLeft() + QPoint(160, -4);
     QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(unframed) == patternColour(unframed), 10000);
 }
 
@@ -609,11 +588,11 @@ void TestWayland::positionLock()
     setScale(1);
     const xcb_window_t mainWindow = startProgram();
     QVERIFY(mainWindow != XCB_WINDOW_NONE);
-    const QRect board = deviceGeometry(mainWindow);
+    const QRect board = xserver::rootGeometry(mainWindow);
     const QImage skin = LoadPictureImage(QStringLiteral("back"));
     const auto boardShown = [&] {
         const QPoint at = board.topLeft() + QPoint(160, 84);
-        return isViewable(mainWindow) && deviceGeometry(mainWindow) == board &&
+        return isViewable(mainWindow) && xserver::rootGeometry(mainWindow) == board &&
                compositorShot().pixel(at) == skin.pixel(QPoint(160, 84));
     };
     // Locked, the board stays on the output where it was, the same window, and a
@@ -635,7 +614,7 @@ void TestWayland::positionLock()
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     QTest::qWait(1000);
-    const QRect overlap = deviceGeometry(other.winId()).intersected(board);
+    const QRect overlap = xserver::rootGeometry(other.winId()).intersected(board);
     if (!overlap.isEmpty())
         qInfo("over a locked board the compositor shows %s",
               compositorShot().pixel(overlap.center()) == Backdrop::kColour ? "a newer window"
