@@ -922,8 +922,11 @@ void TMainForm::i_PickBtnClick()
     {
         TCaptureForm picker(settings());
         // A run that ends without a click on the picture, or a snapshot that could
-        // not be taken, leaves the edited colour as it was.
-        if (!picker.CaptureFailed && picker.exec() == QDialog::Accepted && picker.Picked) {
+        // not be taken, leaves the edited colour as it was. The board may have been
+        // closed while the snapshot was awaited: then no picker comes up over
+        // a program that is ending.
+        if (!picker.CaptureFailed && isVisible() && picker.exec() == QDialog::Accepted &&
+            picker.Picked) {
             SetSliders(ToColorCode(picker.PickedColor));
             RecalcColor(false);
         }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 
 // A desktop the tests set up by hand: its windows, its cursor, its screen.
 class FakePlatform : public platform::Platform
@@ -16,6 +17,9 @@ public:
     QList<QString> openedFiles;
     QWindow* topmostWindow = nullptr;
     platform::ClipboardText clipboard;
+    // Runs while the snapshot is being taken, as events that arrive during a
+    // slow snapshot (the screenshot portal's answer) would.
+    std::function<void()> whileGrabbing;
 
     QString backendName() const override { return QStringLiteral("fake"); }
     bool enumWindows(const WindowVisitor& visit) override
@@ -31,7 +35,12 @@ public:
     void setTopmost(QWindow* window, bool on) override { topmostWindow = on ? window : nullptr; }
     void setTitleBarButtons(QWindow*, Qt::WindowFlags) override {}
     void mapNormally(QWindow*) override {}
-    std::optional<QImage> grabPrimaryScreen() override { return screen; }
+    std::optional<QImage> grabPrimaryScreen() override
+    {
+        if (whileGrabbing)
+            whileGrabbing();
+        return screen;
+    }
     bool openFile(const QString& path) override
     {
         openedFiles.append(path);
