@@ -11,6 +11,7 @@
 #include "fonts.h"
 #include "helpcommand.h"
 #include "instancecheck.h"
+#include "keyedwindow.h"
 #include "messagebox.h"
 #include "paths.h"
 #include "picturebutton.h"
@@ -130,6 +131,8 @@ void TMainForm::buildControls()
     pal.setColor(QPalette::Window, ToQColor(kKeyColor));
     setPalette(pal);
     setAutoFillBackground(true);
+    if (platform::keyedWindowNeedsAlpha())
+        setAttribute(Qt::WA_TranslucentBackground);
     setFont(pixelFont(kUiGothic, 12));
 
     shp_Dummy = shape(this, QRect(6, 4, 195, 63), Qt::white);
@@ -920,8 +923,11 @@ void TMainForm::i_PickBtnClick()
     {
         TCaptureForm picker(settings());
         // A run that ends without a click on the picture, or a snapshot that could
-        // not be taken, leaves the edited colour as it was.
-        if (!picker.CaptureFailed && picker.exec() == QDialog::Accepted && picker.Picked) {
+        // not be taken, leaves the edited colour as it was. The board may have been
+        // closed while the snapshot was awaited: then no picker comes up over
+        // a program that is ending.
+        if (!picker.CaptureFailed && isVisible() && picker.exec() == QDialog::Accepted &&
+            picker.Picked) {
             SetSliders(ToColorCode(picker.PickedColor));
             RecalcColor(false);
         }

@@ -11,7 +11,7 @@ sh scripts/deps.sh test
 build=${1:-build}
 
 cmake -S . -B "$build" -G Ninja -DOZMEL_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target ozmel ozmel_bench ozmel_barewindow ozmel_xbench
+cmake --build "$build" --target ozmel ozmel_bench ozmel_barewindow ozmel_xbench ozmel_pickpaint
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
@@ -90,3 +90,26 @@ sh tests/xvfb-test.sh 1280x1024x24 "$xbench" pick "$build/ozmel" 10
 echo
 echo "== ten picks on a large screen, beside a plain grab of it"
 sh tests/xvfb-test.sh 3840x2160x24 "$xbench" pick "$build/ozmel" 10
+
+echo
+echo "== one pick's set-up through the screenshot portal, beside the X11 path"
+echo "   (medians of ten; start of the pick to the picker's picture with the X server)"
+pickpaint=$(pwd)/$build/bench/ozmel_pickpaint
+for size in 1280x800 3840x2160; do
+    # The X11 path on a plain X server, and on XWayland under sway, where it costs
+    # the same but its picture is black; then the portal on the same XWayland.
+    x11=$(sh tests/xvfb-test.sh "${size}x24" env WAYLAND_DISPLAY= XDG_SESSION_TYPE=x11 \
+        QT_QPA_PLATFORM=xcb "$pickpaint" x11 10 2>/dev/null)
+    xwayland=$(sh tests/wayland-test.sh "$size" env QT_QPA_PLATFORM=xcb "$pickpaint" x11 10 \
+        2>/dev/null)
+    portal=$(sh tests/wayland-test.sh "$size" env QT_QPA_PLATFORM=xcb "$pickpaint" portal 10 \
+        2>/dev/null)
+    echo "$x11 $xwayland $portal" | awk '{
+        printf "%-58s %.1f ms\n", "X11 path on Xvfb, " $2, $3
+        printf "%-58s %.1f ms\n", "X11 path on XWayland (black picture), " $7, $8
+        printf "%-58s %.1f ms\n", "portal path on XWayland, " $12, $13
+        printf "%-58s %.1f ms\n", "  of which the portal (request to answer)", $14
+        printf "%-58s %.1f ms  %.1f x Xvfb, %.1f x XWayland\n", \
+            "  of which the program (answer to painted)", $15, $15 / $3, $15 / $8
+    }'
+done

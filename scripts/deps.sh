@@ -20,6 +20,12 @@ test)
         clang libclang-rt-dev python3"
     # Qt's Wayland platform: the start without a compositor is tested with it.
     packages="$packages qt6-wayland"
+    # The Wayland tests run a headless sway with the screenshot portal: its wlroots
+    # backend takes pictures with grim, which it does not pull in, and the portal
+    # offers Screenshot only when a backend also implements Access, which the GTK
+    # backend does; wl-clipboard is a native Wayland program's clipboard.
+    packages="$packages sway swaybg xwayland dbus-daemon dbus-bin pipewire grim wl-clipboard
+        xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk"
     ;;
 esac
 

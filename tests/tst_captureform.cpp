@@ -419,6 +419,7 @@ private Q_SLOTS:
     void otherButtonsDoNotPick();
     void underWindowManager();
     void failedSnapshotEndsPickAtOnce();
+    void boardClosedDuringSnapshotOpensNoPicker();
     void cursorReadingChoosesPixel_data();
     void cursorReadingChoosesPixel();
     void snapshotOfAnyRatioShownOnDevicePixels();
@@ -702,6 +703,31 @@ void TestCaptureForm::failedSnapshotEndsPickAtOnce()
     QCOMPARE(picker.exec(), int(QDialog::Rejected));
     QVERIFY(!shownDuringRun);
     QCOMPARE(m_boxes.size(), 1);
+}
+
+void TestCaptureForm::boardClosedDuringSnapshotOpensNoPicker()
+{
+    auto fake = std::make_unique<FakePlatform>();
+    FakePlatform* desktop = fake.get();
+    QImage shot(deviceScreenSize(), QImage::Format_RGB32);
+    shot.fill(qRgb(0x12, 0xAB, 0xEF));
+    desktop->screen = shot;
+    m_x11 = Platform::setInstance(std::move(fake));
+
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const ColorCode before = form.settings().F_Color;
+    desktop->whileGrabbing = [&] { form.close(); };
+    bool leftOpen = false;
+    whenPickerRuns([](TCaptureForm& picker) { picker.done(QDialog::Rejected); }, &leftOpen);
+    form.i_PickBtnClick();
+    // Had a picker run, its run would have met the act above; found none, it says
+    // so once the events are handled.
+    QTRY_VERIFY(leftOpen);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.settings().F_Color, before);
+    QVERIFY(m_boxes.isEmpty());
 }
 
 void TestCaptureForm::cursorReadingChoosesPixel_data()

@@ -9,6 +9,14 @@
 
 namespace platform {
 
+NullPlatform::NullPlatform()
+{
+    // Qt's own Wayland platform: the compositor's portal still gives the screen. On the
+    // offscreen platform there is no screen to give.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        m_snapshots = chooseSnapshotSource(nullptr);
+}
+
 bool NullPlatform::enumWindows(const WindowVisitor&)
 {
     return true;
@@ -50,7 +58,9 @@ void NullPlatform::mapNormally(QWindow*) {}
 
 std::optional<QImage> NullPlatform::grabPrimaryScreen()
 {
-    return std::nullopt;
+    if (!m_snapshots)
+        return std::nullopt;
+    return m_snapshots->grabPrimaryScreen();
 }
 
 void NullPlatform::openFile(const QString& path, OpenFinished finished)

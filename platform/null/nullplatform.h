@@ -1,16 +1,19 @@
 #pragma once
 
 #include "platform.h"
+#include "snapshotsource.h"
 
 #include <QPointer>
 
 namespace platform {
 
 // The backend for displays the program cannot look into (offscreen, Wayland): no other
-// windows are seen and the screen cannot be captured; what Qt offers on its own still works.
+// windows are seen, and the screen is captured only through a Wayland desktop's portal;
+// what Qt offers on its own still works.
 class NullPlatform : public Platform
 {
 public:
+    NullPlatform();
     QString backendName() const override { return QStringLiteral("null"); }
     bool enumWindows(const WindowVisitor& visit) override;
     QPoint cursorPos() override;
@@ -25,6 +28,7 @@ public:
 
 private:
     QPointer<QObject> m_pendingRead;
+    std::unique_ptr<SnapshotSource> m_snapshots;
 };
 
 } // namespace platform

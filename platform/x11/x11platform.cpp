@@ -2,8 +2,6 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
@@ -159,7 +157,8 @@ std::unique_ptr<X11Platform> X11Platform::create()
 }
 
 X11Platform::X11Platform(xcb_connection_t* connection)
-    : m_connection(connection), m_root(rootOfDisplayScreen(connection))
+    : m_connection(connection), m_root(rootOfDisplayScreen(connection)),
+      m_snapshots(chooseSnapshotSource(std::make_unique<DisplayServerSnapshot>()))
 {
     const std::pair<xcb_atom_t*, const char*> atoms[] = {
         {&m_atoms.utf8String, "UTF8_STRING"},
@@ -431,14 +430,7 @@ void X11Platform::mapNormally(QWindow* window)
 
 std::optional<QImage> X11Platform::grabPrimaryScreen()
 {
-    // On xcb Qt reads the root window's pixels unchanged, in device pixels.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    const QPixmap shot = screen->grabWindow(0);
-    if (shot.isNull())
-        return std::nullopt;
-    return shot.toImage().convertToFormat(QImage::Format_RGB32);
+    return m_snapshots->grabPrimaryScreen();
 }
 
 void X11Platform::openFile(const QString& path, OpenFinished finished)

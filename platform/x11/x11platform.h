@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform.h"
+#include "snapshotsource.h"
 #include "x11clipboard.h"
 
 #include <QPointer>
@@ -61,6 +62,7 @@ private:
         xcb_atom_t motifWmHints = XCB_ATOM_NONE;
         xcb_atom_t wmHints = XCB_ATOM_NONE;
     } m_atoms;
+    std::unique_ptr<SnapshotSource> m_snapshots;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 
 // A desktop the tests set up by hand: its windows, its cursor, its screen.
 class FakePlatform : public platform::Platform
@@ -18,6 +19,9 @@ public:
     QList<platform::OpenFinished> openRuns;
     QWindow* topmostWindow = nullptr;
     platform::ClipboardText clipboard;
+    // Runs while the snapshot is being taken, as events that arrive during a
+    // slow snapshot (the screenshot portal's answer) would.
+    std::function<void()> whileGrabbing;
 
     QString backendName() const override { return QStringLiteral("fake"); }
     bool enumWindows(const WindowVisitor& visit) override
@@ -33,7 +37,12 @@ public:
     void setTopmost(QWindow* window, bool on) override { topmostWindow = on ? window : nullptr; }
     void setTitleBarButtons(QWindow*, Qt::WindowFlags) override {}
     void mapNormally(QWindow*) override {}
-    std::optional<QImage> grabPrimaryScreen() override { return screen; }
+    std::optional<QImage> grabPrimaryScreen() override
+    {
+        if (whileGrabbing)
+            whileGrabbing();
+        return screen;
+    }
     void openFile(const QString& path, platform::OpenFinished finished) override
     {
         openedFiles.append(path);

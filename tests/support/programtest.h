@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QList>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -90,10 +91,12 @@ public:
         return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
     }
 
-    QProcess* start()
+    QProcess*
+    start(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         auto* p = new QProcess;
         p->setProgram(m_dir.filePath(QStringLiteral("ozmel")));
+        p->setProcessEnvironment(environment);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start();
         p->waitForStarted();

@@ -1,0 +1,149 @@
+// One pick's set-up in process, from the start of the pick to the picker's picture
+// painted and in the X server's hands, through either snapshot source: the X
+// server's own screen, or the screenshot portal of a Wayland compositor. Through
+// the portal the time is split into the portal's own (request to answer, which the
+// program does not control) and the program's (answer to painted: reading and
+// decoding the portal's file, cutting the screen out, showing it). Left out: the
+// click on the pick button's own dispatch, and the compositor's presentation of
+// the X window.
+//
+// Usage (on the X display to measure; the portal needs the session's bus):
+//   ozmel_pickpaint x11|portal [PICKS]
+// Prints one line: "SOURCE WxH WHOLE PORTAL PROGRAM", medians in milliseconds over
+// the picks (the portal's and the program's parts each of the same pick).
+
+#include "application.h"
+#include "captureform.h"
+#include "portal/portalsnapshot.h"
+#include "settings.h"
+#include "snapshotsource.h"
+#include "x11/x11platform.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// The program's X11 backend with the snapshot source under test.
+class MeasuredPlatform : public platform::X11Platform
+{
+public:
+    MeasuredPlatform(std::unique_ptr<platform::SnapshotSource> source,
+                     const platform::PortalSnapshot* portal)
+        : X11Platform(connection()), m_source(std::move(source)), m_portal(portal)
+    {}
+
+    std::optional<QImage> grabPrimaryScreen() override { return m_source->grabPrimaryScreen(); }
+
+    std::chrono::nanoseconds portalTime() const
+    {
+        return m_portal ? m_portal->portal().lastAnswerTime() : std::chrono::nanoseconds(0);
+    }
+
+private:
+    std::unique_ptr<platform::SnapshotSource> m_source;
+    const platform::PortalSnapshot* m_portal;
+};
+
+// Set once the picture's first paint is over.
+class PaintWatch : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // The paint event comes before the backing store goes to the server; the flush
+        // is done when the event loop next runs.
+        if (event->type() == QEvent::Paint && !painted)
+            QTimer::singleShot(0, this, [this] { painted = true; });
+        return false;
+    }
+};
+
+void waitForServer()
+{
+    free(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr));
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    const int picks = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
+    if (mode != "x11" && mode != "portal") {
+        std::fprintf(stderr, "usage: ozmel_pickpaint x11|portal [PICKS]\n");
+        return 2;
+    }
+    std::unique_ptr<platform::SnapshotSource> source;
+    const platform::PortalSnapshot* portal = nullptr;
+    if (mode == "portal") {
+        auto p = std::make_unique<platform::PortalSnapshot>();
+        portal = p.get();
+        source = std::move(p);
+    } else {
+        source = std::make_unique<platform::DisplayServerSnapshot>();
+    }
+    auto measured = std::make_unique<MeasuredPlatform>(std::move(source), portal);
+    MeasuredPlatform* backend = measured.get();
+    platform::Platform::setInstance(std::move(measured));
+
+    std::vector<double> whole;
+    std::vector<double> portalPart;
+    std::vector<double> programPart;
+    const ColorSettings settings;
+    // The first pick sets up what later ones reuse (the bus, the image plugins).
+    for (int i = 0; i <= picks; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        TCaptureForm picker(settings);
+        if (picker.CaptureFailed) {
+            std::fprintf(stderr, "ozmel_pickpaint: no snapshot\n");
+            return 1;
+        }
+        PaintWatch watch;
+        picker.img_Captuer->installEventFilter(&watch);
+        picker.show();
+        while (!watch.painted)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        waitForServer();
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (i > 0) {
+            const double portalMs = backend->portalTime().count() / 1e6;
+            whole.push_back(ms);
+            portalPart.push_back(portalMs);
+            programPart.push_back(ms - portalMs);
+        }
+        picker.close();
+        QCoreApplication::processEvents();
+        malloc_trim(0);
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    std::printf("%s %dx%d %.1f %.1f %.1f\n", mode.constData(), screen->geometry().width(),
+                screen->geometry().height(), median(whole), median(portalPart),
+                median(programPart));
+    return 0;
+}

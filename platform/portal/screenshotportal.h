@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QImage>
+#include <chrono>
+#include <optional>
+
+namespace platform {
+
+// Why a screenshot through the portal gave no picture.
+enum class PortalFailure
+{
+    None,
+    NoPortal,   // nobody answers for the portal on the session bus
+    NotOffered, // the portal runs but has no Screenshot interface
+    Cancelled,  // answer 1: the user said no
+    Failed,     // answer 2, or an answer without a picture
+    NoAnswer,   // nothing within the bound
+    Unreadable, // the answer's file is missing or not a picture
+    AllBlack,   // a picture with no lit pixel: the compositor showed us nothing
+};
+
+// One non-interactive screenshot through org.freedesktop.portal.Screenshot. The
+// portal answers later, with a signal on a request object; while it works the
+// application's windows keep painting, but user input waits until the answer
+// is in, so nothing the user does can start a second pick or act on a window
+// behind the picker before it is shown.
+//
+// The portal writes the picture into a file and names it in its answer. Once
+// read, the program removes that file when it is a plain file written after the
+// request was sent: such a file exists only because this program asked (one per
+// pick, in the user's Pictures folder on some desktops). A file older than the
+// request, or a link, was not made for it and is left alone.
+class ScreenshotPortal
+{
+public:
+    // The portal usually answers within a second; a desktop that asks the user
+    // first needs longer. Past this the pick ends with the capture failure rather
+    // than leave the program deaf to input.
+    static constexpr std::chrono::milliseconds kAnswerBound{10000};
+
+    explicit ScreenshotPortal(QDBusConnection bus, std::chrono::milliseconds bound = kAnswerBound);
+
+    // Every output as the compositor shows it, in the picture's own pixels.
+    std::optional<QImage> takeDesktop();
+
+    // Why the last takeDesktop() failed; None after a picture.
+    PortalFailure lastFailure() const { return m_failure; }
+    // Of the last takeDesktop(): from sending the request to the answer (the
+    // portal's time), and from the answer to the decoded picture (ours).
+    std::chrono::nanoseconds lastAnswerTime() const { return m_answerTime; }
+    std::chrono::nanoseconds lastReadTime() const { return m_readTime; }
+
+private:
+    std::optional<QImage> readAnswer(const QString& uri, const QDateTime& requested);
+
+    QDBusConnection m_bus;
+    std::chrono::milliseconds m_bound;
+    PortalFailure m_failure = PortalFailure::None;
+    std::chrono::nanoseconds m_answerTime{0};
+    std::chrono::nanoseconds m_readTime{0};
+};
+
+} // namespace platform

@@ -1,0 +1,119 @@
+#include "snapshotsource.h"
+
+#include "portal/portalsnapshot.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QtMath>
+#include <vector>
+
+#if OZMEL_HAVE_X11
+#include "x11/xwayland.h"
+#else
+namespace platform {
+// Without X11 there is no XWayland to recognise.
+static bool displayIsXWayland()
+{
+    return false;
+}
+} // namespace platform
+#endif
+
+namespace platform {
+
+namespace {
+
+QRect toDevicePixels(const QRect& logical, qreal ratio)
+{
+    return {qRound(logical.x() * ratio), qRound(logical.y() * ratio),
+            qRound(logical.width() * ratio), qRound(logical.height() * ratio)};
+}
+
+// Picture pixels per device pixel along one side; 0 when the picture cannot
+// give each device pixel a pixel of its own.
+double scaleOf(int picturePixels, int devicePixels)
+{
+    const double scale = double(picturePixels) / devicePixels;
+    return scale >= 1.0 ? scale : 0.0;
+}
+
+} // namespace
+
+std::optional<QImage> DisplayServerSnapshot::grabPrimaryScreen()
+{
+    // On xcb Qt reads the root window's pixels unchanged, in device pixels.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const QPixmap shot = screen->grabWindow(0);
+    if (shot.isNull())
+        return std::nullopt;
+    return shot.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool isWaylandSession()
+{
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           qgetenv("XDG_SESSION_TYPE") == "wayland" || displayIsXWayland();
+}
+
+std::unique_ptr<SnapshotSource> chooseSnapshotSource(std::unique_ptr<SnapshotSource> native)
+{
+    if (isWaylandSession())
+        return std::make_unique<PortalSnapshot>();
+    return native;
+}
+
+std::optional<QImage> screenPart(const QImage& desktop, const QRect& desktopArea,
+                                 const QRect& screen)
+{
+    if (desktop.isNull() || desktopArea.isEmpty() || screen.isEmpty() ||
+        !desktopArea.contains(screen))
+        return std::nullopt;
+    const double scaleX = scaleOf(desktop.width(), desktopArea.width());
+    const double scaleY = scaleOf(desktop.height(), desktopArea.height());
+    // Outputs keep their shape when scaled: sides that disagree by more than the
+    // compositor's rounding mean the picture is of something else.
+    if (scaleX == 0.0 || scaleY == 0.0 ||
+        qAbs(desktop.height() - desktopArea.height() * scaleX) > scaleX)
+        return std::nullopt;
+
+    const QImage source = desktop.convertToFormat(QImage::Format_RGB32);
+    const QPoint offset = screen.topLeft() - desktopArea.topLeft();
+    if (source.size() == desktopArea.size()) {
+        // One output: the picture is the screen, shared rather than copied.
+        if (screen == desktopArea)
+            return source;
+        return source.copy(QRect(offset, screen.size()));
+    }
+
+    // The top-left picture pixel of each device pixel. A small bias keeps an exact
+    // product such as 3 × 1.5 from landing one pixel short through rounding.
+    std::vector<int> columns(size_t(screen.width()));
+    for (int x = 0; x < screen.width(); ++x)
+        columns[size_t(x)] = qMin(qFloor((offset.x() + x) * scaleX + 1e-6), source.width() - 1);
+    QImage part(screen.size(), QImage::Format_RGB32);
+    for (int y = 0; y < screen.height(); ++y) {
+        const int row = qMin(qFloor((offset.y() + y) * scaleY + 1e-6), source.height() - 1);
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(row));
+        auto* to = reinterpret_cast<QRgb*>(part.scanLine(y));
+        for (int x = 0; x < screen.width(); ++x)
+            to[x] = from[columns[size_t(x)]];
+    }
+    return part;
+}
+
+QRect primaryScreenDevicePixels()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? toDevicePixels(screen->geometry(), screen->devicePixelRatio()) : QRect();
+}
+
+QRect virtualDesktopDevicePixels()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? toDevicePixels(screen->virtualGeometry(), screen->devicePixelRatio()) : QRect();
+}
+
+} // namespace platform

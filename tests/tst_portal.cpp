@@ -1,0 +1,352 @@
+// The picker's snapshot on a Wayland session comes from the screenshot portal.
+// These tests run on a private X server and a private session bus without
+// activation, where a fake portal (fakeportal.cpp) gives each answer a real one
+// can give; the real compositor and portal are tst_wayland's.
+
+#include "application.h"
+#include "captureform.h"
+#include "imagetest.h"
+#include "messagebox.h"
+#include "platform.h"
+#include "portal/portalsnapshot.h"
+#include "portal/screenshotportal.h"
+#include "snapshotsource.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using platform::PortalFailure;
+using platform::ScreenshotPortal;
+
+Q_DECLARE_METATYPE(PortalFailure)
+Q_DECLARE_METATYPE(std::optional<QImage>)
+
+namespace {
+
+const QString kPortalName = QStringLiteral("org.freedesktop.portal.Desktop");
+
+struct Box
+{
+    QString text;
+    QString caption;
+    MessageBoxStyle style = MessageBoxStyle::Error;
+    bool pickerShown = false;
+    friend bool operator==(const Box&, const Box&) = default;
+};
+
+// Distinct colours, so that a pixel taken from the wrong place shows.
+QImage pattern(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x >> 8) << 4 | (y >> 8)));
+    return image;
+}
+
+QDBusConnectionInterface* bus()
+{
+    return QDBusConnection::sessionBus().interface();
+}
+
+// A window that repaints all the time, to see whether the application still paints.
+class Ticker : public QWidget
+{
+public:
+    int paints = 0;
+    Ticker()
+    {
+        setGeometry(10, 10, 50, 50);
+        connect(&m_timer, &QTimer::timeout, this, [this] { update(); });
+        m_timer.start(50);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), paints % 2 ? Qt::red : Qt::blue);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestPortal : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void sessionType_data();
+    void sessionType();
+    void screenPart_data();
+    void screenPart();
+    void failureEndsPick_data();
+    void failureEndsPick();
+    void pictureReachesPicker_data();
+    void pictureReachesPicker();
+    void waitKeepsPainting();
+
+private:
+    void startPortal(const QStringList& args);
+    void stopPortal();
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_portal;
+    QList<Box> m_boxes;
+};
+
+void TestPortal::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QDBusConnection::sessionBus().isConnected(), "a private session bus runs");
+    QVERIFY2(!bus()->isServiceRegistered(kPortalName), "nothing answers for the portal yet");
+    QVERIFY(platform::isWaylandSession());
+    QCOMPARE(platform::Platform::instance().backendName(), QStringLiteral("x11"));
+}
+
+void TestPortal::init()
+{
+    m_boxes.clear();
+    SetMessageBoxHook([this](const QString& text, const QString& caption, MessageBoxStyle style) {
+        bool shown = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown = shown || (qobject_cast<TCaptureForm*>(w) && w->isVisible());
+        m_boxes.append({text, caption, style, shown});
+        return MessageBoxAnswer::Ok;
+    });
+}
+
+void TestPortal::cleanup()
+{
+    SetMessageBoxHook({});
+    stopPortal();
+}
+
+void TestPortal::startPortal(const QStringList& args)
+{
+    m_portal = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OZMEL_FAKEPORTAL_DIR"), m_dir.path());
+    m_portal->setProcessEnvironment(env);
+    m_portal->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_portal->start(QStringLiteral(OZMEL_FAKEPORTAL), args);
+    QVERIFY(m_portal->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(bus()->isServiceRegistered(kPortalName), 10000);
+}
+
+void TestPortal::stopPortal()
+{
+    if (!m_portal)
+        return;
+    m_portal->kill();
+    m_portal->waitForFinished();
+    m_portal.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!bus()->isServiceRegistered(kPortalName), 10000);
+}
+
+void TestPortal::sessionType_data()
+{
+    QTest::addColumn<QByteArray>("waylandDisplay");
+    QTest::addColumn<QByteArray>("sessionType");
+    QTest::addColumn<bool>("wayland");
+    QTest::newRow("compositor socket named") << QByteArray("wayland-0") << QByteArray() << true;
+    QTest::newRow("session says wayland") << QByteArray() << QByteArray("wayland") << true;
+    QTest::newRow("x11 session") << QByteArray() << QByteArray("x11") << false;
+    QTest::newRow("nothing said") << QByteArray() << QByteArray() << false;
+}
+
+void TestPortal::sessionType()
+{
+    QFETCH(QByteArray, waylandDisplay);
+    QFETCH(QByteArray, sessionType);
+    const QByteArray oldDisplay = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray oldType = qgetenv("XDG_SESSION_TYPE");
+    qputenv("WAYLAND_DISPLAY", waylandDisplay);
+    qputenv("XDG_SESSION_TYPE", sessionType);
+    const bool wayland = platform::isWaylandSession();
+    qputenv("WAYLAND_DISPLAY", oldDisplay);
+    qputenv("XDG_SESSION_TYPE", oldType);
+    QTEST(wayland, "wayland");
+}
+
+void TestPortal::screenPart_data()
+{
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<QRect>("desktop");
+    QTest::addColumn<QRect>("screen");
+    // Device pixel of the screen and the picture pixel it must show; none when the
+    // picture cannot be the desktop.
+    using Probes = QList<std::pair<QPoint, QPoint>>;
+    QTest::addColumn<std::optional<Probes>>("probes");
+
+    QTest::newRow("one output at scale 1")
+        << QSize(40, 30) << QRect(0, 0, 40, 30) << QRect(0, 0, 40, 30)
+        << std::optional(Probes{{{0, 0}, {0, 0}}, {{39, 29}, {39, 29}}, {{17, 4}, {17, 4}}});
+    QTest::newRow("primary right of another output")
+        << QSize(70, 30) << QRect(0, 0, 70, 30) << QRect(30, 0, 40, 30)
+        << std::optional(Probes{{{0, 0}, {30, 0}}, {{39, 29}, {69, 29}}});
+    QTest::newRow("desktop starting left of the origin")
+        << QSize(70, 30) << QRect(-30, 0, 70, 30) << QRect(0, 0, 40, 30)
+        << std::optional(Probes{{{0, 0}, {30, 0}}, {{39, 29}, {69, 29}}});
+    QTest::newRow("output scale 2: top-left physical pixel")
+        << QSize(80, 60) << QRect(0, 0, 40, 30) << QRect(0, 0, 40, 30)
+        << std::optional(Probes{{{0, 0}, {0, 0}}, {{1, 1}, {2, 2}}, {{39, 29}, {78, 58}}});
+    QTest::newRow("output scale 2, primary below another")
+        << QSize(80, 120) << QRect(0, 0, 40, 60) << QRect(0, 30, 40, 30)
+        << std::optional(Probes{{{0, 0}, {0, 60}}, {{39, 29}, {78, 118}}});
+    QTest::newRow("output scale 1.5")
+        << QSize(60, 45) << QRect(0, 0, 40, 30) << QRect(0, 0, 40, 30)
+        << std::optional(Probes{{{1, 1}, {1, 1}}, {{2, 3}, {3, 4}}, {{39, 29}, {58, 43}}});
+    QTest::newRow("sides scaled apart")
+        << QSize(80, 30) << QRect(0, 0, 40, 30) << QRect(0, 0, 40, 30) << std::optional<Probes>();
+    QTest::newRow("picture smaller than the desktop")
+        << QSize(20, 15) << QRect(0, 0, 40, 30) << QRect(0, 0, 40, 30) << std::optional<Probes>();
+    QTest::newRow("screen beyond the desktop")
+        << QSize(40, 30) << QRect(0, 0, 40, 30) << QRect(10, 0, 40, 30) << std::optional<Probes>();
+}
+
+void TestPortal::screenPart()
+{
+    QFETCH(QSize, pictureSize);
+    QFETCH(QRect, desktop);
+    QFETCH(QRect, screen);
+    using Probes = QList<std::pair<QPoint, QPoint>>;
+    QFETCH(std::optional<Probes>, probes);
+    const QImage picture = pattern(pictureSize);
+    const std::optional<QImage> part = platform::screenPart(picture, desktop, screen);
+    QCOMPARE(part.has_value(), probes.has_value());
+    if (!part)
+        return;
+    QCOMPARE(part->size(), screen.size());
+    for (const auto& [device, pixel] : *probes)
+        QCOMPARE(QColor(part->pixel(device)), QColor(picture.pixel(pixel)));
+}
+
+void TestPortal::failureEndsPick_data()
+{
+    QTest::addColumn<QStringList>("portal"); // empty: none runs
+    QTest::addColumn<PortalFailure>("failure");
+    const QString png = QStringLiteral(OZMEL_TEST_DATA "/portal-black.png");
+    QTest::newRow("no portal") << QStringList() << PortalFailure::NoPortal;
+    QTest::newRow("no Screenshot interface")
+        << QStringList{"no-screenshot"} << PortalFailure::NotOffered;
+    QTest::newRow("cancelled") << QStringList{"cancelled"} << PortalFailure::Cancelled;
+    QTest::newRow("failed") << QStringList{"failed"} << PortalFailure::Failed;
+    QTest::newRow("no answer") << QStringList{"silent"} << PortalFailure::NoAnswer;
+    QTest::newRow("file is no picture") << QStringList{"garbage"} << PortalFailure::Unreadable;
+    QTest::newRow("file missing") << QStringList{"vanished"} << PortalFailure::Unreadable;
+    QTest::newRow("all black") << QStringList{"picture", png} << PortalFailure::AllBlack;
+}
+
+void TestPortal::failureEndsPick()
+{
+    QFETCH(QStringList, portal);
+    QFETCH(PortalFailure, failure);
+    if (!portal.isEmpty())
+        startPortal(portal);
+
+    // The reason, through the portal alone, with a short bound for the silent one.
+    ScreenshotPortal direct(QDBusConnection::sessionBus(), std::chrono::milliseconds(1000));
+    QVERIFY(!direct.takeDesktop());
+    QCOMPARE(direct.lastFailure(), failure);
+
+    // The whole pick through the backend in use, with the program's own bound.
+    QElapsedTimer clock;
+    clock.start();
+    TCaptureForm picker(ColorSettings{});
+    QVERIFY(picker.CaptureFailed);
+    QCOMPARE(m_boxes,
+             QList<Box>({{QStringLiteral("デスクトップ画像がキャプチャできません。"),
+                          QStringLiteral("致命的エラー"), MessageBoxStyle::Error, false}}));
+    QVERIFY(!picker.Picked);
+    QCOMPARE(picker.PickedColor, PlatformColor(0));
+    QCOMPARE(picker.exec(), int(QDialog::Rejected));
+    if (failure == PortalFailure::NoAnswer) {
+        QVERIFY(clock.elapsed() >= ScreenshotPortal::kAnswerBound.count());
+        // Both requests given up are closed, so the portal writes nothing later.
+        QByteArray said;
+        QTRY_COMPARE((said += m_portal->readAllStandardOutput()).count("closed"), 2);
+    }
+    // Whatever the portal wrote for the request is gone again.
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestPortal::pictureReachesPicker_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("answer before the call returns") << "picture";
+    QTest::newRow("answer after the call returns") << "late";
+    // The portal names the user's own file, which must stay.
+    QTest::newRow("file older than the request") << "kept";
+}
+
+void TestPortal::pictureReachesPicker()
+{
+    QFETCH(QString, mode);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize device = (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
+    const QImage desktop = pattern(device);
+    const QString file = m_dir.filePath(QStringLiteral("desktop.png"));
+    QVERIFY(desktop.save(file));
+    {
+        // A file the user had before the pick.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                              QFileDevice::FileModificationTime));
+    }
+    startPortal({mode, file});
+
+    TCaptureForm picker(ColorSettings{});
+    QVERIFY(!picker.CaptureFailed);
+    QCOMPARE(m_boxes, QList<Box>());
+    QVERIFY(samePixels(picker.snapshot(), desktop));
+    QCOMPARE(QSize(picker.ScreenWidth, picker.ScreenHeight), device);
+
+    // Non-interactive, so no desktop puts a dialog in front of the screen.
+    QTRY_VERIFY(m_portal->canReadLine());
+    QVERIFY(m_portal->readLine().startsWith("interactive=false token=ozmel"));
+    QCOMPARE(QFileInfo::exists(file), true);
+    QStringList left = QDir(m_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    left.removeOne(QStringLiteral("desktop.png"));
+    // The fresh copy the portal made for the request is removed once read.
+    QCOMPARE(left, QStringList());
+}
+
+void TestPortal::waitKeepsPainting()
+{
+    startPortal({QStringLiteral("silent")});
+    Ticker ticker;
+    ticker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ticker));
+    ScreenshotPortal portal(QDBusConnection::sessionBus(), std::chrono::milliseconds(1500));
+    const int before = ticker.paints;
+    QVERIFY(!portal.takeDesktop());
+    QCOMPARE(portal.lastFailure(), PortalFailure::NoAnswer);
+    QVERIFY2(ticker.paints - before >= 5, "the window repainted while the portal was silent");
+}
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    TestPortal test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_portal.moc"

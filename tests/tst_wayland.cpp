@@ -1,0 +1,637 @@
+// The program on a real Wayland compositor: a headless sway with XWayland, a
+// private session bus, pipewire and the screenshot portal, all started by
+// wayland-test.sh. The program runs as it would on such a desktop, an X client of
+// XWayland; the test clicks and types through XWayland and takes what the
+// compositor shows from grim, which reads the outputs' own pixels.
+
+#include "application.h"
+#include "pictures.h"
+#include "platform.h"
+#include "programtest.h"
+#include "snapshotsource.h"
+#include "xcbtest.h"
+#include "xserverstate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+using platform::Platform;
+using platform::TopLevelWindow;
+
+namespace {
+
+// The output's mode: physical pixels, whatever the scale.
+const QSize kMode(1280, 800);
+
+// Distinct colours on every physical pixel of the output, none of them the
+// program's starting black.
+QRgb patternColour(QPoint p)
+{
+    return qRgb(p.x() & 0xFF, p.y() & 0xFF, 0x40 + ((p.x() >> 8) << 4 | (p.y() >> 8)));
+}
+
+QImage pattern()
+{
+    QImage image(kMode, QImage::Format_RGB32);
+    for (int y = 0; y < kMode.height(); ++y)
+        for (int x = 0; x < kMode.width(); ++x)
+            image.setPixel(x, y, patternColour({x, y}));
+    return image;
+}
+
+QString code(QRgb rgb)
+{
+    return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+bool run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(program, args);
+    return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool swaymsg(const QStringList& args)
+{
+    return run(QStringLiteral("swaymsg"), args);
+}
+
+QString clipboardText()
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+    if (!xclip.waitForFinished(10000) || xclip.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+QSize rootSize()
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(qtConnection())).data;
+    xcb_connection_t* c = qtConnection();
+    const auto geometry =
+        own(xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr));
+    return geometry ? QSize(geometry->width, geometry->height) : QSize();
+}
+
+// Another program's window, in one colour, counting the presses it gets.
+class Backdrop : public QWidget
+{
+public:
+    static constexpr QRgb kColour = qRgb(0x21, 0x43, 0x65);
+    int presses = 0;
+    explicit Backdrop(Qt::WindowType type = Qt::Window)
+    {
+        setWindowFlags(type);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(kColour));
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+} // namespace
+
+class TestWayland : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void rootHoldsNoPicture();
+    void pickKnownColours_data();
+    void pickKnownColours();
+    void cancelKeepsColour_data();
+    void cancelKeepsColour();
+    void pickerCoversPanel();
+    void secondInstanceAsks();
+    void clipboardWithWaylandClients();
+    void boardCornersSeeThrough();
+    void dialogsOnScreen_data();
+    void dialogsOnScreen();
+    void frameToggle();
+    void positionLock();
+
+private:
+    // What the compositor shows now, in physical pixels.
+    QImage compositorShot();
+    void setScale(int scale);
+    // Starts the program with its own settings file; returns its main window once
+    // it is on the screen.
+    xcb_window_t
+    startProgram(const QByteArray& settings = "[Quarn]\r\n",
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+    // Clicks the picker button and waits for the picker to cover the output.
+    xcb_window_t openPicker(xcb_window_t mainWindow);
+    void waitGone(xcb_window_t window);
+    // A viewable window of the copy started last, by title.
+    xcb_window_t waitForOwnWindow(const QString& title);
+    // Clicks a place of the board, in its own pixels.
+    bool clickBoard(xcb_window_t mainWindow, QPoint at, int button = 1);
+    // Copies the main window's code; true when the clipboard then holds expected.
+    bool copiedCodeIs(xcb_window_t mainWindow, const QString& expected);
+
+    QTemporaryDir m_dir;
+    ProgramCopy m_program;
+    QString m_background;
+    int m_scale = 1;
+    qint64 m_pid = 0; // of the copy started last
+};
+
+void TestWayland::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(!qEnvironmentVariableIsEmpty("OZMEL_WAYLAND_RUN"), "run by wayland-test.sh");
+    QVERIFY(platform::isWaylandSession());
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY2(m_program.isValid(), "OZMEL_EXE names the program");
+
+    // swaybg runs as sway's user: the picture lies where it may read it.
+    m_background = QDir(qEnvironmentVariable("OZMEL_WAYLAND_RUN")).filePath("background.png");
+    QVERIFY(pattern().save(m_background));
+    QVERIFY(QFile::setPermissions(m_background, QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(swaymsg({"output", "*", "bg", m_background, "center"}));
+    setScale(1);
+}
+
+void TestWayland::cleanup()
+{
+    m_program.stopAll();
+    // A case that failed half-way leaves the panel to the next.
+    swaymsg({"bar", "panel", "mode", "invisible"});
+}
+
+QImage TestWayland::compositorShot()
+{
+    const QString file = m_dir.filePath(QStringLiteral("shot.png"));
+    if (!run(QStringLiteral("grim"), {file}))
+        return {};
+    QImage shot(file);
+    QFile::remove(file);
+    return shot.convertToFormat(QImage::Format_RGB32);
+}
+
+void TestWayland::setScale(int scale)
+{
+    QVERIFY(swaymsg({"output", "*", "scale", QString::number(scale)}));
+    m_scale = scale;
+    // XWayland's root is the output in logical pixels.
+    QTRY_COMPARE_WITH_TIMEOUT(rootSize(), kMode / scale, 10000);
+    // The background on every physical pixel, as it was drawn.
+    const QPoint probes[] = {{0, 0}, {1, 1}, {1279, 799}, {641, 333}, {2, 799}};
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QImage shot = compositorShot();
+            if (shot.size() != kMode)
+                return false;
+            for (const QPoint p : probes)
+                if (shot.pixel(p) != patternColour(p))
+                    return false;
+            return true;
+        }(),
+        10000);
+}
+
+xcb_window_t TestWayland::startProgram(const QByteArray& settings,
+                                       const QProcessEnvironment& environment)
+{
+    m_program.writeSettings(settings);
+    m_pid = m_program.start(environment)->processId();
+    const qint64 pid = m_pid;
+    const auto isMain = [pid](const TopLevelWindow& w) {
+        return w.pid == pid && w.title == QLatin1String("Ozmel");
+    };
+    if (!QTest::qWaitFor([&] { return findWindow(isMain).has_value(); }, 10000))
+        return XCB_WINDOW_NONE;
+    const auto window = xcb_window_t(findWindow(isMain)->id);
+    // sway places the window itself after it is mapped: wait for the board to be
+    // drawn where XWayland then has it.
+    const QImage skin = LoadPictureImage(QStringLiteral("back"));
+    const QPoint onSkin(160, 84);
+    const bool placed = QTest::qWaitFor(
+        [&] {
+            if (!isViewable(window))
+                return false;
+            const QPoint at = (xserver::rootGeometry(window).topLeft() + onSkin) * m_scale;
+            const QImage shot = compositorShot();
+            return shot.rect().contains(at) && shot.pixel(at) == skin.pixel(onSkin);
+        },
+        10000);
+    return placed ? window : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+xcb_window_t TestWayland::openPicker(xcb_window_t mainWindow)
+{
+    const qint64 pid = m_pid;
+    if (!xdotool({"mousemove", "--window", QString::number(mainWindow), "217", "45", "click", "1"}))
+        return XCB_WINDOW_NONE;
+    const auto isPicker = [pid](const TopLevelWindow& w) {
+        return w.pid == pid && w.title == QLatin1String("Screen Capture");
+    };
+    xcb_window_t picker = XCB_WINDOW_NONE;
+    const bool covers = QTest::qWaitFor(
+        [&] {
+            const auto found = findWindow(isPicker);
+            picker = found ? xcb_window_t(found->id) : xcb_window_t(XCB_WINDOW_NONE);
+            return picker != XCB_WINDOW_NONE && isViewable(picker) &&
+                   xserver::rootGeometry(picker) == QRect(QPoint(), rootSize());
+        },
+        20000);
+    return covers ? picker : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+void TestWayland::waitGone(xcb_window_t window)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!isViewable(window), 10000);
+}
+
+bool TestWayland::copiedCodeIs(xcb_window_t mainWindow, const QString& expected)
+{
+    if (!xdotool({"windowfocus", "--sync", QString::number(mainWindow), "key", "ctrl+c"}))
+        return false;
+    // The clipboard may still hold the code of the pick before.
+    QString text;
+    const bool same = QTest::qWaitFor(
+        [&] {
+            text = clipboardText();
+            return text == expected;
+        },
+        5000);
+    if (!same)
+        qWarning("the clipboard holds %s", qPrintable(text));
+    return same;
+}
+
+void TestWayland::rootHoldsNoPicture()
+{
+    // Why the portal: XWayland's root has none of the compositor's pixels.
+    const std::optional<QImage> root = platform::DisplayServerSnapshot().grabPrimaryScreen();
+    if (root) {
+        const QImage& image = *root;
+        bool lit = false;
+        for (int y = 0; y < image.height() && !lit; y += 7)
+            for (int x = 0; x < image.width() && !lit; x += 7)
+                lit = (image.pixel(x, y) & 0xFFFFFF) != 0;
+        QVERIFY2(!lit, "XWayland's root showed the background");
+    }
+    // The backend in use gives what the compositor shows.
+    const std::optional<QImage> snapshot = Platform::instance().grabPrimaryScreen();
+    QVERIFY(snapshot);
+    QCOMPARE(snapshot->size(), kMode / m_scale);
+    for (const QPoint p : {QPoint(0, 0), QPoint(1279, 799), QPoint(777, 13)})
+        QCOMPARE(QColor(snapshot->pixel(p)), QColor(patternColour(p)));
+}
+
+void TestWayland::pickKnownColours_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QList<QPoint>>("clicks"); // XWayland's pixels, away from the board
+    QTest::addColumn<bool>("sessionVariables");
+    QTest::newRow("scale 1") << 1 << QList<QPoint>{{0, 0}, {1279, 799}, {37, 291}, {1000, 3}}
+                             << true;
+    QTest::newRow("scale 2") << 2 << QList<QPoint>{{0, 0}, {639, 399}, {37, 291}, {501, 3}} << true;
+    // Started with a cleaned environment, the program still knows XWayland.
+    QTest::newRow("no session variables") << 1 << QList<QPoint>{{37, 291}} << false;
+}
+
+void TestWayland::pickKnownColours()
+{
+    QFETCH(int, scale);
+    QFETCH(QList<QPoint>, clicks);
+    QFETCH(bool, sessionVariables);
+    setScale(scale);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!sessionVariables) {
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("XDG_SESSION_TYPE"));
+    }
+    const xcb_window_t mainWindow = startProgram("[Quarn]\r\n", environment);
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    const QRect board = xserver::rootGeometry(mainWindow);
+
+    for (const QPoint click : clicks) {
+        QVERIFY(!board.contains(click));
+        const xcb_window_t picker = openPicker(mainWindow);
+        QVERIFY(picker != XCB_WINDOW_NONE);
+        // The picker shows the screen as the compositor did, on the whole output: away
+        // from the board (where the button looks pressed) and the loupe beside the
+        // cursor, every pixel is the background's, one logical pixel showing its
+        // top-left physical one.
+        const QRect changed = board.adjusted(-200, -200, 200, 200);
+        const QImage shown = compositorShot();
+        QCOMPARE(shown.size(), kMode);
+        for (int y = 0; y < rootSize().height(); y += 23)
+            for (int x = 0; x < rootSize().width(); x += 29) {
+                if (changed.contains(x, y))
+                    continue;
+                const QPoint physical = QPoint(x, y) * scale;
+                if (shown.pixel(physical) != patternColour(physical))
+                    QFAIL(qPrintable(
+                        QStringLiteral("picker at (%1, %2) shows %3, not %4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(code(shown.pixel(physical)), code(patternColour(physical)))));
+            }
+        QVERIFY(xdotool(
+            {"mousemove", QString::number(click.x()), QString::number(click.y()), "click", "1"}));
+        waitGone(picker);
+        QVERIFY(copiedCodeIs(mainWindow, code(patternColour(click * scale))));
+        // The wlroots portal's picture, written for this pick only, went with it.
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/out.png")));
+    }
+}
+
+xcb_window_t TestWayland::waitForOwnWindow(const QString& title)
+{
+    const qint64 pid = m_pid;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            const auto found = findWindow(
+                [&](const TopLevelWindow& w) { return w.pid == pid && w.title == title; });
+            window = found ? xcb_window_t(found->id) : xcb_window_t(XCB_WINDOW_NONE);
+            return window != XCB_WINDOW_NONE && isViewable(window);
+        },
+        10000);
+    return shown ? window : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+bool TestWayland::clickBoard(xcb_window_t mainWindow, QPoint at, int button)
+{
+    return xdotool({"mousemove", "--window", QString::number(mainWindow), QString::number(at.x()),
+                    QString::number(at.y()), "click", QString::number(button)});
+}
+
+void TestWayland::cancelKeepsColour_data()
+{
+    QTest::addColumn<QStringList>("cancel");
+    QTest::newRow("Esc") << QStringList{"key", "Escape"};
+    QTest::newRow("right click") << QStringList{"mousemove", "37", "291", "click", "3"};
+}
+
+void TestWayland::cancelKeepsColour()
+{
+    QFETCH(QStringList, cancel);
+    setScale(1);
+    const xcb_window_t mainWindow = startProgram("[Quarn]\r\nF_Color=5901116\r\n");
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    QVERIFY(copiedCodeIs(mainWindow, QStringLiteral("#5A0B3C")));
+    const xcb_window_t picker = openPicker(mainWindow);
+    QVERIFY(picker != XCB_WINDOW_NONE);
+    QVERIFY(xdotool(cancel));
+    waitGone(picker);
+    QVERIFY(copiedCodeIs(mainWindow, QStringLiteral("#5A0B3C")));
+}
+
+void TestWayland::pickerCoversPanel()
+{
+    setScale(1);
+    QVERIFY(swaymsg({"bar", "panel", "mode", "dock"}));
+    const QRect panel(0, 0, kMode.width(), 12);
+    const auto panelPixels = [&](const QImage& shot) { return shot.copy(panel); };
+    // The panel is up, and its status line moves.
+    const QPoint onPanel(kMode.width() / 2, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(onPanel) == qRgb(0xFF, 0x00, 0xFF), 10000);
+    const QImage before = panelPixels(compositorShot());
+    QTRY_VERIFY_WITH_TIMEOUT(panelPixels(compositorShot()) != before, 10000);
+
+    const xcb_window_t mainWindow = startProgram();
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    const xcb_window_t picker = openPicker(mainWindow);
+    QVERIFY(picker != XCB_WINDOW_NONE);
+    // Over the panel the picker shows the still picture: the moving status line is
+    // under it. The panel's own pixels are in that picture.
+    const QImage first = compositorShot();
+    QCOMPARE(first.pixel(onPanel), qRgb(0xFF, 0x00, 0xFF));
+    QTest::qWait(1000);
+    QVERIFY(panelPixels(compositorShot()) == panelPixels(first));
+    QVERIFY(xdotool({"key", "Escape"}));
+    waitGone(picker);
+    // The panel is back, moving.
+    const QImage after = panelPixels(compositorShot());
+    QTRY_VERIFY_WITH_TIMEOUT(panelPixels(compositorShot()) != after, 10000);
+    QVERIFY(swaymsg({"bar", "panel", "mode", "invisible"}));
+    QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(onPanel) == patternColour(onPanel), 10000);
+}
+
+void TestWayland::secondInstanceAsks()
+{
+    setScale(1);
+    QVERIFY(startProgram("[Quarn]\r\nMultiExec=0\r\n") != XCB_WINDOW_NONE);
+    QProcess* second = m_program.start();
+    m_pid = second->processId();
+    const xcb_window_t box = waitForOwnWindow(QStringLiteral("警告"));
+    QVERIFY(box != XCB_WINDOW_NONE);
+    // The question is on the output, not only on XWayland.
+    const QRect onRoot = xserver::rootGeometry(box);
+    QVERIFY(QRect(QPoint(), rootSize()).contains(onRoot));
+    QVERIFY(compositorShot().pixel(onRoot.center()) != patternColour(onRoot.center()));
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", QString::number(box)}), 10000);
+    // No: the new copy ends.
+    QVERIFY(xdotool({"key", "n"}));
+    QVERIFY(second->waitForFinished(10000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+}
+
+void TestWayland::clipboardWithWaylandClients()
+{
+    setScale(1);
+    const xcb_window_t mainWindow = startProgram("[Quarn]\r\nF_Color=1223583\r\n");
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    // A copy reaches native Wayland programs through XWayland.
+    QVERIFY(copiedCodeIs(mainWindow, QStringLiteral("#12AB9F")));
+    const auto waylandClipboard = [] {
+        QProcess paste;
+        paste.start(QStringLiteral("wl-paste"), {"--no-newline"});
+        return paste.waitForFinished(10000) ? QString::fromUtf8(paste.readAllStandardOutput())
+                                            : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(waylandClipboard(), QStringLiteral("#12AB9F"), 10000);
+    // And a code a Wayland program copied pastes into the board.
+    QVERIFY(run(QStringLiteral("wl-copy"), {"#C0FFEE"}));
+    QVERIFY(xdotool({"windowfocus", "--sync", QString::number(mainWindow), "key", "ctrl+v"}));
+    QVERIFY(copiedCodeIs(mainWindow, QStringLiteral("#C0FFEE")));
+}
+
+void TestWayland::boardCornersSeeThrough()
+{
+    setScale(1);
+    // A window of another program under the board: sway tiles it over the output.
+    Backdrop backdrop;
+    backdrop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
+    QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(3, 3) == Backdrop::kColour, 10000);
+    const xcb_window_t mainWindow = startProgram();
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    const QRect board = xserver::rootGeometry(mainWindow);
+    const QImage skin = LoadPictureImage(QStringLiteral("back"));
+    const QPoint onSkin[] = {QPoint(5, 110), QPoint(160, 84), QPoint(230, 100), QPoint(310, 60)};
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            shot = compositorShot();
+            return std::ranges::all_of(
+                onSkin, [&](QPoint p) { return shot.pixel(board.topLeft() + p) == skin.pixel(p); });
+        }(),
+        10000);
+    // The key-coloured corners show the window below.
+    QCOMPARE(shot.pixel(board.topLeft()), Backdrop::kColour);
+    QCOMPARE(shot.pixel(board.bottomRight()), Backdrop::kColour);
+    // A click on a corner reaches it; one on the board does not.
+    // A click on the board stays with it. One on a corner reaches the window below
+    // on X11; XWayland hands the compositor the board's whole rectangle for input,
+    // so there it may not (the README says so): the outcome is only reported.
+    QVERIFY(clickBoard(mainWindow, QPoint(80, 110)));
+    QTest::qWait(500);
+    QCOMPARE(backdrop.presses, 0);
+    QVERIFY(clickBoard(mainWindow, QPoint(0, 0)));
+    QTest::qWait(1000);
+    qInfo("a click on the board's corner %s",
+          backdrop.presses ? "reached the window below" : "stayed with the board");
+}
+
+void TestWayland::dialogsOnScreen_data()
+{
+    QTest::addColumn<QStringList>("open"); // xdotool, after a click on the board
+    QTest::addColumn<QPoint>("click");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("closeKey");
+    QTest::newRow("settings dialog") << QStringList() << QPoint(219, 21) << 1 << "ツールの設定"
+                                     << "Escape";
+    QTest::newRow("About box") << QStringList{"key", "a"} << QPoint(5, 110) << 3 << "バージョン情報"
+                               << "Return";
+}
+
+void TestWayland::dialogsOnScreen()
+{
+    QFETCH(QStringList, open);
+    QFETCH(QPoint, click);
+    QFETCH(int, button);
+    QFETCH(QString, title);
+    setScale(1);
+    const xcb_window_t mainWindow = startProgram();
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    QVERIFY(clickBoard(mainWindow, click, button));
+    if (!open.isEmpty()) {
+        QTest::qWait(500);
+        QVERIFY(xdotool(open));
+    }
+    const xcb_window_t dialog = waitForOwnWindow(title);
+    QVERIFY(dialog != XCB_WINDOW_NONE);
+    const QRect onRoot = xserver::rootGeometry(dialog);
+    QVERIFY(QRect(QPoint(), rootSize()).contains(onRoot));
+    // Drawn by the compositor where XWayland has it, over the background.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QImage shot = compositorShot();
+            return shot.pixel(onRoot.topLeft() + QPoint(2, 2)) !=
+                       patternColour(onRoot.topLeft() + QPoint(2, 2)) &&
+                   shot.pixel(onRoot.bottomRight() - QPoint(2, 2)) !=
+                       patternColour(onRoot.bottomRight() - QPoint(2, 2));
+        }(),
+        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", QString::number(dialog)}), 10000);
+    QFETCH(QString, closeKey);
+    QVERIFY(xdotool({"key", closeKey}));
+    waitGone(dialog);
+}
+
+void TestWayland::frameToggle()
+{
+    setScale(1);
+    xcb_window_t mainWindow = startProgram();
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    const QRect board = xserver::rootGeometry(mainWindow);
+    const QPoint above = board.topLeft() + QPoint(160, -4);
+    QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(above) == patternColour(above), 10000);
+    // The menu's frame item: the fourth from the top.
+    const auto toggle = [&] {
+        QVERIFY(clickBoard(mainWindow, QPoint(5, 110), 3));
+        QTest::qWait(500);
+        QVERIFY(xdotool({"key", "Down", "Down", "Down", "Down", "Return"}));
+    };
+    toggle();
+    // The window may be made anew; the compositor frames the board, whose own area
+    // keeps its size.
+    QTest::qWait(500);
+    mainWindow = waitForOwnWindow(QStringLiteral("Ozmel"));
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    QCOMPARE(xserver::rootGeometry(mainWindow).size(), QSize(320, 120));
+    const QPoint framed = xserver::rootGeometry(mainWindow).topLeft() + QPoint(160, -4);
+    QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(framed) != patternColour(framed), 10000);
+    toggle();
+    QTest::qWait(500);
+    mainWindow = waitForOwnWindow(QStringLiteral("Ozmel"));
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    const QPoint unframed = xserver::rootGeometry(mainWindow).topLeft() + QPoint(160, -4);
+    QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(unframed) == patternColour(unframed), 10000);
+}
+
+void TestWayland::positionLock()
+{
+    setScale(1);
+    const xcb_window_t mainWindow = startProgram();
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    const QRect board = xserver::rootGeometry(mainWindow);
+    const QImage skin = LoadPictureImage(QStringLiteral("back"));
+    const auto boardShown = [&] {
+        const QPoint at = board.topLeft() + QPoint(160, 84);
+        return isViewable(mainWindow) && xserver::rootGeometry(mainWindow) == board &&
+               compositorShot().pixel(at) == skin.pixel(QPoint(160, 84));
+    };
+    // Locked, the board stays on the output where it was, the same window, and a
+    // drag leaves it there.
+    QVERIFY(clickBoard(mainWindow, QPoint(278, 13)));
+    QTest::qWait(500);
+    QVERIFY(boardShown());
+    QVERIFY(xdotool(
+        {"mousemove", "--window", QString::number(mainWindow), "5", "110", "mousedown", "1"}));
+    QVERIFY(xdotool({"mousemove_relative", "--sync", "40", "30"}));
+    QVERIFY(xdotool({"mouseup", "1"}));
+    QTest::qWait(500);
+    QVERIFY(boardShown());
+
+    // sway keeps no X window above the others: a newer window goes over the locked
+    // board (the README says so). Reported, as it is the compositor's choice.
+    Backdrop other(Qt::Dialog);
+    other.resize(200, 200);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QTest::qWait(1000);
+    const QRect overlap = xserver::rootGeometry(other.winId()).intersected(board);
+    if (!overlap.isEmpty())
+        qInfo("over a locked board the compositor shows %s",
+              compositorShot().pixel(overlap.center()) == Backdrop::kColour ? "a newer window"
+                                                                            : "the board");
+    other.hide();
+
+    // Unlocked again, still the same board in the same place.
+    QVERIFY(clickBoard(mainWindow, QPoint(278, 13)));
+    QTest::qWait(500);
+    QVERIFY(boardShown());
+}
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    TestWayland test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_wayland.moc"

@@ -1,0 +1,154 @@
+#!/bin/sh
+# Runs one program as an X client of XWayland under a private headless sway,
+# with a private session bus, pipewire and the screenshot portal (the wlroots
+# backend, which takes its pictures with grim).
+# Run by root, everything lives in a mount and network namespace of its own with
+# a private /tmp: the wlroots portal writes every picture to one fixed name
+# there, and X and D-Bus sockets must not meet those of other copies of the
+# suite running at the same time. sway refuses to run as root, so it runs as
+# nobody, the rest as root. Run by another user, everything runs as that user
+# without the namespace (which needs root); copies of the suite then share
+# /tmp, and with it the wlroots portal's picture file.
+# The program finds WAYLAND_DISPLAY, DISPLAY, DBUS_SESSION_BUS_ADDRESS and
+# SWAYSOCK set, and OZMEL_WAYLAND_RUN, a folder that sway's user may read.
+# Usage: wayland-test.sh WIDTHxHEIGHT PROGRAM [ARGS...]
+# Exits 77 (skipped) only when the compositor cannot start at all.
+set -eu
+skip=77
+
+as_sway=""
+if [ "$(id -u)" -eq 0 ]; then
+    as_sway="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+    if [ -z "${OZMEL_WAYLAND_INNER:-}" ]; then
+        private=$(mktemp -d)
+        chmod 1777 "$private"
+        status=0
+        OZMEL_WAYLAND_INNER=$private unshare --mount --net --propagation private sh "$0" "$@" ||
+            status=$?
+        rm -rf "$private"
+        exit $status
+    fi
+    mount --bind "$OZMEL_WAYLAND_INNER" /tmp
+    unset OZMEL_WAYLAND_INNER
+fi
+size=$1
+shift
+
+run=$(mktemp -d)
+chmod 755 "$run"
+pids=""
+cleanup() {
+    # Newest first: the portals before the bus, sway last.
+    for p in $pids; do
+        kill "$p" 2>/dev/null || true
+    done
+    for p in $pids; do
+        wait "$p" 2>/dev/null || true
+    done
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+mkdir -m 700 "$run/sway"
+[ -z "$as_sway" ] || chown nobody:nogroup "$run/sway"
+# A status line that changes all the time, so that a still picture of the panel
+# shows apart from the panel itself.
+cat >"$run/status.sh" <<'STATUS'
+while :; do
+    date +%T.%N
+    sleep 0.1
+done
+STATUS
+cat >"$run/sway.conf" <<CONF
+output HEADLESS-1 resolution $size position 0 0
+output * bg #12ABEF solid_color
+xwayland enable
+default_border none
+# A panel of the compositor's own, shown when a test asks for it.
+bar {
+    id panel
+    mode invisible
+    position top
+    workspace_buttons no
+    status_command sh $run/status.sh
+    colors {
+        background #FF00FF
+        statusline #FFFFFF
+    }
+}
+CONF
+$as_sway env -i PATH=/usr/bin:/bin \
+    XDG_RUNTIME_DIR="$run/sway" HOME="$run/sway" WLR_BACKENDS=headless \
+    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$run/sway.conf" \
+    >"$run/sway.log" 2>&1 &
+pids="$!"
+
+i=0
+while ! ls "$run/sway"/wayland-? >/dev/null 2>&1 || ! ls "$run/sway"/sway-ipc.* >/dev/null 2>&1; do
+    i=$((i + 1))
+    if [ "$i" -gt 200 ] || ! kill -0 "$pids" 2>/dev/null; then
+        echo "wayland-test.sh: skipped: sway did not start:" >&2
+        tail -n 20 "$run/sway.log" >&2
+        exit $skip
+    fi
+    sleep 0.05
+done
+WAYLAND_DISPLAY=$(ls "$run/sway"/wayland-? | head -n 1)
+SWAYSOCK=$(ls "$run/sway"/sway-ipc.* | head -n 1)
+export WAYLAND_DISPLAY SWAYSOCK
+# sway knows the X display it opened for XWayland and hands it to what it runs.
+swaymsg exec "echo \$DISPLAY >$run/sway/display" >/dev/null
+i=0
+until [ -s "$run/sway/display" ]; do
+    i=$((i + 1))
+    if [ "$i" -gt 200 ]; then
+        echo "wayland-test.sh: skipped: sway started no XWayland:" >&2
+        tail -n 20 "$run/sway.log" >&2
+        exit $skip
+    fi
+    sleep 0.05
+done
+DISPLAY=$(cat "$run/sway/display")
+export DISPLAY
+# XWayland starts with its first client and then admits only sway's user.
+if [ -n "$as_sway" ]; then
+    $as_sway env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" xhost +si:localuser:root >/dev/null
+fi
+
+mkdir -m 700 "$run/runtime"
+XDG_RUNTIME_DIR=$run/runtime
+XDG_CURRENT_DESKTOP=sway
+XDG_SESSION_TYPE=wayland
+export XDG_RUNTIME_DIR XDG_CURRENT_DESKTOP XDG_SESSION_TYPE
+dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$run/bus"
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$run/bus")
+export DBUS_SESSION_BUS_ADDRESS
+pids="$(sed -n 2p "$run/bus") $pids"
+# The wlroots portal ends at once without pipewire.
+pipewire >"$run/pipewire.log" 2>&1 &
+pids="$! $pids"
+/usr/libexec/xdg-desktop-portal-wlr >"$run/portal-wlr.log" 2>&1 &
+pids="$! $pids"
+/usr/libexec/xdg-desktop-portal >"$run/portal.log" 2>&1 &
+pids="$! $pids"
+i=0
+until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null |
+    grep -q 'boolean true'; do
+    i=$((i + 1))
+    if [ "$i" -gt 200 ]; then
+        echo "wayland-test.sh: the portal did not start:" >&2
+        tail -n 20 "$run/portal.log" "$run/portal-wlr.log" "$run/pipewire.log" >&2
+        exit 1
+    fi
+    sleep 0.05
+done
+
+OZMEL_WAYLAND_RUN=$run
+export OZMEL_WAYLAND_RUN
+status=0
+"$@" || status=$?
+if [ "${OZMEL_WAYLAND_KEEP_LOGS:-}" ]; then
+    tail -n 30 "$run/sway.log" "$run/portal.log" "$run/portal-wlr.log" >&2
+fi
+exit $status
