@@ -22,14 +22,35 @@ if [ "$(id -u)" -eq 0 ]; then
     if [ -z "${OZMEL_WAYLAND_INNER:-}" ]; then
         private=$(mktemp -d)
         chmod 1777 "$private"
+        # Where the namespace keeps the machine's /tmp in sight.
+        host=$(mktemp -d -p /var/tmp)
         status=0
-        OZMEL_WAYLAND_INNER=$private unshare --mount --net --propagation private sh "$0" "$@" ||
-            status=$?
+        OZMEL_WAYLAND_INNER=$private OZMEL_WAYLAND_HOST=$host \
+            unshare --mount --net --propagation private sh "$0" "$@" || status=$?
         rm -rf "$private"
+        rmdir "$host"
         exit $status
     fi
+    # The sources and the build may lie under /tmp themselves (a fresh clone in
+    # a temporary folder): they stay at their own paths, as the test programs
+    # were built with them.
+    script=$(readlink -f "$0")
+    program=$(readlink -f "$2")
+    mount --bind /tmp "$OZMEL_WAYLAND_HOST"
     mount --bind "$OZMEL_WAYLAND_INNER" /tmp
-    unset OZMEL_WAYLAND_INNER
+    for path in "$script" "$program"; do
+        case $path in
+        /tmp/*/*)
+            top=${path#/tmp/}
+            top=/tmp/${top%%/*}
+            if [ ! -d "$top" ]; then
+                mkdir "$top"
+                mount --bind "$OZMEL_WAYLAND_HOST/${top#/tmp/}" "$top"
+            fi
+            ;;
+        esac
+    done
+    unset OZMEL_WAYLAND_INNER OZMEL_WAYLAND_HOST
 fi
 size=$1
 shift
