@@ -34,7 +34,6 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
-#include <malloc.h>
 
 namespace {
 
@@ -931,8 +930,5 @@ void TMainForm::i_PickBtnClick()
             RecalcColor(false);
         }
     }
-    // The snapshot was freed with the picker; hand the screen-sized blocks back
-    // to the system instead of keeping them in the heap for the next pick.
-    malloc_trim(0);
     i_PickBtn->show();
 }
