@@ -453,7 +453,10 @@ void TMainForm::UpdateCodeText()
 {
     m_state.updateCodeText();
     lbl_Data->setCaption(m_state.displayText());
-    setTextIfChanged(ed_Dummy, m_state.copyText());
+    // Only a copy reads the hidden field, and none can come while the held knob
+    // has the mouse: a drag fills it once, when it ends.
+    if (!m_dragging)
+        setTextIfChanged(ed_Dummy, m_state.copyText());
 }
 
 void TMainForm::SetSliders(ColorCode value)
@@ -543,7 +546,13 @@ void TMainForm::SliderMouseDown(PictureButton* knob, Qt::MouseButton button)
 void TMainForm::FormMouseUp()
 {
     if (m_dragging)
-        m_dragging = false;
+        endDrag();
+}
+
+void TMainForm::endDrag()
+{
+    m_dragging = false;
+    setTextIfChanged(ed_Dummy, m_state.copyText());
 }
 
 void TMainForm::mouseReleaseEvent(QMouseEvent* event)
@@ -567,7 +576,7 @@ void TMainForm::TrackSlider()
     // The outer rectangle's far edges count as inside.
     if (cursor.y() < outer.top() || cursor.y() > outer.top() + outer.height() ||
         cursor.x() < outer.left() || cursor.x() > outer.left() + outer.width()) {
-        m_dragging = false;
+        endDrag();
         return;
     }
     const int value = std::clamp(cursor.x() + m_dragOffset, kKnobMin, kKnobMax) - kKnobMin;

@@ -128,6 +128,7 @@ private:
     void placeKnobs();
     void paintSample();
     void switchEditedColor();
+    void endDrag();
     void valueEditChanged(QLineEdit* edit, Channel channel);
     ValueEntry valueEntry() const;
     void switchValueEntry(QAction* clicked, QAction* other, const QString& range, bool hex);
