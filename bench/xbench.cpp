@@ -420,13 +420,15 @@ int pick(int& argc, char** argv, const QString& programPath, int picks)
               "QScreen::grabWindow(0) in process", msText(statsOf(grab)),
               ratioText(setupStats.median, statsOf(grab).median), "", std::nullopt});
 
-    // One snapshot and one window buffer of the screen's size.
+    // One snapshot and one window buffer of the screen's size, and the same room
+    // for the loupe and the picker's other small parts as after the picks.
     const double snapshotMiB = double(size.width()) * size.height() * 4 / (1024.0 * 1024.0);
     const double shown = statsOf(shownResident).median;
     const double allowed = before + 2 * snapshotMiB;
     printRow({"resident memory while the picker is shown, " + on, mibText(shown),
               "before + snapshot + window buffer", mibText(allowed), ratioText(shown, allowed),
-              large ? "<= 1 x" : "", large ? std::optional<bool>(shown <= allowed) : std::nullopt});
+              large ? "<= +2 MiB" : "",
+              large ? std::optional<bool>(shown - allowed <= 2) : std::nullopt});
     const auto kept = [&](double after) -> QByteArray {
         return mibText(after) + " (+" + QByteArray::number(after - before, 'f', 1) + " MiB)";
     };
