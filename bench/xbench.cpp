@@ -338,7 +338,7 @@ std::optional<double> xwdGrab(const QString& xwd, const QString& into)
 
 int pick(int& argc, char** argv, const QString& programPath, int picks)
 {
-    // Qt only for one of the references: the toolkit's own grab of the same screen.
+    // Qt only for one of the references: QScreen's grab of the same screen.
     QGuiApplication app(argc, argv);
     QScreen* screen = QGuiApplication::primaryScreen();
     XObserver x;
