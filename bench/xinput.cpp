@@ -132,6 +132,8 @@ int settingsBenchmark(const QString& programPath, int runs)
     const ProgramCopy program(programPath);
     if (!program.ok)
         return 1;
+    std::optional<double> smallStart;
+    double smallPeak = 0;
     for (const auto& [size, name] :
          {std::pair{qsizetype(1) << 10, "1 KB"}, std::pair{qsizetype(1) << 20, "1 MB"},
           std::pair{qsizetype(100) << 20, "100 MB"}}) {
@@ -190,12 +192,24 @@ int settingsBenchmark(const QString& programPath, int runs)
                   "one durable write of the same bytes", msText(writeStats),
                   ratioText(closeStats.median, writeStats.median), large ? "< 1000 ms" : "",
                   large ? std::optional<bool>(closeStats.median < 1000) : std::nullopt});
-        printRow({"start-up to the window painted" + of, msText(statsOf(start)), "", "", "", "",
-                  std::nullopt});
-        const double fileMiB = double(bytes.size()) / (1024.0 * 1024.0);
+        // The smallest file is the others' reference: the program with next to no file.
+        const Stats startStats = statsOf(start);
         const double peakMiB = statsOf(peak).median;
-        printRow({"peak resident memory" + of, mibText(peakMiB), "the file's size",
-                  mibText(fileMiB), ratioText(peakMiB, fileMiB), "", std::nullopt});
+        const double fileMiB = double(bytes.size()) / (1024.0 * 1024.0);
+        if (!smallStart) {
+            smallStart = startStats.median;
+            smallPeak = peakMiB;
+            printRow({"start-up to the window painted" + of, msText(startStats), "", "", "", "",
+                      std::nullopt});
+            printRow({"peak resident memory" + of, mibText(peakMiB), "", "", "", "", std::nullopt});
+            continue;
+        }
+        printRow({"start-up to the window painted" + of, msText(startStats),
+                  "the same with the 1 KB file", QByteArray::number(*smallStart, 'f', 1) + " ms",
+                  ratioText(startStats.median, *smallStart), "", std::nullopt});
+        printRow({"peak resident memory" + of, mibText(peakMiB),
+                  "with the 1 KB file, plus this file's size", mibText(smallPeak + fileMiB),
+                  ratioText(peakMiB, smallPeak + fileMiB), "", std::nullopt});
     }
     program.freshSettings();
     return 0;
