@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMutex>
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +74,16 @@ void releaseMessages()
 
 int main(int argc, char** argv)
 {
+    // A pick holds screen-sized blocks (the snapshot, the X server's reply it is
+    // read from, the picker's window buffer) and frees them when it ends. The C
+    // library's default raises its threshold for a block of its own mapping to
+    // the size of the first such block freed, so from the second pick on they
+    // come from the heap, or from the arena of the thread that reads the X
+    // connection, and stay there once freed. A fixed threshold, below any
+    // snapshot and above the everyday allocations of the program, gives each a
+    // mapping of its own that goes back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+
     // The instance check, the window shape and the screen snapshot need X11, so
     // on a Wayland desktop the program runs through XWayland unless the user
     // chose a platform.

@@ -35,9 +35,16 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
-#include <malloc.h>
 
 namespace {
+
+// A line edit lays its text out anew on every setText, even the same text in a
+// hidden edit.
+void setTextIfChanged(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
 
 // A knob's left edge is its channel's value plus kKnobMin.
 constexpr int kKnobMin = 40;
@@ -215,6 +222,10 @@ void TMainForm::buildControls()
         connect(knob, &PictureButton::pressed, this,
                 [this, knob](Qt::MouseButton button) { SliderMouseDown(knob, button); });
         connect(knob, &PictureButton::released, this, [this] { FormMouseUp(); });
+        connect(knob, &PictureButton::moved, this, [this](QPoint globalPosition) {
+            if (m_dragging)
+                m_dragMotion = globalPosition;
+        });
     }
 
     i_PickBtn =
@@ -443,7 +454,10 @@ void TMainForm::UpdateCodeText()
 {
     m_state.updateCodeText();
     lbl_Data->setCaption(m_state.displayText());
-    ed_Dummy->setText(m_state.copyText());
+    // Only a copy reads the hidden field, and none can come while the held knob
+    // has the mouse: a drag fills it once, when it ends.
+    if (!m_dragging)
+        setTextIfChanged(ed_Dummy, m_state.copyText());
 }
 
 void TMainForm::SetSliders(ColorCode value)
@@ -465,9 +479,11 @@ void TMainForm::paintSample()
     const QColor text = ToQColor(ToDisplayColor(ColorCode(settings().F_Color)));
     const QColor back = ToQColor(ToDisplayColor(ColorCode(settings().F_BakColor)));
     QPalette pal = lbl_Sample->palette();
-    pal.setColor(QPalette::WindowText, text);
-    pal.setColor(QPalette::Window, back);
-    lbl_Sample->setPalette(pal);
+    if (pal.color(QPalette::WindowText) != text || pal.color(QPalette::Window) != back) {
+        pal.setColor(QPalette::WindowText, text);
+        pal.setColor(QPalette::Window, back);
+        lbl_Sample->setPalette(pal);
+    }
     shp_Dummy->setBrushColor(back);
 }
 
@@ -525,12 +541,19 @@ void TMainForm::SliderMouseDown(PictureButton* knob, Qt::MouseButton button)
     m_dragging = true;
     m_dragChannel = knob == i_Rbtn ? Channel::Red : knob == i_Gbtn ? Channel::Green : Channel::Blue;
     m_dragOffset = knob->x() - Cursor->GetCursorPos().x();
+    m_dragMotion.reset();
 }
 
 void TMainForm::FormMouseUp()
 {
     if (m_dragging)
-        m_dragging = false;
+        endDrag();
+}
+
+void TMainForm::endDrag()
+{
+    m_dragging = false;
+    setTextIfChanged(ed_Dummy, m_state.copyText());
 }
 
 void TMainForm::mouseReleaseEvent(QMouseEvent* event)
@@ -543,16 +566,25 @@ void TMainForm::TrackSlider()
 {
     if (!m_dragging || !Cursor)
         return;
-    const QPoint cursor = Cursor->GetCursorPos();
+    // A motion the knob got since the last step says where the pointer is, and
+    // asking the X server again would cost a round trip on every step.
+    QPoint cursor;
+    if (m_dragMotion)
+        cursor = *std::exchange(m_dragMotion, std::nullopt);
+    else
+        cursor = Cursor->GetCursorPos();
     const QRect outer = frameGeometry();
     // The outer rectangle's far edges count as inside.
     if (cursor.y() < outer.top() || cursor.y() > outer.top() + outer.height() ||
         cursor.x() < outer.left() || cursor.x() > outer.left() + outer.width()) {
-        m_dragging = false;
+        endDrag();
         return;
     }
-    const int left = std::clamp(cursor.x() + m_dragOffset, kKnobMin, kKnobMax);
-    m_state.setChannel(m_dragChannel, left - kKnobMin);
+    const int value = std::clamp(cursor.x() + m_dragOffset, kKnobMin, kKnobMax) - kKnobMin;
+    // The queue also empties after each repaint: most steps find the knob where it is.
+    if (value == m_state.channel(m_dragChannel))
+        return;
+    m_state.setChannel(m_dragChannel, value);
     RecalcColor(false);
 }
 
@@ -569,8 +601,9 @@ void TMainForm::SetValueEdits(bool hex)
         {ed_R, Channel::Red}, {ed_G, Channel::Green}, {ed_B, Channel::Blue}};
     for (const auto& [edit, channel] : pairs) {
         const int v = m_state.channel(channel);
-        edit->setText(hex ? QString::number(v, 16).toUpper().rightJustified(2, QLatin1Char('0'))
-                          : QString::number(v));
+        setTextIfChanged(edit,
+                         hex ? QString::number(v, 16).toUpper().rightJustified(2, QLatin1Char('0'))
+                             : QString::number(v));
     }
 }
 
@@ -842,6 +875,11 @@ void TMainForm::UpdateContrastText()
 {
     const double ratio = ContrastRatio(ColorCode(settings().F_Color) & 0xFFFFFF,
                                        ColorCode(settings().F_BakColor) & 0xFFFFFF);
+    // Switching the edited colour, a pick of the same colour and the like keep the
+    // pair and so its ratio.
+    if (m_contrastShown == ratio)
+        return;
+    m_contrastShown = ratio;
     m_contrast->setText(ContrastBoardText(ratio));
     m_contrast->setToolTip(ContrastToolTip(ratio));
     m_contrast->setAccessibleName(m_contrast->toolTip());
@@ -932,8 +970,5 @@ void TMainForm::i_PickBtnClick()
             RecalcColor(false);
         }
     }
-    // The snapshot was freed with the picker; hand the screen-sized blocks back
-    // to the system instead of keeping them in the heap for the next pick.
-    malloc_trim(0);
     i_PickBtn->show();
 }

@@ -128,6 +128,7 @@ private:
     void placeKnobs();
     void paintSample();
     void switchEditedColor();
+    void endDrag();
     void valueEditChanged(QLineEdit* edit, Channel channel);
     ValueEntry valueEntry() const;
     void switchValueEntry(QAction* clicked, QAction* other, const QString& range, bool hex);
@@ -143,6 +144,10 @@ private:
     bool m_dragging = false;
     Channel m_dragChannel = Channel::Red;
     int m_dragOffset = 0;
+    // Where the latest motion the held knob got put the pointer, until a step takes it.
+    std::optional<QPoint> m_dragMotion;
+    // The ratio the contrast board shows; none before the first.
+    std::optional<double> m_contrastShown;
 
     // Shell state.
     bool m_moveEnabled = true;

@@ -1,10 +1,16 @@
 #include "pictures.h"
 
 #include <QBitmap>
+#include <QImageReader>
 
 QImage LoadPictureImage(const QString& name)
 {
-    return QImage(QString(QStringLiteral(":/images/") + name + QStringLiteral(".png")));
+    // Every picture is a PNG, which Qt reads itself; a reader left to guess the
+    // format loads each image format plugin, libjpeg among them, on the first one.
+    QImageReader reader(QString(QStringLiteral(":/images/") + name + QStringLiteral(".png")),
+                        "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 QPixmap LoadPicture(const QString& name)

@@ -1,9 +1,11 @@
 #!/bin/sh
-# Installs what is missing, builds, and runs every benchmark; prints one table.
-# In-process figures (Google Benchmark) stand beside snprintf of "%06X"; the real
-# program's start-up, memory and picker are watched from outside on private Xvfb
-# servers without a window manager, beside a bare Qt window and a plain screen
-# grab measured in the same run.
+# Installs what is missing, builds, and runs every benchmark; prints one table:
+# each figure beside a reference measured in the same run, their ratio and the
+# goal where there is one. In-process figures (Google Benchmark) stand beside
+# snprintf of "%06X"; the real program's start-up, memory, picker, knob drag
+# and close are watched and driven from outside on private Xvfb servers
+# without a window manager, beside bare Qt windows, plain screen grabs, the
+# same program hovering and a plain write of the settings file.
 # Usage: sh scripts/bench.sh [BUILD_DIR]     (build/ when not given)
 set -eu
 cd "$(dirname "$0")/.."
@@ -11,7 +13,8 @@ sh scripts/deps.sh test
 build=${1:-build}
 
 cmake -S . -B "$build" -G Ninja -DOZMEL_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target ozmel ozmel_bench ozmel_barewindow ozmel_xbench ozmel_pickpaint
+cmake --build "$build" --target ozmel ozmel_bench ozmel_barewindow ozmel_fontwindow ozmel_xbench \
+    ozmel_pickpaint
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
@@ -22,9 +25,10 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR
 fi
 xbench=$build/bench/ozmel_xbench
+rows=$work/rows.tsv
+: >"$rows"
 
-echo
-echo "== in process, beside snprintf(\"%06X\")"
+echo "in process ..." >&2
 if ! "$build/bench/ozmel_bench" --benchmark_format=csv >"$work/bench.csv" 2>"$work/bench.log"; then
     cat "$work/bench.log" >&2
     exit 1
@@ -52,48 +56,39 @@ awk '
         if (name == "BM_SnprintfHex6")
             floor = ns[n]
     }
+    function text(v) {
+        if (v >= 1e6)
+            return sprintf("%.2f ms", v / 1e6)
+        if (v >= 1e3)
+            return sprintf("%.2f us", v / 1e3)
+        return sprintf("%.1f ns", v)
+    }
     END {
         for (i = 1; i <= n; i++) {
-            v = ns[i]
-            if (failed[i])
-                t = "failed"
-            else if (v >= 1e6)
-                t = sprintf("%.2f ms", v / 1e6)
-            else if (v >= 1e3)
-                t = sprintf("%.2f us", v / 1e3)
-            else
-                t = sprintf("%.1f ns", v)
-            r = ""
-            if (floor > 0 && !failed[i])
-                r = sprintf(v / floor < 10 ? "%.1f x snprintf" : "%.0f x snprintf", v / floor)
-            printf "%-58s %-12s %s\n", names[i], t, r
+            if (names[i] == "BM_SnprintfHex6")
+                continue
+            t = failed[i] ? "failed" : text(ns[i])
+            r = floor > 0 && !failed[i] ? sprintf("%.1f x", ns[i] / floor) : "-"
+            printf "row\t%s, in process\t%s\tsnprintf(\"%%06X\")\t%s\t%s\t-\n", names[i], t,
+                text(floor), r
         }
-    }' "$work/bench.csv"
+    }' "$work/bench.csv" >>"$rows"
 
-echo
-echo "== start-up and memory, screen 1280x1024, beside a bare Qt window"
+echo "start-up, 1280x1024 ..." >&2
 sh tests/xvfb-test.sh 1280x1024x24 "$xbench" startup "$build/ozmel" \
-    "$build/bench/ozmel_barewindow" 15
-
-echo
-echo "== the settings file at start-up and close, beside the program"
-sh tests/xvfb-test.sh 1280x1024x24 "$xbench" settings "$build/ozmel" 5
-
-echo
-echo "== start-up among 4000 unmapped windows of another client, each titled 64 KiB"
-sh tests/xvfb-test.sh 1280x1024x24 "$xbench" windows "$build/ozmel" 4000
-
-echo
-echo "== ten picks, screen 1280x1024"
-sh tests/xvfb-test.sh 1280x1024x24 "$xbench" pick "$build/ozmel" 10
-
-echo
-echo "== ten picks on a large screen, beside a plain grab of it"
-sh tests/xvfb-test.sh 3840x2160x24 "$xbench" pick "$build/ozmel" 10
-
-echo
-echo "== one pick's set-up through the screenshot portal, beside the X11 path"
-echo "   (medians of ten; start of the pick to the picker's picture with the X server)"
+    "$build/bench/ozmel_barewindow" "$build/bench/ozmel_fontwindow" 15 >>"$rows"
+echo "start-up among 4000 unmapped windows of another client, each titled 64 KiB ..." >&2
+sh tests/xvfb-test.sh 1280x1024x24 "$xbench" windows "$build/ozmel" 4000 >>"$rows"
+echo "knob drag, 1280x1024 ..." >&2
+sh tests/xvfb-test.sh 1280x1024x24 "$xbench" drag "$build/ozmel" 7 >>"$rows"
+echo "ten picks, 1280x1024 ..." >&2
+sh tests/xvfb-test.sh 1280x1024x24 "$xbench" pick "$build/ozmel" 10 >>"$rows"
+echo "ten picks, 3840x2160 ..." >&2
+sh tests/xvfb-test.sh 3840x2160x24 "$xbench" pick "$build/ozmel" 10 >>"$rows"
+echo "start-up and close with settings files of 1 KB, 1 MB and 100 MB ..." >&2
+sh tests/xvfb-test.sh 1280x1024x24 "$xbench" settings "$build/ozmel" 5 >>"$rows"
+echo "one pick's set-up through the screenshot portal, beside the X11 path ..." >&2
+# Medians of ten; from the start of the pick to the picker's picture with the X server.
 pickpaint=$(pwd)/$build/bench/ozmel_pickpaint
 for size in 1280x800 3840x2160; do
     # The X11 path on a plain X server, and on XWayland under sway, where it costs
@@ -105,11 +100,47 @@ for size in 1280x800 3840x2160; do
     portal=$(sh tests/wayland-test.sh "$size" env QT_QPA_PLATFORM=xcb "$pickpaint" portal 10 \
         2>/dev/null)
     echo "$x11 $xwayland $portal" | awk '{
-        printf "%-58s %.1f ms\n", "X11 path on Xvfb, " $2, $3
-        printf "%-58s %.1f ms\n", "X11 path on XWayland (black picture), " $7, $8
-        printf "%-58s %.1f ms\n", "portal path on XWayland, " $12, $13
-        printf "%-58s %.1f ms\n", "  of which the portal (request to answer)", $14
-        printf "%-58s %.1f ms  %.1f x Xvfb, %.1f x XWayland\n", \
-            "  of which the program (answer to painted)", $15, $15 / $3, $15 / $8
-    }'
+        printf "row\tpick set-up in process, X11 path on Xvfb, %s\t%.1f ms\t-\t-\t-\t-\n", $2, $3
+        printf "row\tpick set-up in process, portal path on XWayland, %s\t%.1f ms\t", $12, $13
+        printf "X11 path on XWayland (black picture)\t%.1f ms\t%.2f x\t-\n", $8, $13 / $8
+        printf "row\t  of it, the portal (request to answer), %s\t%.1f ms\t-\t-\t-\t-\n", $12, $14
+        printf "row\t  of it, the program (answer to painted), %s\t%.1f ms\t", $12, $15
+        printf "X11 path on Xvfb\t%.1f ms\t%.2f x\t-\n", $3, $15 / $3
+    }' >>"$rows"
 done
+
+# One table, lined up; other output of the tools is not part of it.
+echo
+awk -F '\t' '
+    $1 != "row" { next }
+    {
+        ++n
+        for (i = 2; i <= 7; i++) {
+            cell[n, i] = $i
+            if (length($i) > width[i])
+                width[i] = length($i)
+        }
+    }
+    END {
+        split("figure|value|reference|reference value|ratio|goal", head, "|")
+        for (i = 2; i <= 7; i++)
+            if (length(head[i - 1]) > width[i])
+                width[i] = length(head[i - 1])
+        line = "|"
+        rule = "|"
+        for (i = 2; i <= 7; i++) {
+            line = line sprintf(" %-" width[i] "s |", head[i - 1])
+            r = ""
+            for (k = 0; k < width[i]; k++)
+                r = r "-"
+            rule = rule "-" r "-|"
+        }
+        print line
+        print rule
+        for (j = 1; j <= n; j++) {
+            line = "|"
+            for (i = 2; i <= 7; i++)
+                line = line sprintf(" %-" width[i] "s |", cell[j, i])
+            print line
+        }
+    }' "$rows"

@@ -15,7 +15,7 @@ package)
     packages="$packages $package_packages"
     ;;
 test)
-    packages="$packages $package_packages xvfb xauth xdotool xclip openbox wmctrl groff-base x11-utils x11-xserver-utils
+    packages="$packages $package_packages xvfb xauth xdotool xclip openbox wmctrl groff-base x11-utils x11-xserver-utils x11-apps
         libxcb-shape0-dev libxcb-xfixes0-dev imagemagick libbenchmark-dev desktop-file-utils appstream cinnamon-settings-daemon
         clang libclang-rt-dev python3"
     # Qt's Wayland platform: the start without a compositor is tested with it.

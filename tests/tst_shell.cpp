@@ -31,6 +31,9 @@ private Q_SLOTS:
     void cleanup();
 
     void dragFollowsCursorWithOffset();
+    void dragFollowsTheKnobsMotion();
+    void copyAfterDragTakesTheDraggedColour_data();
+    void copyAfterDragTakesTheDraggedColour();
     void dragClampsAtBothEnds_data();
     void dragClampsAtBothEnds();
     void leavingWindowEndsDrag();
@@ -99,6 +102,51 @@ void TestShell::dragFollowsCursorWithOffset()
     m_desk->cursor.rx() += 20;
     form->TrackSlider();
     QCOMPARE(control<PictureButton>(*form, "i_Gbtn")->x(), 40 + 0x80);
+}
+
+void TestShell::dragFollowsTheKnobsMotion()
+{
+    auto form = newForm();
+    auto* knob = control<PictureButton>(*form, "i_Gbtn");
+    m_desk->cursor = knob->mapToGlobal(QPoint(3, 6));
+    QTest::mousePress(knob, Qt::LeftButton, {}, QPoint(3, 6));
+    // The motion says where the pointer went; the desktop's cursor has not caught up.
+    QTest::mouseMove(knob, QPoint(3 + 0x40, 6));
+    form->TrackSlider();
+    QCOMPARE(knob->x(), 40 + 0x40);
+    // A step without a new motion asks the desktop again.
+    m_desk->cursor = form->mapToGlobal(QPoint(40 + 3 + 0x20, 84));
+    form->TrackSlider();
+    QCOMPARE(knob->x(), 40 + 0x20);
+    QTest::mouseRelease(knob, Qt::LeftButton);
+}
+
+void TestShell::copyAfterDragTakesTheDraggedColour_data()
+{
+    QTest::addColumn<bool>("byLeaving");
+    QTest::newRow("drag ended by the release") << false;
+    QTest::newRow("drag ended by leaving the window") << true;
+}
+
+void TestShell::copyAfterDragTakesTheDraggedColour()
+{
+    QFETCH(bool, byLeaving);
+    auto form = newForm();
+    m_desk->cursor = QPoint(100 + 46, 260);
+    form->SliderMouseDown(control<PictureButton>(*form, "i_Bbtn"), Qt::LeftButton);
+    m_desk->cursor = QPoint(100 + 46 + 10, 260);
+    form->TrackSlider();
+    if (byLeaving) {
+        m_desk->cursor = QPoint(100 + 46 + 30, 200 + 121);
+        form->TrackSlider();
+    } else {
+        form->FormMouseUp();
+    }
+    QVERIFY(!form->isDragging());
+    form->i_CopyBtnClick();
+    QSignalSpy ran(form.get(), &TMainForm::pendingCommandRan);
+    QVERIFY(ran.wait(1000));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#00000A"));
 }
 
 void TestShell::dragClampsAtBothEnds_data()

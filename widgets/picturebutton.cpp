@@ -37,3 +37,9 @@ void PictureButton::mouseReleaseEvent(QMouseEvent* event)
     if (click)
         Q_EMIT clicked();
 }
+
+void PictureButton::mouseMoveEvent(QMouseEvent* event)
+{
+    Q_EMIT moved(event->globalPosition().toPoint());
+    QWidget::mouseMoveEvent(event);
+}

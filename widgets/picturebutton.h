@@ -19,6 +19,10 @@ public:
 Q_SIGNALS:
     void pressed(Qt::MouseButton button);
     void released(Qt::MouseButton button);
+    // The pointer moved while a button pressed on the picture is held; the
+    // picture gets every such motion, wherever the pointer is. In screen
+    // coordinates.
+    void moved(QPoint globalPosition);
     // A left press and release on the picture.
     void clicked();
 
@@ -26,6 +30,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     QPixmap m_picture;

@@ -1,0 +1,58 @@
+#include "fonts.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+
+// The reference for the program's start-up and memory: a bare window of the
+// main window's size and flags that draws the main window's first texts in the
+// same fonts, the same Japanese substitutions installed. Finding and loading
+// those fonts is most of what any program of this look spends before its first
+// paint.
+
+namespace {
+
+QFont pixelFont(const char* family, int pixels, bool bold = false)
+{
+    QFont f(QString::fromUtf8(family));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+class TextsWindow : public QWidget
+{
+public:
+    TextsWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        p.setFont(pixelFont(kPMincho, 29, true));
+        p.drawText(QRect(9, 19, 175, 33), Qt::AlignCenter, QStringLiteral("O z m e l"));
+        p.setFont(pixelFont(kUiGothic, 11));
+        p.drawText(QRect(232, 29, 71, 11), Qt::AlignCenter, QStringLiteral("16進RGB"));
+        p.setFont(pixelFont(kGothic, 11));
+        p.drawText(QRect(234, 41, 67, 11), Qt::AlignCenter, QStringLiteral("#000000"));
+        p.setFont(pixelFont(kUiGothic, 9));
+        p.drawText(QRect(150, 107, 150, 11), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("21.00:1 AAA"));
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    InstallFontSubstitutions();
+    app.setFont(pixelFont(kUiGothic, 12));
+    TextsWindow window;
+    window.setWindowTitle(QStringLiteral("fonts"));
+    window.setFixedSize(320, 120);
+    window.move(0, 0);
+    window.show();
+    return app.exec();
+}
