@@ -1,5 +1,7 @@
 #include "x11platform.h"
 
+#include "x11snapshot.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QWindow>
@@ -158,7 +160,7 @@ std::unique_ptr<X11Platform> X11Platform::create()
 
 X11Platform::X11Platform(xcb_connection_t* connection)
     : m_connection(connection), m_root(rootOfDisplayScreen(connection)),
-      m_snapshots(chooseSnapshotSource(std::make_unique<DisplayServerSnapshot>()))
+      m_snapshots(chooseSnapshotSource(std::make_unique<X11RootSnapshot>(connection, m_root)))
 {
     const std::pair<xcb_atom_t*, const char*> atoms[] = {
         {&m_atoms.utf8String, "UTF8_STRING"},

@@ -1,0 +1,116 @@
+#include "x11snapshot.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtEndian>
+#include <cstdlib>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+using ImageReply = std::unique_ptr<xcb_get_image_reply_t, decltype(&free)>;
+
+const xcb_screen_t* screenOfRoot(xcb_connection_t* connection, xcb_window_t root)
+{
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
+         xcb_screen_next(&it)) {
+        if (it.data->root == root)
+            return it.data;
+    }
+    return nullptr;
+}
+
+const xcb_visualtype_t* visualOf(const xcb_screen_t* screen, xcb_visualid_t id, uint8_t* depth)
+{
+    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+            if (v.data->visual_id == id) {
+                *depth = d.data->depth;
+                return v.data;
+            }
+        }
+    }
+    return nullptr;
+}
+
+uint8_t bitsPerPixel(xcb_connection_t* connection, uint8_t depth)
+{
+    for (auto f = xcb_setup_pixmap_formats_iterator(xcb_get_setup(connection)); f.rem;
+         xcb_format_next(&f)) {
+        if (f.data->depth == depth)
+            return f.data->bits_per_pixel;
+    }
+    return 0;
+}
+
+} // namespace
+
+X11RootSnapshot::X11RootSnapshot(xcb_connection_t* connection, xcb_window_t root)
+    : m_connection(connection), m_root(root)
+{}
+
+bool X11RootSnapshot::rootIsNativeRgb32() const
+{
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const uint8_t nativeOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian
+                                    ? XCB_IMAGE_ORDER_LSB_FIRST
+                                    : XCB_IMAGE_ORDER_MSB_FIRST;
+    const xcb_screen_t* screen = screenOfRoot(m_connection, m_root);
+    if (!screen || setup->image_byte_order != nativeOrder)
+        return false;
+    uint8_t depth = 0;
+    const xcb_visualtype_t* visual = visualOf(screen, screen->root_visual, &depth);
+    return visual && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+           (depth == 24 || depth == 32) && bitsPerPixel(m_connection, depth) == 32 &&
+           visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 &&
+           visual->blue_mask == 0xff;
+}
+
+std::optional<QImage> X11RootSnapshot::grabPrimaryScreen()
+{
+    // Qt's grab of the primary screen is the root's rectangle of that screen; with one
+    // screen that is the whole root, whose size the server states exactly.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const xcb_screen_t* root = screenOfRoot(m_connection, m_root);
+    if (!screen || !root || QGuiApplication::screens().size() != 1 ||
+        screen->geometry().topLeft() != QPoint(0, 0) || !rootIsNativeRgb32())
+        return m_fallback.grabPrimaryScreen();
+    const int width = root->width_in_pixels;
+    const int height = root->height_in_pixels;
+    // Qt rounds a scaled screen's logical size: the root may differ from it by less
+    // than one logical pixel, never by more.
+    const qreal ratio = screen->devicePixelRatio();
+    if (qAbs(width - screen->geometry().width() * ratio) >= ratio ||
+        qAbs(height - screen->geometry().height() * ratio) >= ratio)
+        return m_fallback.grabPrimaryScreen();
+
+    xcb_generic_error_t* error = nullptr;
+    ImageReply reply(
+        xcb_get_image_reply(m_connection,
+                            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0,
+                                          uint16_t(width), uint16_t(height), ~0u),
+                            &error),
+        &free);
+    free(error);
+    const qsizetype bytesPerLine = qsizetype(width) * 4;
+    if (!reply || xcb_get_image_data_length(reply.get()) < bytesPerLine * height)
+        return m_fallback.grabPrimaryScreen();
+
+    uchar* data = xcb_get_image_data(reply.get());
+    // The unused top byte of a 24-bit screen's pixels is whatever the server left
+    // there; Format_RGB32 wants it opaque.
+    auto* pixel = reinterpret_cast<quint32*>(data);
+    for (qsizetype i = 0, n = qsizetype(width) * height; i < n; ++i)
+        pixel[i] |= 0xff000000u;
+    // The image frees the reply when its last copy goes; freed, a block this size
+    // goes straight back to the system.
+    QImage image(
+        data, width, height, bytesPerLine, QImage::Format_RGB32, [](void* reply) { free(reply); },
+        reply.get());
+    reply.release();
+    return image;
+}
+
+} // namespace platform
