@@ -566,13 +566,11 @@ void TMainForm::TrackSlider()
 {
     if (!m_dragging || !Cursor)
         return;
-    // A motion the knob got since the last step says where the pointer is, and
-    // asking the X server again would cost a round trip on every step.
-    QPoint cursor;
-    if (m_dragMotion)
-        cursor = *std::exchange(m_dragMotion, std::nullopt);
-    else
-        cursor = Cursor->GetCursorPos();
+    // A knob that gets motions has the pointer grabbed: every move of the pointer,
+    // inside the window or not, comes to it as one, so the latest says where the
+    // pointer is. Asking the X server instead would cost a round trip on every
+    // step, most of them the steps after a repaint, when the pointer has not moved.
+    const QPoint cursor = m_dragMotion ? *m_dragMotion : Cursor->GetCursorPos();
     const QRect outer = frameGeometry();
     // The outer rectangle's far edges count as inside.
     if (cursor.y() < outer.top() || cursor.y() > outer.top() + outer.height() ||

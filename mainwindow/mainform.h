@@ -144,7 +144,8 @@ private:
     bool m_dragging = false;
     Channel m_dragChannel = Channel::Red;
     int m_dragOffset = 0;
-    // Where the latest motion the held knob got put the pointer, until a step takes it.
+    // Where the latest motion the held knob got put the pointer; none before the
+    // first of the drag.
     std::optional<QPoint> m_dragMotion;
     // The ratio the contrast board shows; none before the first.
     std::optional<double> m_contrastShown;

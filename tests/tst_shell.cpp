@@ -114,10 +114,14 @@ void TestShell::dragFollowsTheKnobsMotion()
     QTest::mouseMove(knob, QPoint(3 + 0x40, 6));
     form->TrackSlider();
     QCOMPARE(knob->x(), 40 + 0x40);
-    // A step without a new motion asks the desktop again.
+    // The held knob gets every move of the pointer as a motion: a step without a
+    // new one keeps the knob where the last put it, whatever the desktop says.
     m_desk->cursor = form->mapToGlobal(QPoint(40 + 3 + 0x20, 84));
     form->TrackSlider();
-    QCOMPARE(knob->x(), 40 + 0x20);
+    QCOMPARE(knob->x(), 40 + 0x40);
+    QTest::mouseMove(knob, QPoint(3 + 0x10, 6));
+    form->TrackSlider();
+    QCOMPARE(knob->x(), 40 + 0x40 + 0x10);
     QTest::mouseRelease(knob, Qt::LeftButton);
 }
 
