@@ -499,6 +499,16 @@ void TestX11Platform::grabPrimaryScreen_givesPaintedPixels()
                                      .arg(shot->pixel(x, y), 8, 16, QLatin1Char('0'))));
         }
     }
+    // pixel() hides the top byte of a Format_RGB32 word, which Qt's drawing and
+    // conversions take as opaque; a 24-bit screen leaves it as it likes.
+    QCOMPARE(shot->format(), QImage::Format_RGB32);
+    for (const int y : {0, device.top()}) {
+        const auto* words = reinterpret_cast<const quint32*>(shot->constScanLine(y));
+        for (int x = 0; x < shot->width(); ++x) {
+            if (words[x] >> 24 != 0xff)
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is not opaque").arg(x).arg(y)));
+        }
+    }
 }
 
 void TestX11Platform::cursorDevicePixel_followsPointer_data()
