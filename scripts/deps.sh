@@ -16,7 +16,7 @@ package)
     ;;
 test)
     packages="$packages $package_packages xvfb xauth xdotool xclip openbox wmctrl groff-base x11-utils x11-xserver-utils x11-apps
-        libxcb-shape0-dev libxcb-xfixes0-dev imagemagick libbenchmark-dev desktop-file-utils appstream cinnamon-settings-daemon
+        libxcb-shape0-dev libxcb-xfixes0-dev imagemagick libbenchmark-dev desktop-file-utils python3-colormath appstream cinnamon-settings-daemon
         clang libclang-rt-dev python3"
     # Qt's Wayland platform: the start without a compositor is tested with it.
     packages="$packages qt6-wayland"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "colorcode.h"
+
+// The WCAG 2 levels the contrast adjustment aims at.
+inline constexpr double kLevelAA = 4.5;
+inline constexpr double kLevelAAA = 7.0;
+inline constexpr double kLevelLargeAA = 3.0;
+
+struct ContrastAdjustment
+{
+    enum class Kind
+    {
+        AlreadyPasses, // color is the edited colour itself
+        Adjusted,      // color is the nearest colour that passes
+        Impossible,    // no lightness of this hue and chroma reaches the level
+    };
+    Kind kind = Kind::AlreadyPasses;
+    ColorCode color = 0;
+
+    bool operator==(const ContrastAdjustment&) const = default;
+};
+
+// The colour of OKLCH lightness L with the chroma and hue of base, brought into
+// sRGB by CSS Color 4 gamut mapping (the chroma shrinks where the gamut ends;
+// lightness and hue stay) and rounded to 8 bits per channel.
+ColorCode WithOklchLightness(ColorCode base, double L);
+
+// The colour nearest to edited in OKLCH lightness alone, darker or lighter,
+// whose WCAG 2 ratio against other reaches level: the exact ratio of the
+// 8-bit colour, so a ratio that would only round up to the level does not pass.
+ContrastAdjustment NearestPassingColor(ColorCode edited, ColorCode other, double level);

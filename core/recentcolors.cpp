@@ -1,0 +1,59 @@
+#include "recentcolors.h"
+
+#include "inifile.h"
+
+#include <algorithm>
+
+namespace {
+
+QByteArray keyName(int i)
+{
+    return QByteArrayLiteral("C") + QByteArray::number(i);
+}
+
+} // namespace
+
+RecentColors::RecentColors(const std::vector<ColorCode>& newestFirst)
+{
+    for (ColorCode c : newestFirst) {
+        if (int(m_colors.size()) == kCapacity)
+            break;
+        if (std::find(m_colors.begin(), m_colors.end(), c) == m_colors.end())
+            m_colors.push_back(c);
+    }
+}
+
+void RecentColors::Add(ColorCode color)
+{
+    color &= 0xFFFFFF;
+    const auto it = std::find(m_colors.begin(), m_colors.end(), color);
+    if (it != m_colors.end())
+        m_colors.erase(it);
+    else if (int(m_colors.size()) == kCapacity)
+        m_colors.pop_back();
+    m_colors.insert(m_colors.begin(), color);
+}
+
+RecentColors ReadRecentColors(const QString& iniFileName)
+{
+    const IniFile ini(iniFileName);
+    std::vector<ColorCode> colors;
+    for (int i = 0; i < RecentColors::kCapacity; ++i) {
+        const auto v = ParseIniInteger(ini.ReadString(kRecentSection, keyName(i), {}));
+        if (v && *v >= 0 && *v <= 0xFFFFFF)
+            colors.push_back(ColorCode(*v));
+    }
+    return RecentColors(colors);
+}
+
+void WriteRecentColors(const QString& iniFileName, const RecentColors& recent)
+{
+    IniFile ini(iniFileName);
+    const std::vector<ColorCode>& colors = recent.Colors();
+    for (int i = 0; i < RecentColors::kCapacity; ++i) {
+        if (i < int(colors.size()))
+            ini.WriteInteger(kRecentSection, keyName(i), int(colors[size_t(i)]));
+        else if (!ini.ReadString(kRecentSection, keyName(i), {}).isEmpty())
+            ini.WriteString(kRecentSection, keyName(i), {});
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "colorcode.h"
+
+#include <QString>
+#include <vector>
+
+// The colours the user last took, newest first, each once.
+class RecentColors
+{
+public:
+    static constexpr int kCapacity = 16;
+
+    RecentColors() = default;
+    // Oldest last; repeats after the first and entries past the capacity are dropped.
+    explicit RecentColors(const std::vector<ColorCode>& newestFirst);
+
+    // Puts the colour first, moving it there when it is already listed.
+    void Add(ColorCode color);
+    void Clear() { m_colors.clear(); }
+
+    const std::vector<ColorCode>& Colors() const { return m_colors; }
+    bool operator==(const RecentColors&) const = default;
+
+private:
+    std::vector<ColorCode> m_colors;
+};
+
+// The section of the settings file that holds them, keys C0 (newest) to C15,
+// each a decimal 0x00RRGGBB value like the stored colours.
+inline constexpr char kRecentSection[] = "Recent";
+
+// A missing section is an empty list; a missing, malformed or out-of-range
+// value is passed over.
+RecentColors ReadRecentColors(const QString& iniFileName);
+
+// Writes a key for each colour and empties those past the end of the list that
+// hold a value, so that a shorter list leaves no old entry behind and an empty
+// list adds nothing to a file without the section. A refused write throws
+// OzmelError.
+void WriteRecentColors(const QString& iniFileName, const RecentColors& recent);
