@@ -1,6 +1,7 @@
 #include "apca.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -46,4 +47,14 @@ double ApcaContrast(ColorCode text, ColorCode background)
     const double sapc =
         (std::pow(yBackground, reverseBackground) - std::pow(yText, reverseText)) * scale;
     return sapc > -lowClip ? 0 : (sapc + offset) * 100;
+}
+
+QString ApcaText(double lc)
+{
+    const auto tenths = static_cast<long long>(std::trunc(lc * 10.0));
+    const QString sign = tenths < 0 ? QStringLiteral("-") : QString();
+    return QStringLiteral("APCA Lc %1%2.%3 (明度コントラスト)")
+        .arg(sign)
+        .arg(std::llabs(tenths) / 10)
+        .arg(std::llabs(tenths) % 10);
 }

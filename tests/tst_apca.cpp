@@ -9,6 +9,8 @@ class TestApca : public QObject
 private Q_SLOTS:
     void lightnessContrast_data();
     void lightnessContrast();
+    void text_data();
+    void text();
 };
 
 // The reference pairs published with APCA-W3 for the 0.0.98G-4g constants:
@@ -43,6 +45,26 @@ void TestApca::lightnessContrast()
     QFETCH(double, lc);
     const double got = ApcaContrast(text, background);
     QVERIFY2(std::abs(got - lc) < 1e-9, qPrintable(QString::number(got, 'g', 17)));
+}
+
+void TestApca::text_data()
+{
+    QTest::addColumn<double>("lc");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("cut, not rounded") << 63.056469930209424 << "APCA Lc 63.0 (明度コントラスト)";
+    QTest::newRow("just under a step stays under") << 74.99 << "APCA Lc 74.9 (明度コントラスト)";
+    QTest::newRow("negative cut towards zero")
+        << -68.54146436644962 << "APCA Lc -68.5 (明度コントラスト)";
+    QTest::newRow("small negative keeps its sign") << -0.56 << "APCA Lc -0.5 (明度コントラスト)";
+    QTest::newRow("zero") << 0.0 << "APCA Lc 0.0 (明度コントラスト)";
+}
+
+void TestApca::text()
+{
+    QFETCH(double, lc);
+    QFETCH(QString, shown);
+    QCOMPARE(ApcaText(lc), shown);
 }
 
 QTEST_GUILESS_MAIN(TestApca)

@@ -1,0 +1,159 @@
+#include "colormenus.h"
+#include "contrast.h"
+#include "messagebox.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+// The colour menus against a stand-in window: a text colour on white, edited.
+class TestColorMenus : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void itemsInOrder();
+    void adjustReachesTheLevel();
+    void adjustLeavesAPassingColour();
+    void adjustImpossibleSaysSo();
+    void recentEntries();
+    void recentEntryTaken();
+    void clearHistory();
+
+private:
+    QAction* item(QMenu* menu, const QString& text);
+
+    QMenu* m_menu = nullptr;
+    ColorMenus* m_menus = nullptr;
+    ColorCode m_edited = 0x777777;
+    ColorCode m_other = 0xFFFFFF;
+    QString m_prefix = QStringLiteral("#");
+    struct Box
+    {
+        QString text;
+        QString caption;
+        int style;
+    };
+    std::vector<Box> m_boxes;
+};
+
+void TestColorMenus::init()
+{
+    m_edited = 0x777777;
+    m_other = 0xFFFFFF;
+    m_prefix = QStringLiteral("#");
+    m_boxes.clear();
+    SetMessageBoxHook([this](const QString& text, const QString& caption, int style) {
+        m_boxes.push_back({text, caption, style});
+        return int(kIdOk);
+    });
+    m_menu = new QMenu;
+    m_menu->addAction(QStringLiteral("カラーコードをコピー"));
+    ColorMenuHost host;
+    host.editedColor = [this] { return m_edited; };
+    host.otherColor = [this] { return m_other; };
+    host.takeColor = [this](ColorCode c) { m_edited = c; };
+    host.copyText = [this](ColorCode c) {
+        return m_prefix + QStringLiteral("%1").arg(c, 6, 16, QLatin1Char('0')).toUpper();
+    };
+    m_menus = new ColorMenus(m_menu, host, m_menu);
+}
+
+void TestColorMenus::cleanup()
+{
+    delete m_menu;
+    SetMessageBoxHook({});
+}
+
+QAction* TestColorMenus::item(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+void TestColorMenus::itemsInOrder()
+{
+    QStringList top;
+    for (QAction* a : m_menu->actions())
+        top << a->text();
+    QCOMPARE(top, (QStringList{"カラーコードをコピー", "コントラストを満たす色に調整(&J)",
+                               "最近の色(&R)"}));
+    QStringList levels;
+    for (QAction* a : m_menus->adjustMenu()->actions())
+        levels << a->text();
+    QCOMPARE(levels, (QStringList{"AA (4.5:1)", "AAA (7:1)", "AA 大きい文字 (3:1)"}));
+}
+
+void TestColorMenus::adjustReachesTheLevel()
+{
+    item(m_menus->adjustMenu(), QStringLiteral("AAA (7:1)"))->trigger();
+    QVERIFY(ContrastRatio(m_edited, m_other) >= 7.0);
+    // A grey stays grey.
+    QCOMPARE(m_edited >> 16 & 0xFF, m_edited & 0xFF);
+    QVERIFY(m_boxes.empty());
+}
+
+void TestColorMenus::adjustLeavesAPassingColour()
+{
+    m_edited = 0x000000;
+    item(m_menus->adjustMenu(), QStringLiteral("AA (4.5:1)"))->trigger();
+    QCOMPARE(m_edited, 0x000000u);
+    QVERIFY(m_boxes.empty());
+}
+
+void TestColorMenus::adjustImpossibleSaysSo()
+{
+    m_other = 0x777777;
+    m_edited = 0x2040FF;
+    item(m_menus->adjustMenu(), QStringLiteral("AAA (7:1)"))->trigger();
+    QCOMPARE(m_edited, 0x2040FFu);
+    QCOMPARE(m_boxes.size(), size_t(1));
+    QCOMPARE(m_boxes[0].text, NoPassingLightnessText(QStringLiteral("7:1")));
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("コントラストを満たす色に調整"));
+    QCOMPARE(m_boxes[0].style, int(kMbWarning));
+}
+
+void TestColorMenus::recentEntries()
+{
+    m_menus->recent().Add(0x12ABEF);
+    m_menus->recent().Add(0xFF0000);
+    m_prefix = QStringLiteral("&H");
+    Q_EMIT m_menus->recentMenu()->aboutToShow();
+    const QList<QAction*> a = m_menus->recentMenu()->actions();
+    QCOMPARE(a.size(), 4);
+    // The code as a copy gives it now, the prefix's "&" shown and not a mnemonic.
+    QCOMPARE(a[0]->text(), QStringLiteral("&&HFF0000"));
+    QCOMPARE(a[1]->text(), QStringLiteral("&&H12ABEF"));
+    QVERIFY(a[2]->isSeparator());
+    QCOMPARE(a[3]->text(), QStringLiteral("履歴を消去"));
+    QVERIFY(a[3]->isEnabled());
+    const QImage swatch = a[1]->icon().pixmap(16, 16).toImage();
+    QCOMPARE(swatch.pixelColor(8, 8), QColor(0x12, 0xAB, 0xEF));
+}
+
+void TestColorMenus::recentEntryTaken()
+{
+    m_menus->recent().Add(0x12ABEF);
+    Q_EMIT m_menus->recentMenu()->aboutToShow();
+    m_menus->recentMenu()->actions().first()->trigger();
+    QCOMPARE(m_edited, 0x12ABEFu);
+}
+
+void TestColorMenus::clearHistory()
+{
+    m_menus->recent().Add(0x12ABEF);
+    Q_EMIT m_menus->recentMenu()->aboutToShow();
+    item(m_menus->recentMenu(), QStringLiteral("履歴を消去"))->trigger();
+    QVERIFY(m_menus->recent().Colors().empty());
+    Q_EMIT m_menus->recentMenu()->aboutToShow();
+    const QList<QAction*> a = m_menus->recentMenu()->actions();
+    QCOMPARE(a.size(), 1);
+    QVERIFY(!a[0]->isEnabled());
+}
+
+QTEST_MAIN(TestColorMenus)
+#include "tst_colormenus.moc"
