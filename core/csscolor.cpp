@@ -242,6 +242,23 @@ double clamp01(double v)
     return std::clamp(v, 0.0, 1.0);
 }
 
+// Components far beyond any display's gamut, which CSS leaves unbounded, are
+// held to a range still far beyond it, where the mapping into sRGB gives the
+// same colour and the arithmetic stays finite.
+constexpr double kLabBound = 1000; // a, b and chroma; sRGB ends near 130
+constexpr double kOklabBound = 10; // sRGB ends near 0.33
+constexpr double kRgbBound = 1000; // color() channels; sRGB ends at 1
+
+double bounded(double v, double limit)
+{
+    return std::clamp(v, -limit, limit);
+}
+
+double bounded(double v, double low, double high)
+{
+    return std::clamp(v, low, high);
+}
+
 Rgb hslToRgb(double hue, double saturation, double lightness)
 {
     auto f = [&](double n) {
@@ -303,11 +320,11 @@ std::optional<Rgb> fromFunction(QStringView function, const Arguments& a)
         if (function == u"lab") {
             if (!plain)
                 return std::nullopt;
-            lab = {L, y.scaled(125), z.scaled(125)};
+            lab = {L, bounded(y.scaled(125), kLabBound), bounded(z.scaled(125), kLabBound)};
         } else {
             if (!isPlain(x) || !isPlain(y) || !isHue(z))
                 return std::nullopt;
-            lab = LabFromLch(L, std::max(0.0, y.scaled(150)), z.hue());
+            lab = LabFromLch(L, bounded(y.scaled(150), 0, kLabBound), z.hue());
         }
         if (L >= 100)
             return Rgb{1, 1, 1};
@@ -319,11 +336,12 @@ std::optional<Rgb> fromFunction(QStringView function, const Arguments& a)
         if (function == u"oklab") {
             if (!plain)
                 return std::nullopt;
-            lch = ToOklch({L, y.scaled(0.4), z.scaled(0.4)});
+            lch = ToOklch(
+                {L, bounded(y.scaled(0.4), kOklabBound), bounded(z.scaled(0.4), kOklabBound)});
         } else {
             if (!isPlain(x) || !isPlain(y) || !isHue(z))
                 return std::nullopt;
-            lch = {L, std::max(0.0, y.scaled(0.4)), z.hue()};
+            lch = {L, bounded(y.scaled(0.4), 0, kOklabBound), z.hue()};
         }
         return MapIntoSrgb(lch);
     }
@@ -347,7 +365,9 @@ CssColor colorFunction(QStringView function, Scanner& s)
         for (const Component& c : a->channels)
             if (!isPlain(c))
                 return kNoColor;
-        const Rgb c{a->channels[0].scaled(1), a->channels[1].scaled(1), a->channels[2].scaled(1)};
+        const Rgb c{bounded(a->channels[0].scaled(1), kRgbBound),
+                    bounded(a->channels[1].scaled(1), kRgbBound),
+                    bounded(a->channels[2].scaled(1), kRgbBound)};
         rgb = intoGamut(space == u"srgb" ? c : FromLinearSrgb(c));
         alpha = a->alpha;
     } else {

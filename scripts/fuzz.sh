@@ -14,7 +14,7 @@ jobs=$(nproc)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug -DOZMEL_FUZZ=ON -DOZMEL_BUILD_TESTS=OFF \
     -DOZMEL_BUILD_BENCHMARKS=OFF >/dev/null
-targets="fuzz_inifile fuzz_directformat fuzz_valuetext fuzz_colorparse"
+targets="fuzz_inifile fuzz_directformat fuzz_valuetext fuzz_colorparse fuzz_csscolor"
 # shellcheck disable=SC2086
 cmake --build build-fuzz -j "$jobs" --target $targets
 

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void notColors();
     void outsideSrgb_data();
     void outsideSrgb();
+    void hugeComponents_data();
+    void hugeComponents();
 };
 
 // The rows of csscolor-reference.tsv: values from colormath and from the CSS
@@ -223,6 +225,35 @@ void TestCssColor::outsideSrgb()
     QVERIFY2(hueDistance(mapped.h, h) < 5, qPrintable(QString::number(mapped.h)));
     QVERIFY(hueDistance(mapped.h, h) <= hueDistance(clipped.h, h));
     QVERIFY(std::abs(mapped.L - L) <= std::abs(clipped.L - L));
+}
+
+// Components far past any gamut still give a colour inside sRGB, of the OKLCH
+// hue asked for where there is one, instead of arithmetic overflowing into no
+// colour.
+void TestCssColor::hugeComponents_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("hue"); // negative: none to check
+    QTest::addColumn<bool>("white");
+
+    QTest::newRow("lch chroma") << "lch(50% 1e308 30)" << -1.0 << false;
+    QTest::newRow("oklch chroma") << "oklch(0.6 1e300 140)" << 140.0 << false;
+    QTest::newRow("oklab axes") << "oklab(0.6 1e300 0)" << 0.0 << false;
+    QTest::newRow("color channel lighter than white") << "color(srgb 1e308 0 0)" << -1.0 << true;
+}
+
+void TestCssColor::hugeComponents()
+{
+    QFETCH(QString, text);
+    QFETCH(double, hue);
+    QFETCH(bool, white);
+    const CssColor c = ParseCssColor(text);
+    QCOMPARE(c.kind, Kind::Color);
+    QVERIFY(InSrgbGamut(c.rgb));
+    QCOMPARE(c.code() == 0xFFFFFF, white);
+    if (hue >= 0)
+        QVERIFY2(hueDistance(oklchOf(c.rgb).h, hue) < 15,
+                 qPrintable(QString::number(oklchOf(c.rgb).h)));
 }
 
 QTEST_GUILESS_MAIN(TestCssColor)
