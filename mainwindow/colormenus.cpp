@@ -70,7 +70,7 @@ void ColorMenus::adjust(double level, const QString& ratioText)
         break;
     case ContrastAdjustment::Kind::Impossible:
         ShowMessageBox(NoPassingLightnessText(ratioText),
-                       QStringLiteral("コントラストを満たす色に調整"), kMbWarning);
+                       QStringLiteral("コントラストを満たす色に調整"), MessageBoxStyle::Warning);
         break;
     }
 }

@@ -34,7 +34,7 @@ private:
     {
         QString text;
         QString caption;
-        int style;
+        MessageBoxStyle style;
     };
     std::vector<Box> m_boxes;
 };
@@ -45,9 +45,9 @@ void TestColorMenus::init()
     m_other = 0xFFFFFF;
     m_prefix = QStringLiteral("#");
     m_boxes.clear();
-    SetMessageBoxHook([this](const QString& text, const QString& caption, int style) {
+    SetMessageBoxHook([this](const QString& text, const QString& caption, MessageBoxStyle style) {
         m_boxes.push_back({text, caption, style});
-        return int(kIdOk);
+        return MessageBoxAnswer::Ok;
     });
     m_menu = new QMenu;
     m_menu->addAction(QStringLiteral("カラーコードをコピー"));
@@ -114,7 +114,7 @@ void TestColorMenus::adjustImpossibleSaysSo()
     QCOMPARE(m_boxes.size(), size_t(1));
     QCOMPARE(m_boxes[0].text, NoPassingLightnessText(QStringLiteral("7:1")));
     QCOMPARE(m_boxes[0].caption, QStringLiteral("コントラストを満たす色に調整"));
-    QCOMPARE(m_boxes[0].style, int(kMbWarning));
+    QCOMPARE(m_boxes[0].style, MessageBoxStyle::Warning);
 }
 
 void TestColorMenus::recentEntries()
