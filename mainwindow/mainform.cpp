@@ -2,7 +2,9 @@
 
 #include "aboutform.h"
 #include "accellabel.h"
+#include "apca.h"
 #include "captureform.h"
+#include "colormenus.h"
 #include "colorparse.h"
 #include "contrast.h"
 #include "cp932.h"
@@ -102,6 +104,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     // The position is used as stored, even off every screen, as far as X11
     // carries it.
     settings() = ReadSettings(m_iniFileName);
+    m_colorMenus->recent() = ReadRecentColors(m_iniFileName);
     const QPoint position = ApplicableWindowPosition(settings().Left, settings().Top);
     move(position);
     // The move sends nothing when the window already stands there (at 0, 0 on the
@@ -255,6 +258,12 @@ void TMainForm::buildControls()
     connect(ed_R, &QLineEdit::textChanged, this, &TMainForm::ed_RChange);
     connect(ed_G, &QLineEdit::textChanged, this, &TMainForm::ed_GChange);
     connect(ed_B, &QLineEdit::textChanged, this, &TMainForm::ed_BChange);
+    // A typed colour counts as taken once the user leaves the edit or presses Enter.
+    for (QLineEdit* e : {ed_R, ed_G, ed_B})
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            if (m_typedUnrecorded)
+                recordRecentColor();
+        });
 
     swTimer = new QTimer(this);
     swTimer->setInterval(100);
@@ -334,6 +343,36 @@ void TMainForm::buildMenu()
     m_pasteColor->setShortcutContext(Qt::WindowShortcut);
     addAction(m_pasteColor);
     connect(m_pasteColor, &QAction::triggered, this, &TMainForm::PasteColorClick);
+    buildColorMenus();
+}
+
+void TMainForm::buildColorMenus()
+{
+    ColorMenuHost host;
+    host.editedColor = [this] { return m_state.rgbValue(); };
+    host.otherColor = [this] {
+        return ColorCode(m_state.editingText() ? settings().F_BakColor : settings().F_Color) &
+               0xFFFFFF;
+    };
+    host.takeColor = [this](ColorCode c) {
+        SetSliders(c);
+        RecalcColor(false);
+    };
+    host.copyText = [this](ColorCode c) {
+        return FormatCodeText(settings(), m_state.prefixText(), c).CopyText;
+    };
+    m_colorMenus = new ColorMenus(pMenu, std::move(host), this);
+}
+
+const RecentColors& TMainForm::recentColors() const
+{
+    return m_colorMenus->recent();
+}
+
+void TMainForm::recordRecentColor()
+{
+    m_colorMenus->recent().Add(m_state.rgbValue());
+    m_typedUnrecorded = false;
 }
 
 void TMainForm::nameControls()
@@ -412,6 +451,7 @@ bool TMainForm::FormClose()
     settings().Top = y();
     try {
         WriteSettings(m_iniFileName, settings());
+        WriteRecentColors(m_iniFileName, m_colorMenus->recent());
     } catch (const OzmelError& e) {
         // The window stays open and working; a later close tries again.
         ShowErrorMessage(e.message());
@@ -489,6 +529,9 @@ void TMainForm::paintSample()
 
 void TMainForm::RecalcColor(bool fromEntry)
 {
+    // Only a colour that typing gave is recorded when the edit is left.
+    if (!fromEntry)
+        m_typedUnrecorded = false;
     m_state.recalc();
     placeKnobs();
     shp_R->setBrushColor(QColor(m_state.channel(Channel::Red), 0, 0));
@@ -654,6 +697,7 @@ void TMainForm::valueEditChanged(QLineEdit* edit, Channel channel)
     }
     m_state.setChannel(channel, v);
     RecalcColor(true);
+    m_typedUnrecorded = true;
 }
 
 void TMainForm::ed_RChange()
@@ -780,6 +824,7 @@ void TMainForm::swTimerTimer()
     case PendingCommand::Copy:
         ed_Dummy->selectAll();
         ed_Dummy->copy();
+        recordRecentColor();
         break;
     }
     Q_EMIT pendingCommandRan();
@@ -879,7 +924,9 @@ void TMainForm::UpdateContrastText()
         return;
     m_contrastShown = ratio;
     m_contrast->setText(ContrastBoardText(ratio));
-    m_contrast->setToolTip(ContrastToolTip(ratio));
+    m_contrast->setToolTip(ContrastToolTip(ratio) % u'\n' %
+                           ApcaText(ApcaContrast(ColorCode(settings().F_Color) & 0xFFFFFF,
+                                                 ColorCode(settings().F_BakColor) & 0xFFFFFF)));
     m_contrast->setAccessibleName(m_contrast->toolTip());
     QPalette pal = m_contrast->palette();
     pal.setColor(QPalette::WindowText, ContrastLevelsFor(ratio).normalAA  ? QColor(190, 226, 190)
@@ -923,6 +970,7 @@ void TMainForm::PasteColorClick()
         }
         SetSliders(color.color);
         RecalcColor(false);
+        recordRecentColor();
     });
 }
 
@@ -966,6 +1014,7 @@ void TMainForm::i_PickBtnClick()
             picker.Picked) {
             SetSliders(ToColorCode(picker.PickedColor));
             RecalcColor(false);
+            recordRecentColor();
         }
     }
     i_PickBtn->show();

@@ -2,6 +2,7 @@
 
 #include "colorstate.h"
 #include "cursorreader.h"
+#include "recentcolors.h"
 #include "valuetext.h"
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <optional>
 
 class AccelLabel;
+class ColorMenus;
 class PictureButton;
 class ShapeWidget;
 class QAction;
@@ -90,6 +92,7 @@ public:
 
     // What the window shows and keeps, for the program and its tests.
     const ColorState& colorState() const { return m_state; }
+    const RecentColors& recentColors() const;
     // The record read at start and written at close. After changing an option,
     // call the Update...Text handler that shows it, as the settings dialog does.
     ColorSettings& settings() { return m_state.settings(); }
@@ -134,6 +137,9 @@ private:
     void switchValueEntry(QAction* clicked, QAction* other, const QString& range, bool hex);
     void pressButton(PendingCommand command, PictureButton* button);
     void endBackDrag();
+    void buildColorMenus();
+    // Puts the edited colour first in the recent colours.
+    void recordRecentColor();
 
     ColorState m_state;
     QString m_iniFileName;
@@ -201,4 +207,7 @@ private:
     QLabel* m_contrast = nullptr;
     QAction* m_swapColors = nullptr;
     QAction* m_pasteColor = nullptr;
+    ColorMenus* m_colorMenus = nullptr;
+    // A typed value has changed the colour since the edit last lost the focus.
+    bool m_typedUnrecorded = false;
 };

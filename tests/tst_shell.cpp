@@ -348,7 +348,7 @@ void TestShell::menuItemsInOrder()
     auto form = newForm();
     const QList<QAction*> items = control<QMenu>(*form, "pMenu")->actions();
     // The board's own items first; the additions come after them.
-    QCOMPARE(items.size(), 10);
+    QCOMPARE(items.size(), 12);
     QCOMPARE(items[0], control<QAction>(*form, "pm_CopyToClip"));
     QCOMPARE(items[0]->text(), QStringLiteral("カラーコードをコピー"));
     QCOMPARE(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -364,6 +364,10 @@ void TestShell::menuItemsInOrder()
     QCOMPARE(items[8]->text(), QStringLiteral("文字色と背景色を入れ替え(&S)"));
     QCOMPARE(items[9]->text(), QStringLiteral("カラーコードを貼り付け(&V)"));
     QCOMPARE(items[9]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    QCOMPARE(items[10]->text(), QStringLiteral("コントラストを満たす色に調整(&J)"));
+    QVERIFY(items[10]->menu());
+    QCOMPARE(items[11]->text(), QStringLiteral("最近の色(&R)"));
+    QVERIFY(items[11]->menu());
     const QList<QAction*> sub = control<QMenu>(*form, "pmValueMenu")->actions();
     QCOMPARE(sub.size(), 2);
     QCOMPARE(sub[0]->text(), QStringLiteral("１０進(&D)"));
