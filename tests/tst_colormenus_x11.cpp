@@ -1,0 +1,306 @@
+// The colour menus as a user reaches them: the real window on an X server, the
+// menu opened with a right click and worked with keys through the server's test
+// input, the results read from the screen and from the settings file the window
+// writes at its close.
+#include "apca.h"
+#include "application.h"
+#include "colormenus.h"
+#include "contrast.h"
+#include "contrastadjust.h"
+#include "controls.h"
+#include "mainform.h"
+#include "messagebox.h"
+#include "platform.h"
+#include "testfiles.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QStyleHints>
+#include <QTest>
+#include <QToolTip>
+#include <memory>
+
+namespace {
+
+const QPoint kWindow(100, 100);
+
+bool xdotool(const QStringList& args)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+void writeIni(const QByteArray& bytes)
+{
+    QFile f(iniPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray settingsWith(ColorCode text, ColorCode back, bool editText, const QByteArray& more = {})
+{
+    return "[Quarn]\r\nF_Color=" + QByteArray::number(text) +
+           "\r\nF_BakColor=" + QByteArray::number(back) + "\r\nType=" + (editText ? "1" : "0") +
+           "\r\nLeft=100\r\nTop=100\r\n" + more;
+}
+
+// The key value of a section of the file the window wrote.
+QByteArray valueIn(const QByteArray& file, const QByteArray& section, const QByteArray& key)
+{
+    const qsizetype start = file.indexOf(QByteArray("[" + section + "]"));
+    if (start < 0)
+        return {};
+    const qsizetype end = file.indexOf("\r\n[", start + 1);
+    const QByteArray body = file.mid(start, end < 0 ? -1 : end - start);
+    const QByteArray prefix = QByteArray("\r\n" + key + "=");
+    const qsizetype at = body.indexOf(prefix);
+    if (at < 0)
+        return {};
+    const qsizetype from = at + prefix.size();
+    return body.mid(from, body.indexOf("\r\n", from) - from);
+}
+
+QColor screenPixel(QPoint p)
+{
+    const auto shot = platform::Platform::instance().grabPrimaryScreen();
+    return shot ? shot->pixelColor(p) : QColor();
+}
+
+} // namespace
+
+class TestColorMenusX11 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void adjustThroughTheMenu_data();
+    void adjustThroughTheMenu();
+    void adjustImpossibleSaysSo();
+    void recentEntryTakenAndCleared();
+    void pasteAndCopyRecorded();
+    void typedValueRecordedWhenLeft();
+    void apcaInTheTooltip();
+
+private:
+    TMainForm* showForm(const QByteArray& settings);
+    // Opens the board's menu with a right click and one of its submenus by its
+    // mnemonic, and chooses the item `down` steps below the first.
+    void chooseFromSubmenu(const QString& mnemonic, QMenu* submenu, int down);
+    QByteArray closeForm();
+
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void TestColorMenusX11::cleanup()
+{
+    m_form.reset();
+    SetMessageBoxHook({});
+    QFile::remove(iniPath());
+}
+
+TMainForm* TestColorMenusX11::showForm(const QByteArray& settings)
+{
+    writeIni(settings);
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
+    if (!QTest::qWaitForWindowExposed(m_form.get()))
+        return nullptr;
+    // The window takes keys only once it has the focus.
+    m_form->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_form.get()))
+        return nullptr;
+    return m_form.get();
+}
+
+void TestColorMenusX11::chooseFromSubmenu(const QString& mnemonic, QMenu* submenu, int down)
+{
+    auto* menu = control<QMenu>(*m_form, "pMenu");
+    // A spot of the board's background, clear of every control.
+    const QPoint spot = kWindow + QPoint(100, 112);
+    QVERIFY(xdotool({"mousemove", QString::number(spot.x()), QString::number(spot.y())}));
+    // Two presses closer in time and place than a double click are one, and a
+    // double click opens no menu: the keys above take less time than that.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    QVERIFY(xdotool({"click", "3"}));
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible() && QApplication::activePopupWidget() == menu, 10000);
+    QVERIFY(xdotool({"key", mnemonic}));
+    QTRY_VERIFY_WITH_TIMEOUT(submenu->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == submenu, 10000);
+    // A submenu opened by its mnemonic has its first item active.
+    QTRY_VERIFY_WITH_TIMEOUT(submenu->activeAction() != nullptr, 10000);
+    for (int i = 0; i < down; ++i)
+        QVERIFY(xdotool({"key", "Down"}));
+    const QList<QAction*> items = submenu->actions();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        submenu->activeAction() ==
+            [&] {
+                int k = 0;
+                for (QAction* a : items)
+                    if (!a->isSeparator() && k++ == down)
+                        return a;
+                return static_cast<QAction*>(nullptr);
+            }(),
+        10000);
+    QVERIFY(xdotool({"key", "Return"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 10000);
+}
+
+QByteArray TestColorMenusX11::closeForm()
+{
+    m_form->close();
+    m_form.reset();
+    return readAll(iniPath());
+}
+
+void TestColorMenusX11::adjustThroughTheMenu_data()
+{
+    QTest::addColumn<bool>("editText");
+    QTest::addColumn<uint>("text");
+    QTest::addColumn<uint>("back");
+    QTest::addColumn<int>("item"); // AA, AAA, AA large
+    QTest::addColumn<double>("level");
+
+    QTest::newRow("grey text to AA") << true << 0x777777u << 0xFFFFFFu << 0 << kLevelAA;
+    QTest::newRow("blue text to AAA") << true << 0x12ABEFu << 0xFFFFFFu << 1 << kLevelAAA;
+    QTest::newRow("background under dark text to AAA")
+        << false << 0x202020u << 0x807000u << 1 << kLevelAAA;
+    QTest::newRow("background under white text to large AA")
+        << false << 0xFFFFFFu << 0xA0C0E0u << 2 << kLevelLargeAA;
+}
+
+void TestColorMenusX11::adjustThroughTheMenu()
+{
+    QFETCH(bool, editText);
+    QFETCH(uint, text);
+    QFETCH(uint, back);
+    QFETCH(int, item);
+    QFETCH(double, level);
+    TMainForm* form = showForm(settingsWith(text, back, editText));
+    QVERIFY(form);
+    const ColorCode edited = editText ? text : back;
+    const ColorCode other = editText ? back : text;
+    const ContrastAdjustment expected = NearestPassingColor(edited, other, level);
+    QCOMPARE(expected.kind, ContrastAdjustment::Kind::Adjusted);
+
+    chooseFromSubmenu(QStringLiteral("j"), control<QMenu>(*form, "m_adjustMenu"), item);
+    QTRY_COMPARE(form->colorState().rgbValue(), expected.color);
+    if (!editText) {
+        // The sample's background on the screen.
+        const QColor want = QColor::fromRgb(QRgb(expected.color));
+        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(kWindow + QPoint(20, 18)), want, 10000);
+    }
+    const QByteArray file = closeForm();
+    const QByteArray key = editText ? "F_Color" : "F_BakColor";
+    QCOMPARE(valueIn(file, "Quarn", key).toUInt(), expected.color);
+    QVERIFY(ContrastRatio(expected.color, other) >= level);
+}
+
+void TestColorMenusX11::adjustImpossibleSaysSo()
+{
+    QStringList boxes;
+    SetMessageBoxHook([&](const QString& text, const QString& caption, MessageBoxStyle) {
+        boxes << caption + u'|' + text;
+        return MessageBoxAnswer::Ok;
+    });
+    TMainForm* form = showForm(settingsWith(0x2040FF, 0x777777, true));
+    QVERIFY(form);
+    chooseFromSubmenu(QStringLiteral("j"), control<QMenu>(*form, "m_adjustMenu"), 1);
+    QTRY_COMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0], QStringLiteral("コントラストを満たす色に調整|") +
+                           NoPassingLightnessText(QStringLiteral("7:1")));
+    QCOMPARE(form->colorState().rgbValue(), 0x2040FFu);
+}
+
+void TestColorMenusX11::recentEntryTakenAndCleared()
+{
+    TMainForm* form = showForm(
+        settingsWith(0, 0xFFFFFF, true, "[Recent]\r\nC0=1223663\r\nC1=255\r\nC2=65280\r\n"));
+    QVERIFY(form);
+    auto* recent = control<QMenu>(*form, "m_recentMenu");
+    // The second entry: #0000FF.
+    chooseFromSubmenu(QStringLiteral("r"), recent, 1);
+    QTRY_COMPARE(form->colorState().rgbValue(), 0x0000FFu);
+    QStringList shown;
+    for (QAction* a : recent->actions())
+        shown << a->text();
+    QCOMPARE(shown, (QStringList{"#12ABEF", "#0000FF", "#00FF00", "", "履歴を消去"}));
+    QCOMPARE(recent->actions()[0]->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
+             QColor(0x12, 0xAB, 0xEF));
+
+    // The last item, below the three colours.
+    chooseFromSubmenu(QStringLiteral("r"), recent, 3);
+    QTRY_VERIFY(form->recentColors().Colors().empty());
+    const QByteArray file = closeForm();
+    QVERIFY(file.contains("[Recent]"));
+    QCOMPARE(valueIn(file, "Recent", "C0"), QByteArray());
+    QCOMPARE(valueIn(file, "Quarn", "F_Color").toUInt(), 0x0000FFu);
+}
+
+void TestColorMenusX11::pasteAndCopyRecorded()
+{
+    TMainForm* form = showForm(settingsWith(0, 0xFFFFFF, true, "[Recent]\r\nC0=255\r\n"));
+    QVERIFY(form);
+    QGuiApplication::clipboard()->setText(QStringLiteral("#336699"));
+    QVERIFY(xdotool({"key", "ctrl+v"}));
+    QTRY_COMPARE(form->colorState().rgbValue(), 0x336699u);
+    QCOMPARE(form->recentColors().Colors(), (std::vector<ColorCode>{0x336699, 0x0000FF}));
+
+    // A copy of a colour already first changes nothing; of another, puts it first.
+    chooseFromSubmenu(QStringLiteral("r"), control<QMenu>(*form, "m_recentMenu"), 1);
+    QTRY_COMPARE(form->colorState().rgbValue(), 0x0000FFu);
+    QCOMPARE(form->recentColors().Colors(), (std::vector<ColorCode>{0x336699, 0x0000FF}));
+    QVERIFY(xdotool({"key", "ctrl+c"}));
+    QTRY_COMPARE(form->recentColors().Colors(), (std::vector<ColorCode>{0x0000FF, 0x336699}));
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#0000FF"));
+
+    const QByteArray file = closeForm();
+    QCOMPARE(valueIn(file, "Recent", "C0"), QByteArray("255"));
+    QCOMPARE(valueIn(file, "Recent", "C1"), QByteArray("3368601"));
+}
+
+void TestColorMenusX11::typedValueRecordedWhenLeft()
+{
+    TMainForm* form = showForm(settingsWith(0x000000, 0xFFFFFF, true));
+    QVERIFY(form);
+    control<QAction>(*form, "pmDecimal")->trigger();
+    auto* red = control<QLineEdit>(*form, "ed_R");
+    QTRY_VERIFY(red->isVisible());
+    const QPoint at = kWindow + red->geometry().center();
+    QVERIFY(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
+    QVERIFY(xdotool({"click", "1"}));
+    QTRY_VERIFY(red->hasFocus());
+    QVERIFY(xdotool({"key", "ctrl+a"}));
+    QVERIFY(xdotool({"type", "200"}));
+    QTRY_COMPARE(form->colorState().rgbValue(), 0xC80000u);
+    // Each keystroke changed the colour; none is taken until the edit is left.
+    QVERIFY(form->recentColors().Colors().empty());
+    QVERIFY(xdotool({"key", "Tab"}));
+    QTRY_COMPARE(form->recentColors().Colors(), (std::vector<ColorCode>{0xC80000}));
+}
+
+void TestColorMenusX11::apcaInTheTooltip()
+{
+    TMainForm* form = showForm(settingsWith(0x888888, 0xFFFFFF, true));
+    QVERIFY(form);
+    auto* figure = control<QWidget>(*form, "m_contrast");
+    const QPoint at = kWindow + figure->geometry().center();
+    QVERIFY(xdotool({"mousemove", QString::number(at.x() - 3), QString::number(at.y())}));
+    QVERIFY(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
+    const QString tip = QToolTip::text();
+    QVERIFY2(tip.contains(QStringLiteral("APCA Lc 63.0 (明度コントラスト)")), qPrintable(tip));
+    QVERIFY(tip.startsWith(ContrastToolTip(ContrastRatio(0x888888, 0xFFFFFF))));
+}
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    TestColorMenusX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_colormenus_x11.moc"
