@@ -108,26 +108,56 @@ inline QString shown(QByteArrayView text)
     return QString::fromLatin1(t.toPercentEncoding(" =[];")) + (text.size() > 60 ? "..." : "");
 }
 
+// The recent colours' keys, C0 to C15, in their own section.
+inline bool isRecentKey(QByteArrayView name)
+{
+    for (int i = 0; i < 16; ++i)
+        if (sameAsciiName(name, QByteArray(QByteArray("C") + QByteArray::number(i))))
+            return true;
+    return false;
+}
+
 // Empty when after is before changed only as the program may change it;
-// otherwise the first other difference.
+// otherwise the first other difference. The program owns the first section
+// named Quarn, with the settings' keys, and the first named Recent, with the
+// recent colours' keys.
 inline QString unexpectedDifference(const QByteArray& before, const QByteArray& after)
 {
     const QList<Line> b = split(before);
     const QList<Line> a = split(after);
     qsizetype i = 0;
     qsizetype j = 0;
-    bool inSection = false;   // inside the first section named Quarn
-    bool sectionSeen = false; // that section has begun
+    enum class Own
+    {
+        None,
+        Settings,
+        Recent,
+    };
+    Own own = Own::None;    // inside one of the program's sections
+    bool quarnSeen = false; // that section has begun
+    bool recentSeen = false;
     // A line break may be added to the last line when something follows it.
     auto sameEnds = [&](qsizetype bi, qsizetype aj) {
         return b[bi].ends == a[aj].ends ||
                (bi == b.size() - 1 && b[bi].ends.isEmpty() && a[aj].ends == "\r\n");
     };
-    auto take = [&](qsizetype bi) {
-        if (const auto name = sectionName(b[bi].text)) {
-            inSection = !sectionSeen && sameAsciiName(*name, "Quarn");
-            sectionSeen = sectionSeen || inSection;
+    auto enter = [&](QByteArrayView name) {
+        own = Own::None;
+        if (!quarnSeen && sameAsciiName(name, "Quarn")) {
+            own = Own::Settings;
+            quarnSeen = true;
+        } else if (!recentSeen && sameAsciiName(name, "Recent")) {
+            own = Own::Recent;
+            recentSeen = true;
         }
+    };
+    auto take = [&](qsizetype bi) {
+        if (const auto name = sectionName(b[bi].text))
+            enter(*name);
+    };
+    auto ownKey = [&](QByteArrayView name) {
+        return !name.isEmpty() && ((own == Own::Settings && isProgramKey(name)) ||
+                                   (own == Own::Recent && isRecentKey(name)));
     };
     while (j < a.size()) {
         if (i < b.size() && a[j].text == b[i].text && sameEnds(i, j)) {
@@ -136,19 +166,19 @@ inline QString unexpectedDifference(const QByteArray& before, const QByteArray& 
             continue;
         }
         const QByteArrayView name = keyName(a[j].text);
-        const bool ownKey = !name.isEmpty() && isProgramKey(name);
-        if (ownKey && inSection && i < b.size() && sameAsciiName(keyName(b[i].text), name) &&
+        if (ownKey(name) && i < b.size() && sameAsciiName(keyName(b[i].text), name) &&
             sameEnds(i, j)) {
             take(i++);
             ++j;
             continue;
         }
-        if (ownKey && inSection && a[j].ends == "\r\n") {
+        if (ownKey(name) && a[j].ends == "\r\n") {
             ++j;
             continue;
         }
-        if (i == b.size() && !sectionSeen && a[j].text == "[Quarn]" && a[j].ends == "\r\n") {
-            inSection = sectionSeen = true;
+        if (i == b.size() && a[j].ends == "\r\n" &&
+            ((!quarnSeen && a[j].text == "[Quarn]") || (!recentSeen && a[j].text == "[Recent]"))) {
+            enter(*sectionName(a[j].text));
             ++j;
             continue;
         }
