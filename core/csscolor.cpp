@@ -421,12 +421,18 @@ CssColor namedColor(QStringView name)
     return colorOf(RgbOf(ColorCode(c.rgb() & 0xFFFFFF)));
 }
 
-// What is left after the blanks, one ";" and a "name:" around the colour.
+// What is left after the blanks, one ";", "!important" and a "name:" around
+// the colour. The text is in lower case already.
 QStringView colorPart(QStringView t)
 {
     t = t.trimmed();
     if (t.endsWith(u';'))
         t = t.chopped(1).trimmed();
+    if (t.endsWith(u"important")) {
+        const QStringView before = t.chopped(9).trimmed();
+        if (before.endsWith(u'!'))
+            t = before.chopped(1).trimmed();
+    }
     Scanner s{t};
     s.name();
     s.skipBlanks();

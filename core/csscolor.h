@@ -26,8 +26,9 @@ struct CssColor
 inline constexpr qsizetype kMaxCssColorText = 256;
 
 // Reads one colour of CSS Color 4, letters in either case, full-width forms read
-// as their ASCII ones (NFKC), blanks around it, one ";" after it and a property
-// name with ":" before it ("color: #12ABEF;", "--brand: red") allowed:
+// as their ASCII ones (NFKC), blanks around it, one ";" and "!important" after
+// it and a property name with ":" before it ("color: #12ABEF;", "--brand: red",
+// "color: red !important;") allowed:
 //  - "#RGB", "#RGBA", "#RRGGBB", "#RRGGBBAA", and six hexadecimal digits alone;
 //  - rgb() and rgba() with numbers or percentages, hsl() and hsla() with an
 //    angle or a number of degrees, each with commas or with blanks and "/ alpha";

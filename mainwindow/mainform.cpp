@@ -130,7 +130,13 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // The value edits lose the focus while QWidget destroys them, after this
+    // object's own part has gone.
+    for (QLineEdit* e : {ed_R, ed_G, ed_B})
+        e->disconnect(this);
+}
 
 void TMainForm::buildControls()
 {

@@ -55,7 +55,7 @@ void TestColorMenus::init()
     host.editedColor = [this] { return m_edited; };
     host.otherColor = [this] { return m_other; };
     host.takeColor = [this](ColorCode c) { m_edited = c; };
-    host.copyText = [this](ColorCode c) {
+    host.copyText = [this](ColorCode c) -> QString {
         return m_prefix + QStringLiteral("%1").arg(c, 6, 16, QLatin1Char('0')).toUpper();
     };
     m_menus = new ColorMenus(m_menu, host, m_menu);

@@ -76,6 +76,8 @@ void TestCssColor::forms_data()
     QTest::newRow("trailing semicolon") << "#12ABEF;" << 0x12ABEFu;
     QTest::newRow("color property") << "color: #12ABEF;" << 0x12ABEFu;
     QTest::newRow("any property, no blank") << "background-color:#12ABEF" << 0x12ABEFu;
+    QTest::newRow("important") << "color: #12ABEF !IMPORTANT;" << 0x12ABEFu;
+    QTest::newRow("important without blank") << "background:rgb(18 171 239)!important" << 0x12ABEFu;
     QTest::newRow("custom property") << "  --brand-blue : rgb(18 171 239) ; " << 0x12ABEFu;
     QTest::newRow("full-width digits") << "１２ＡＢＥＦ" << 0x12ABEFu;
     QTest::newRow("full-width hash") << "＃12ABEF" << 0x12ABEFu;
@@ -135,6 +137,8 @@ void TestCssColor::notColors_data()
     QTest::newRow("text after the colour") << "rgb(1 2 3) x" << no;
     QTest::newRow("two semicolons") << "#12ABEF;;" << no;
     QTest::newRow("two properties") << "color: color: red" << no;
+    QTest::newRow("important without its mark") << "red important" << no;
+    QTest::newRow("important twice") << "red !important !important" << no;
     QTest::newRow("hsl percent hue") << "hsl(10% 50% 50%)" << no;
     QTest::newRow("hwb with commas") << "hwb(1, 2%, 3%)" << no;
     QTest::newRow("lab with commas") << "lab(1, 2, 3)" << no;
