@@ -2,9 +2,9 @@
 
 #include "codetext.h"
 #include "cp932.h"
+#include "csscolor.h"
 #include "directformat.h"
 
-#include <QColor>
 #include <optional>
 
 namespace {
@@ -207,14 +207,6 @@ struct Scanner
         }
         return false;
     }
-    bool takeWord(QStringView word)
-    {
-        if (t.sliced(i).startsWith(word, Qt::CaseInsensitive)) {
-            i += word.size();
-            return true;
-        }
-        return false;
-    }
     // One channel: one to three decimal digits, at most 255.
     std::optional<int> channel()
     {
@@ -236,28 +228,6 @@ struct Scanner
         }
         return blanks;
     }
-    // An alpha value "0.5", ".5", "50%"; its zeroness is all that counts.
-    std::optional<bool> alphaIsZero()
-    {
-        bool zero = true;
-        bool digits = false;
-        while (i < t.size() && digitValue(t[i], 10) >= 0) {
-            zero = zero && t[i] == u'0';
-            digits = true;
-            ++i;
-        }
-        if (take(u'.')) {
-            while (i < t.size() && digitValue(t[i], 10) >= 0) {
-                zero = zero && t[i] == u'0';
-                digits = true;
-                ++i;
-            }
-        }
-        if (!digits)
-            return std::nullopt;
-        take(u'%');
-        return zero;
-    }
 };
 
 // Three channels with their separators; the scanner stops after the third.
@@ -275,32 +245,6 @@ std::optional<ColorCode> channels(Scanner& s)
     return c;
 }
 
-PastedColor rgbFunction(Scanner s)
-{
-    if (!s.takeWord(u"rgb"))
-        return kNoColor;
-    s.take(u'a');
-    if (!s.take(u'('))
-        return kNoColor;
-    s.skipBlanks();
-    const auto c = channels(s);
-    if (!c)
-        return kNoColor;
-    s.skipBlanks();
-    bool transparent = false;
-    if (s.take(u',') || s.take(u'/')) {
-        s.skipBlanks();
-        const auto zero = s.alphaIsZero();
-        if (!zero)
-            return kNoColor;
-        transparent = *zero;
-        s.skipBlanks();
-    }
-    if (!s.take(u')') || !s.atEnd())
-        return kNoColor;
-    return transparent ? kTransparent : colorOf(*c);
-}
-
 PastedColor threeNumbers(Scanner s)
 {
     const auto c = channels(s);
@@ -309,68 +253,33 @@ PastedColor threeNumbers(Scanner s)
     return colorOf(*c);
 }
 
-// Hexadecimal digits after a prefix: '#' as CSS reads them, the others as 0x00RRGGBB.
-PastedColor prefixedHex(QStringView t)
+// Hexadecimal digits after "0x", "$" or "&H", as 0x00RRGGBB: the forms of
+// program source, which CSS does not know.
+PastedColor prefixedNumber(QStringView t)
 {
-    QStringView digits;
     for (const QStringView prefix : {u"0x", u"$", u"&h"}) {
         if (t.startsWith(prefix, Qt::CaseInsensitive)) {
-            digits = t.sliced(prefix.size());
+            const QStringView digits = t.sliced(prefix.size());
             if (digits.size() > 8)
                 return kNoColor;
             const auto v = numberOf(digits, 16);
             return v ? colorOf(*v) : kNoColor;
         }
     }
-    const bool hash = t.startsWith(u'#');
-    digits = hash ? t.sliced(1) : t;
-    if (digits.size() > 8)
-        return kNoColor;
-    for (QChar c : digits)
-        if (hexValue(c) < 0)
-            return kNoColor;
-    // Bare digits only as six of them: shorter ones could be anything.
-    if (!hash && digits.size() != 6)
-        return kNoColor;
-    auto nibble = [&](qsizetype k) { return ColorCode(hexValue(digits[k])); };
-    auto byte = [&](qsizetype k) { return (nibble(k) << 4) | nibble(k + 1); };
-    switch (digits.size()) {
-    case 3:
-    case 4: {
-        if (digits.size() == 4 && nibble(3) == 0)
-            return kTransparent;
-        return colorOf(nibble(0) * 0x110000 | nibble(1) * 0x1100 | nibble(2) * 0x11);
-    }
-    case 6:
-    case 8:
-        if (digits.size() == 8 && byte(6) == 0)
-            return kTransparent;
-        return colorOf(byte(0) << 16 | byte(2) << 8 | byte(4));
-    default:
-        return kNoColor;
-    }
+    return kNoColor;
 }
 
-// The longest CSS colour name, "lightgoldenrodyellow", has 20 letters.
-constexpr qsizetype kMaxNameLength = 20;
-
-PastedColor colorName(QStringView t)
+PastedColor fromCss(const CssColor& c)
 {
-    if (t.isEmpty() || t.size() > kMaxNameLength)
-        return kNoColor;
-    for (QChar c : t)
-        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
-            return kNoColor;
-    const QString name = t.toString().toLower();
-    if (name == u"transparent")
+    switch (c.kind) {
+    case CssColor::Kind::Color:
+        return colorOf(c.code());
+    case CssColor::Kind::Transparent:
         return kTransparent;
-    // Qt knows the SVG names; CSS added this one name since.
-    if (name == u"rebeccapurple")
-        return colorOf(0x663399);
-    const QColor c = QColor::fromString(name);
-    if (!c.isValid() || c.alpha() == 0)
-        return kNoColor;
-    return colorOf(ColorCode(c.rgb() & 0xFFFFFF));
+    case CssColor::Kind::NoColor:
+        break;
+    }
+    return kNoColor;
 }
 
 PastedColor commonForm(QStringView text)
@@ -383,13 +292,13 @@ PastedColor commonForm(QStringView text)
     if (t.isEmpty())
         return kNoColor;
 
-    if (const PastedColor c = rgbFunction(Scanner{t}); c.kind != PastedColor::Kind::NoColor)
+    // Full-width digits and signs read as their ASCII forms in every form.
+    const QString normal = t.toString().normalized(QString::NormalizationForm_KC);
+    if (const PastedColor c = threeNumbers(Scanner{normal}); c.kind != PastedColor::Kind::NoColor)
         return c;
-    if (const PastedColor c = threeNumbers(Scanner{t}); c.kind != PastedColor::Kind::NoColor)
+    if (const PastedColor c = prefixedNumber(normal); c.kind != PastedColor::Kind::NoColor)
         return c;
-    if (const PastedColor c = prefixedHex(t); c.kind != PastedColor::Kind::NoColor)
-        return c;
-    return colorName(t);
+    return fromCss(ParseCssColor(normal));
 }
 
 } // namespace

@@ -36,12 +36,14 @@ inline constexpr qsizetype kMaxColorTextLength = 256;
 //    either case), or, while the direct format is in use, the direct format's
 //    output when that format is CP932 text holding exactly one honoured integer
 //    conversion that shows the whole value (not %c, not narrowed by h or hh).
-//  - Any other text, trimmed and without one pair of enclosing quotes, is read
-//    in RGB order, letters in either case: "#RGB", "#RGBA", "#RRGGBB" and
-//    "#RRGGBBAA" as CSS reads them (the alpha is dropped); "0x", "$" and "&H"
-//    with up to eight digits as 0x00RRGGBB; six bare hexadecimal digits;
-//    "rgb(r, g, b)", "rgb(r g b)", "rgba(r, g, b, a)" and "rgb(r g b / a)";
-//    three numbers separated by commas or blanks; the CSS colour names.
+//  - Any other text, trimmed and without one pair of enclosing quotes, with
+//    full-width characters read as their ASCII forms (NFKC), is read in RGB
+//    order, letters in either case: "0x", "$" and "&H" with up to eight digits
+//    as 0x00RRGGBB; three numbers separated by commas or blanks; and every
+//    colour of CSS Color 4 as ParseCssColor reads it (csscolor.h): "#RGB",
+//    "#RGBA", "#RRGGBB", "#RRGGBBAA", six bare hexadecimal digits, rgb(),
+//    hsl(), hwb(), lab(), lch(), oklab(), oklch(), color(), the names, with a
+//    property name before and ";" after; the alpha is dropped.
 //  - A colour whose alpha is zero ("transparent", "#RGB0", "#RRGGBB00",
 //    "rgba(r, g, b, 0)") is Transparent.
 //  - Text longer than kMaxColorTextLength once trimmed is no colour, unless it is

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void adjustImpossibleSaysSo();
     void recentEntryTakenAndCleared();
     void pasteAndCopyRecorded();
+    void pasteReadsCss_data();
+    void pasteReadsCss();
     void typedValueRecordedWhenLeft();
     void apcaInTheTooltip();
 
@@ -260,6 +262,38 @@ void TestColorMenusX11::pasteAndCopyRecorded()
     const QByteArray file = closeForm();
     QCOMPARE(valueIn(file, "Recent", "C0"), QByteArray("255"));
     QCOMPARE(valueIn(file, "Recent", "C1"), QByteArray("3368601"));
+}
+
+void TestColorMenusX11::pasteReadsCss_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<uint>("color");
+
+    QTest::newRow("declaration with hsl()") << "color: hsl(200deg 88% 50%);" << 0x0FA5F0u;
+    QTest::newRow("rgb() percentages") << "rgb(10%, 20%, 30%)" << 0x1A334Du;
+    QTest::newRow("full-width code") << "＃１２ＡＢＥＦ" << 0x12ABEFu;
+    QTest::newRow("oklch() of the CSS sample") << "oklch(40.101% 0.12332 21.555)" << 0x7D2329u;
+}
+
+// Another program holds the clipboard, as when the code was copied from a
+// browser's style panel.
+void TestColorMenusX11::pasteReadsCss()
+{
+    QFETCH(QString, text);
+    QFETCH(uint, color);
+    TMainForm* form = showForm(settingsWith(0, 0xFFFFFF, true));
+    QVERIFY(form);
+    QProcess owner;
+    owner.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
+    QVERIFY(owner.waitForStarted());
+    owner.write(text.toUtf8());
+    owner.closeWriteChannel();
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), text);
+    QVERIFY(xdotool({"key", "ctrl+v"}));
+    QTRY_COMPARE(form->colorState().rgbValue(), color);
+    QCOMPARE(form->recentColors().Colors(), std::vector<ColorCode>{color});
+    owner.kill();
+    owner.waitForFinished();
 }
 
 void TestColorMenusX11::typedValueRecordedWhenLeft()

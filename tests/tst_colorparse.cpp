@@ -93,6 +93,25 @@ void TestColorParse::accepted_data()
         << "c=1223663;" << QStringList{"UseDirect=1", "Direct=c=%d;"} << 0x12ABEFu;
     QTest::newRow("not the direct format's output: common form")
         << "#12ABEF" << QStringList{"UseDirect=1", "RGB=1"} << 0x12ABEFu;
+    // The forms a designer copies, read as CSS Color 4 reads them.
+    QTest::newRow("CSS rgb() percentages") << "rgb(10%, 20%, 30%)" << none << 0x1A334Du;
+    QTest::newRow("CSS rgb() fraction") << "rgb(18.5, 171, 239)" << none << 0x13ABEFu;
+    QTest::newRow("CSS rgb() channel over 255 clamped") << "rgb(256, 0, 0)" << none << 0xFF0000u;
+    QTest::newRow("CSS rgb() leading zeros") << "rgb(0001, 0, 0)" << none << 0x010000u;
+    QTest::newRow("CSS hsl() commas") << "hsl(200, 88%, 50%)" << none << 0x0FA5F0u;
+    QTest::newRow("CSS hsl() deg") << "hsl(200deg 88% 50%)" << bgr << 0x0FA5F0u;
+    QTest::newRow("CSS #RGBA") << "#ABCD" << none << 0xAABBCCu;
+    QTest::newRow("CSS #RRGGBBAA") << "#12ABEF80" << none << 0x12ABEFu;
+    QTest::newRow("CSS declaration") << "color: #12ABEF;" << none << 0x12ABEFu;
+    QTest::newRow("CSS trailing semicolon") << "#12ABEF;" << none << 0x12ABEFu;
+    QTest::newRow("full-width bare digits") << "１２ＡＢＥＦ" << none << 0x12ABEFu;
+    QTest::newRow("full-width hash") << "＃12ABEF" << none << 0x12ABEFu;
+    QTest::newRow("full-width hash and digits") << "＃１２ＡＢＥＦ" << none << 0x12ABEFu;
+    QTest::newRow("full-width three numbers") << "１８，１７１，２３９" << none << 0x12ABEFu;
+    QTest::newRow("full-width 0x") << "０ｘ12ABEF" << none << 0x12ABEFu;
+    QTest::newRow("CSS oklch()") << "oklch(40.101% 0.12332 21.555)" << none << 0x7D2329u;
+    QTest::newRow("CSS lab()") << "lab(29.2345% 39.3825 20.0664)" << none << 0x7D2329u;
+    QTest::newRow("quoted CSS") << "'hwb(120 20% 40%)'" << none << 0x339933u;
 }
 
 void TestColorParse::accepted()
@@ -196,6 +215,8 @@ void TestColorParse::transparent_data()
     QTest::newRow("rgba() alpha 0") << "rgba(18, 171, 239, 0)";
     QTest::newRow("rgba() alpha 0.0") << "rgba(18,171,239,0.0)";
     QTest::newRow("rgb() slash 0%") << "rgb(18 171 239 / 0%)";
+    QTest::newRow("hsl() alpha 0") << "hsl(200 88% 50% / 0)";
+    QTest::newRow("declaration of transparent") << "background: transparent;";
 }
 
 void TestColorParse::transparent()
@@ -217,16 +238,14 @@ void TestColorParse::rejected_data()
     QTest::newRow("0x over eight digits") << "0x000012ABEF" << none;
     QTest::newRow("#RRGGB") << "#12ABE" << none;
     QTest::newRow("not hex") << "#12ABEG" << none;
-    QTest::newRow("channel over 255") << "rgb(256, 0, 0)" << none;
-    QTest::newRow("channel of four digits") << "rgb(0001, 0, 0)" << none;
     QTest::newRow("rgb() unclosed") << "rgb(18, 171, 239" << none;
     QTest::newRow("rgb() two commas") << "rgb(18,, 171, 239)" << none;
     QTest::newRow("rgb() alpha without digits") << "rgba(18, 171, 239, .)" << none;
+    QTest::newRow("sentence around the code") << "the colour is #12ABEF" << none;
+    QTest::newRow("CSS rule with a selector") << "a { color: #12ABEF; }" << none;
     QTest::newRow("two numbers") << "12, 34" << none;
     QTest::newRow("four numbers") << "1 2 3 4" << none;
     QTest::newRow("bare short hex") << "ABC" << none;
-    QTest::newRow("sentence") << "color: #12ABEF;" << none;
-    QTest::newRow("full-width digits") << "＃１２ＡＢＥＦ" << none;
     QTest::newRow("decimal with a leading zero is not the own form")
         << "01223663" << QStringList{"Mode=0"};
     QTest::newRow("padded own form with too few digits")
