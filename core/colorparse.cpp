@@ -4,6 +4,7 @@
 #include "cp932.h"
 #include "csscolor.h"
 #include "directformat.h"
+#include "hexdigit.h"
 
 #include <optional>
 
@@ -26,21 +27,9 @@ PastedColor colorOf(ColorCode c)
 constexpr PastedColor kNoColor{};
 constexpr PastedColor kTransparent{PastedColor::Kind::Transparent, 0};
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 int digitValue(QChar c, int base)
 {
-    const int v = hexValue(c);
+    const int v = HexDigitValue(c);
     return v < base ? v : -1;
 }
 

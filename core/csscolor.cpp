@@ -1,5 +1,7 @@
 #include "csscolor.h"
 
+#include "hexdigit.h"
+
 #include <QColor>
 #include <QString>
 #include <algorithm>
@@ -19,16 +21,6 @@ constexpr CssColor kTransparent{Kind::Transparent, {}};
 CssColor colorOf(const Rgb& rgb)
 {
     return {Kind::Color, rgb};
-}
-
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
 }
 
 bool isDigit(QChar c)
@@ -387,13 +379,13 @@ CssColor hexColor(QStringView digits)
     if (digits.size() != 3 && digits.size() != 4 && digits.size() != 6 && digits.size() != 8)
         return kNoColor;
     for (QChar c : digits)
-        if (hexValue(c) < 0)
+        if (HexDigitValue(c) < 0)
             return kNoColor;
     const bool shortForm = digits.size() <= 4;
     auto channel = [&](int n) {
         if (shortForm)
-            return hexValue(digits[n]) * 17;
-        return hexValue(digits[2 * n]) * 16 + hexValue(digits[2 * n + 1]);
+            return HexDigitValue(digits[n]) * 17;
+        return HexDigitValue(digits[2 * n]) * 16 + HexDigitValue(digits[2 * n + 1]);
     };
     if ((digits.size() == 4 || digits.size() == 8) && channel(3) == 0)
         return kTransparent;
