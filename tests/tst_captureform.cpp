@@ -851,6 +851,9 @@ void TestCaptureForm::pickThroughMainWindow()
     QCOMPARE(control<PictureButton>(form, "i_Bbtn")->x(), 40 + int(edited & 0xFF));
     QCOMPARE(control<QLineEdit>(form, "ed_Dummy")->text(), copyText);
     QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), copyText);
+    // A picked colour is the newest recent one; a run without a pick adds none.
+    QCOMPARE(form.recentColors().Colors(),
+             ending ? std::vector<ColorCode>{} : std::vector<ColorCode>{edited});
 }
 
 // The backend's image may come without the screen's ratio; the picker gives it one.
