@@ -1,6 +1,7 @@
 #include "recentcolors.h"
 
 #include "inifile.h"
+#include "settingsplace.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ void RecentColors::Add(ColorCode color)
 
 RecentColors ReadRecentColors(const QString& iniFileName)
 {
-    const IniFile ini(iniFileName);
+    const IniFile ini(iniFileName, SettingsSeedOf(iniFileName));
     std::vector<ColorCode> colors;
     for (int i = 0; i < RecentColors::kCapacity; ++i) {
         const auto v = ParseIniInteger(ini.ReadString(kRecentSection, keyName(i), {}));
@@ -48,12 +49,15 @@ RecentColors ReadRecentColors(const QString& iniFileName)
 
 void WriteRecentColors(const QString& iniFileName, const RecentColors& recent)
 {
-    IniFile ini(iniFileName);
+    IniFile ini(iniFileName, SettingsSeedOf(iniFileName));
     const std::vector<ColorCode>& colors = recent.Colors();
+    std::vector<IniValue> values;
     for (int i = 0; i < RecentColors::kCapacity; ++i) {
         if (i < int(colors.size()))
-            ini.WriteInteger(kRecentSection, keyName(i), int(colors[size_t(i)]));
+            values.push_back(IniValue::Integer(keyName(i), int(colors[size_t(i)])));
         else if (!ini.ReadString(kRecentSection, keyName(i), {}).isEmpty())
-            ini.WriteString(kRecentSection, keyName(i), {});
+            values.push_back(IniValue{keyName(i), {}});
     }
+    if (!values.empty())
+        ini.Write(kRecentSection, values);
 }

@@ -35,7 +35,7 @@ inline constexpr char kRecentSection[] = "Recent";
 RecentColors ReadRecentColors(const QString& iniFileName);
 
 // Writes a key for each colour and empties those past the end of the list that
-// hold a value, so that a shorter list leaves no old entry behind and an empty
-// list adds nothing to a file without the section. A refused write throws
-// OzmelError.
+// hold a value, in one replacement of the file, so that a shorter list leaves no
+// old entry behind and an empty list adds nothing to a file without the
+// section. A refused write throws OzmelError.
 void WriteRecentColors(const QString& iniFileName, const RecentColors& recent);
