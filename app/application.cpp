@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -19,16 +20,35 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setDesktopFileName(QStringLiteral("org.ozmel.Ozmel"));
     setQuitOnLastWindowClosed(true);
 
-    // Qt's own Japanese texts for the standard buttons (はい, いいえ, OK).
-    auto* translator = new QTranslator(this);
-    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(translator);
+    InstallTranslations(*this);
 
     InstallFontSubstitutions();
     QFont font(QString::fromUtf8(kUiGothic));
     font.setPixelSize(12);
     setFont(font);
+}
+
+bool EnglishInterface()
+{
+    // The first of the user's interface languages decides; every other language,
+    // and the C locale, keeps the program's own Japanese texts.
+    const QStringList languages = QLocale::system().uiLanguages();
+    return !languages.isEmpty() && QLocale(languages.first()).language() == QLocale::English;
+}
+
+void InstallTranslations(QCoreApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (EnglishInterface()) {
+        // Qt's own texts are English already.
+        if (translator->load(QStringLiteral(":/i18n/ozmel_en.qm")))
+            app.installTranslator(translator);
+        return;
+    }
+    // Qt's own Japanese texts for the standard buttons (はい, いいえ, OK).
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(translator);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

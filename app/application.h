@@ -17,5 +17,13 @@ public:
     static int Run();
 };
 
+// True when the first of the user's interface languages (LANGUAGE, then
+// LC_ALL, LC_MESSAGES, LANG) is English.
+bool EnglishInterface();
+
+// The English texts when EnglishInterface(), otherwise Qt's own Japanese ones
+// for its standard buttons.
+void InstallTranslations(QCoreApplication& app);
+
 // Shows any error as the general error display does.
 void ShowException(const std::exception_ptr& error);

@@ -1,5 +1,6 @@
 #include "apca.h"
 
+#include <QCoreApplication>
 #include <cmath>
 #include <cstdlib>
 
@@ -53,7 +54,7 @@ QString ApcaText(double lc)
 {
     const auto tenths = static_cast<long long>(std::trunc(lc * 10.0));
     const QString sign = tenths < 0 ? QStringLiteral("-") : QString();
-    return QStringLiteral("APCA Lc %1%2.%3 (明度コントラスト)")
+    return QCoreApplication::translate("Contrast", "APCA Lc %1%2.%3 (明度コントラスト)")
         .arg(sign)
         .arg(std::llabs(tenths) / 10)
         .arg(std::llabs(tenths) % 10);

@@ -3,6 +3,8 @@
 #include "cp932.h"
 #include "directformat.h"
 
+#include <QCoreApplication>
+
 QString PrefixTextFor(int prefix, const QByteArray& userPrefix)
 {
     switch (prefix) {
@@ -23,11 +25,12 @@ QString PrefixTextFor(int prefix, const QByteArray& userPrefix)
 
 QString StatusTextFor(bool mode, int rgb)
 {
-    QString text = mode ? QStringLiteral("16進") : QStringLiteral("数値");
+    QString text = mode ? QCoreApplication::translate("ColorCode", "16進")
+                        : QCoreApplication::translate("ColorCode", "数値");
     if (rgb == 0)
-        text += QStringLiteral("ＲＧＢ");
+        text += QCoreApplication::translate("ColorCode", "ＲＧＢ");
     else if (rgb == 1)
-        text += QStringLiteral("ＢＧＲ");
+        text += QCoreApplication::translate("ColorCode", "ＢＧＲ");
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "contrast.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace {
@@ -12,7 +13,8 @@ double linear(unsigned channel)
 
 QString mark(bool pass)
 {
-    return pass ? QStringLiteral("合格") : QStringLiteral("不合格");
+    return pass ? QCoreApplication::translate("Contrast", "合格")
+                : QCoreApplication::translate("Contrast", "不合格");
 }
 
 } // namespace
@@ -53,18 +55,18 @@ QString ContrastBoardText(double ratio)
     else if (l.normalAA)
         level = QStringLiteral("AA");
     else if (l.largeAA)
-        level = QStringLiteral("AA大");
+        level = QCoreApplication::translate("Contrast", "AA大");
     else
-        level = QStringLiteral("×");
+        level = QCoreApplication::translate("Contrast", "×");
     return ContrastRatioText(ratio) + QStringLiteral(":1 ") + level;
 }
 
 QString ContrastToolTip(double ratio)
 {
     const ContrastLevels l = ContrastLevelsFor(ratio);
-    return QStringLiteral("文字色と背景色のコントラスト比 %1:1 (WCAG 2)\n"
-                          "通常の文字: AA (4.5) %2 / AAA (7) %3\n"
-                          "大きな文字: AA (3) %4 / AAA (4.5) %5")
+    return QCoreApplication::translate("Contrast", "文字色と背景色のコントラスト比 %1:1 (WCAG 2)\n"
+                                                   "通常の文字: AA (4.5) %2 / AAA (7) %3\n"
+                                                   "大きな文字: AA (3) %4 / AAA (4.5) %5")
         .arg(ContrastRatioText(ratio), mark(l.normalAA), mark(l.normalAAA), mark(l.largeAA),
              mark(l.largeAAA));
 }

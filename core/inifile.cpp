@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "regularfile.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -398,7 +399,7 @@ IniValue IniValue::Bool(QByteArrayView key, bool value)
 
 void IniFile::writeFailed() const
 {
-    throw OzmelError(QStringLiteral("%1 に書き込めません").arg(m_fileName));
+    throw OzmelError(QCoreApplication::translate("IniFile", "%1 に書き込めません").arg(m_fileName));
 }
 
 std::optional<int> ParseIniInteger(QByteArrayView text)

@@ -33,7 +33,7 @@ TAboutForm::TAboutForm(QWidget* mainWindow) : QDialog(nullptr), m_mainWindow(mai
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowStaysOnTopHint);
     KeepTitleBarButtons(this, {}, mainWindow);
-    setWindowTitle(QStringLiteral("バージョン情報"));
+    setWindowTitle(tr("バージョン情報"));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(uiFont(12));
     QPalette colours = palette();

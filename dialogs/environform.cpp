@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -32,35 +33,34 @@ namespace {
 
 // The user's help for the direct format; leading blanks (ASCII and ideographic)
 // belong to the lines.
-constexpr QStringView kExplainLines[] = {
-    u"使用法：",
-    u"\u3000この機能は C言語の printf 関数に直接アクセスします。",
-    u"\u3000C言語の書式指定をご存知ない方は利用しないでください。",
-    u"\u3000間違った指定をするとエラーになります。",
-    u"",
-    u"※カラーコードは unsigned int の形で保持されています。",
-    u"\u3000\u3000以下の書式で指定してください。",
-    u"",
-    u"        例\u3000：\u3000%06X",
-    u"\u3000              % : 書式指定開始",
-    u"                0 : 桁数に満たない場合\"0\"でパディング",
-    u"                6 : 表示桁数",
-    u"                X : 16進指定 （小文字の場合\"x\"を指定）",
-    u"                   \u3000※ d を用いると10進表示",
-    u"",
-    u"※その他の注意",
-    u"\u3000◎ダブルクォーテーション「\"」や円マーク「\\」を使用する場合、Ｃ言語では",
-    u"     「\\\"」「\\\\」 のように、手前に円マークを入れます。",
-    u"     このツールではそのような制限はありません。",
-    u"\u3000 \u3000「\"」や「\\」は直接記入できます。",
-    u"     ※「%」を使う場合のみ「%%」として記述してください。",
-    u"",
-    u"  ◎最大文字列長は無制限です。",
-    u"     ※搭載メモリ量に依存します。",
-    u"",
-    u"  ◎カラーコードの指定は1箇所のみです。",
-    u"     ※複数指定するとエラーになります。",
-};
+const char* const kExplainText = QT_TRANSLATE_NOOP(
+    "TEnvironForm", "使用法：\n"
+                    "　この機能は C言語の printf 関数に直接アクセスします。\n"
+                    "　C言語の書式指定をご存知ない方は利用しないでください。\n"
+                    "　間違った指定をするとエラーになります。\n"
+                    "\n"
+                    "※カラーコードは unsigned int の形で保持されています。\n"
+                    "　　以下の書式で指定してください。\n"
+                    "\n"
+                    "        例　：　%06X\n"
+                    "　              % : 書式指定開始\n"
+                    "                0 : 桁数に満たない場合\"0\"でパディング\n"
+                    "                6 : 表示桁数\n"
+                    "                X : 16進指定 （小文字の場合\"x\"を指定）\n"
+                    "                   　※ d を用いると10進表示\n"
+                    "\n"
+                    "※その他の注意\n"
+                    "　◎ダブルクォーテーション「\"」や円マーク「\\」を使用する場合、Ｃ言語では\n"
+                    "     「\\\"」「\\\\」 のように、手前に円マークを入れます。\n"
+                    "     このツールではそのような制限はありません。\n"
+                    "　 　「\"」や「\\」は直接記入できます。\n"
+                    "     ※「%」を使う場合のみ「%%」として記述してください。\n"
+                    "\n"
+                    "  ◎最大文字列長は無制限です。\n"
+                    "     ※搭載メモリ量に依存します。\n"
+                    "\n"
+                    "  ◎カラーコードの指定は1箇所のみです。\n"
+                    "     ※複数指定するとエラーになります。");
 
 enum EditTag
 {
@@ -173,10 +173,11 @@ QString conversionText(QByteArrayView format, const DirectFormatCheck& check)
 DirectWarning directWarningFor(QByteArrayView format, const DirectFormatCheck& check)
 {
     if (check.conversions == 0)
-        return {QStringLiteral("書式に色の値の指定がありません"),
-                QStringLiteral("書式に、色の値を入れる指定（%06X や %d など）がありません。\n"
-                               "コピーされるのは書式の文字だけで、色の値は入りません。\n"
-                               "「%」そのものは「%%」と書きます。")};
+        return {QCoreApplication::translate("TEnvironForm", "書式に色の値の指定がありません"),
+                QCoreApplication::translate(
+                    "TEnvironForm", "書式に、色の値を入れる指定（%06X や %d など）がありません。\n"
+                                    "コピーされるのは書式の文字だけで、色の値は入りません。\n"
+                                    "「%」そのものは「%%」と書きます。")};
 
     const QString shown = conversionText(format, check);
     if (!check.firstHonoured()) {
@@ -184,43 +185,52 @@ DirectWarning directWarningFor(QByteArrayView format, const DirectFormatCheck& c
         QString detail;
         switch (check.firstFault) {
         case DirectConversionFault::NotInteger:
-            reason = QStringLiteral("整数以外の指定");
-            detail = QStringLiteral("色の値は整数です。値を入れられる変換は d i u o x X c だけで、"
-                                    "%s や %f などには入れられません。");
+            reason = QCoreApplication::translate("TEnvironForm", "整数以外の指定");
+            detail = QCoreApplication::translate(
+                "TEnvironForm", "色の値は整数です。値を入れられる変換は d i u o x X c だけで、"
+                                "%s や %f などには入れられません。");
             break;
         case DirectConversionFault::LengthModifier:
-            reason = QStringLiteral("長さの指定");
-            detail = QStringLiteral("c には l や h などの長さの指定を付けられません。"
-                                    "L は整数の変換には使えません。");
+            reason = QCoreApplication::translate("TEnvironForm", "長さの指定");
+            detail = QCoreApplication::translate("TEnvironForm",
+                                                 "c には l や h などの長さの指定を付けられません。"
+                                                 "L は整数の変換には使えません。");
             break;
         case DirectConversionFault::Positional:
-            reason = QStringLiteral("位置の指定");
-            detail = QStringLiteral("「%1$X」の「1$」のような、引数の位置の指定は使えません。");
+            reason = QCoreApplication::translate("TEnvironForm", "位置の指定");
+            detail = QCoreApplication::translate(
+                "TEnvironForm", "「%1$X」の「1$」のような、引数の位置の指定は使えません。");
             break;
         case DirectConversionFault::Star:
-            reason = QStringLiteral("「*」の指定");
-            detail = QStringLiteral("幅や精度を「*」で引数から取ることはできません。"
-                                    "数字で書いてください。");
+            reason = QCoreApplication::translate("TEnvironForm", "「*」の指定");
+            detail = QCoreApplication::translate("TEnvironForm",
+                                                 "幅や精度を「*」で引数から取ることはできません。"
+                                                 "数字で書いてください。");
             break;
         case DirectConversionFault::FieldTooWide:
-            reason = QStringLiteral("幅や精度が大きすぎます");
-            detail = QStringLiteral("幅と精度は %1 までです。").arg(kDirectFormatMaxField);
+            reason = QCoreApplication::translate("TEnvironForm", "幅や精度が大きすぎます");
+            detail = QCoreApplication::translate("TEnvironForm", "幅と精度は %1 までです。")
+                         .arg(kDirectFormatMaxField);
             break;
         case DirectConversionFault::None:
             break;
         }
-        return {QStringLiteral("「%1」は使えません（%2）").arg(shown, reason),
-                detail + QStringLiteral("\nこの指定は書いたとおりに出力され、"
-                                        "色の値はどこにも入りません。")};
+        return {QCoreApplication::translate("TEnvironForm", "「%1」は使えません（%2）")
+                    .arg(shown, reason),
+                detail + QCoreApplication::translate("TEnvironForm",
+                                                     "\nこの指定は書いたとおりに出力され、"
+                                                     "色の値はどこにも入りません。")};
     }
 
     if (check.conversions > 1)
-        return {QStringLiteral("色の値の指定が複数あります（2つ目以降はそのまま出力されます）"),
-                QStringLiteral("色の値を入れる指定が%1か所あります。\n"
-                               "値が入るのは最初の「%2」だけで、"
-                               "2つ目以降は書いたとおりに出力されます。\n"
-                               "「%」そのものは「%%」と書きます。")
-                    .arg(QString::number(check.conversions), shown)};
+        return {
+            QCoreApplication::translate(
+                "TEnvironForm", "色の値の指定が複数あります（2つ目以降はそのまま出力されます）"),
+            QCoreApplication::translate("TEnvironForm", "色の値を入れる指定が%1か所あります。\n"
+                                                        "値が入るのは最初の「%2」だけで、"
+                                                        "2つ目以降は書いたとおりに出力されます。\n"
+                                                        "「%」そのものは「%%」と書きます。")
+                .arg(QString::number(check.conversions), shown)};
     return {};
 }
 
@@ -264,7 +274,7 @@ TEnvironForm::TEnvironForm(const ColorSettings& settings, ColorCode editedColor,
       m_settings(settings), m_editedColor(editedColor)
 {
     KeepTitleBarButtons(this, Qt::WindowCloseButtonHint, parent);
-    setWindowTitle(QStringLiteral("ツールの設定"));
+    setWindowTitle(tr("ツールの設定"));
     QFont f(QString::fromUtf8(kUiGothic));
     f.setPixelSize(12);
     setFont(f);
@@ -281,19 +291,16 @@ void TEnvironForm::buildControls()
 {
     // Design states are those of the design values (the defaults), so that
     // only real changes made by FormShow need to run an enabling handler.
-    chk_Quote = checkBox(this, QStringLiteral("\" \" で値を括る"), QRect(100, 66, 97, 17), true);
-    chk_UseHex = checkBox(this, QStringLiteral("16進表示"), QRect(16, 90, 73, 17), true);
+    chk_Quote = checkBox(this, tr("\" \" で値を括る"), QRect(100, 66, 97, 17), true);
+    chk_UseHex = checkBox(this, tr("16進表示"), QRect(16, 90, 73, 17), true);
 
     pnl_16 = panel(this, QRect(8, 96, 397, 165));
-    rg_Head = radioGroup(pnl_16, QStringLiteral("接頭語の選択"),
-                         {QStringLiteral("何も付けない"), QStringLiteral("\"#\"を付ける"),
-                          QStringLiteral("\"0x\"を付ける"), QStringLiteral("\"&&H\"を付ける"),
-                          QStringLiteral("\"$\"を付ける"), QStringLiteral("任意の接頭語")},
+    rg_Head = radioGroup(pnl_16, tr("接頭語の選択"),
+                         {tr("何も付けない"), tr("\"#\"を付ける"), tr("\"0x\"を付ける"),
+                          tr("\"&&H\"を付ける"), tr("\"$\"を付ける"), tr("任意の接頭語")},
                          QRect(10, 16, 219, 87), 1);
-    chk_Capital =
-        checkBox(pnl_16, QStringLiteral("A,～F は大文字を使う"), QRect(240, 64, 129, 17), true);
-    chk_Pudding =
-        checkBox(pnl_16, QStringLiteral("ゼロパディングを行う"), QRect(240, 84, 119, 17), true);
+    chk_Capital = checkBox(pnl_16, tr("A,～F は大文字を使う"), QRect(240, 64, 129, 17), true);
+    chk_Pudding = checkBox(pnl_16, tr("ゼロパディングを行う"), QRect(240, 84, 119, 17), true);
 
     btn_OK = new QPushButton(QStringLiteral("O&K"), this);
     btn_OK->setGeometry(250, 398, 75, 25);
@@ -301,19 +308,17 @@ void TEnvironForm::buildControls()
     btn_Cancesl = new QPushButton(QStringLiteral("&Cancel"), this);
     btn_Cancesl->setGeometry(330, 398, 75, 25);
 
-    rg_RGB = radioGroup(this, QStringLiteral("データ パタン"),
-                        {QStringLiteral("ＲＧＢ とする"), QStringLiteral("ＢＧＲ とする")},
+    rg_RGB = radioGroup(this, tr("データ パタン"), {tr("ＲＧＢ とする"), tr("ＢＧＲ とする")},
                         QRect(8, 12, 203, 43), 0);
 
-    lbl_UserPrefix = label(pnl_16, QStringLiteral("ユーザー指定の接頭語"), QRect(240, 26, 110, 12));
+    lbl_UserPrefix = label(pnl_16, tr("ユーザー指定の接頭語"), QRect(240, 26, 110, 12));
     lbl_UserPrefix->setEnabled(false);
     ed_UserPrefix = edit(pnl_16, QRect(240, 40, 45, 20), 4);
     ed_UserPrefix->setEnabled(false);
 
     pnl_DirectSet = panel(this, QRect(8, 274, 397, 115));
     pnl_DirectSet->setEnabled(false);
-    chk_DirectSet =
-        checkBox(this, QStringLiteral("ダイレクトセットを使う"), QRect(18, 268, 125, 17), false);
+    chk_DirectSet = checkBox(this, tr("ダイレクトセットを使う"), QRect(18, 268, 125, 17), false);
     ed_DirectText = edit(pnl_DirectSet, QRect(7, 14, 376, 20), 0);
     ed_DirectText->setEnabled(false);
 
@@ -326,12 +331,9 @@ void TEnvironForm::buildControls()
     mem_Explain->setFocusPolicy(Qt::StrongFocus);
     mem_Explain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mem_Explain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QStringList lines;
-    for (QStringView line : kExplainLines)
-        lines.append(line.toString());
-    mem_Explain->setPlainText(lines.join(u'\n'));
+    mem_Explain->setPlainText(tr(kExplainText));
 
-    m_limitNote = label(pnl_16, QStringLiteral("半角４文字以内"), QRect(290, 44, 80, 12));
+    m_limitNote = label(pnl_16, tr("半角４文字以内"), QRect(290, 44, 80, 12));
     {
         // Red in every state: the note is not a control, and the panel being
         // disabled does not grey it.
@@ -340,11 +342,10 @@ void TEnvironForm::buildControls()
         m_limitNote->setPalette(p);
     }
 
-    rg_Padding = radioGroup(pnl_16, QStringLiteral("表示桁数"),
-                            {QStringLiteral("６桁表示"), QStringLiteral("８桁表示")},
+    rg_Padding = radioGroup(pnl_16, tr("表示桁数"), {tr("６桁表示"), tr("８桁表示")},
                             QRect(10, 114, 345, 33), 0);
 
-    m_heading = label(this, QStringLiteral("表示形式"), QRect(12, 66, 64, 15));
+    m_heading = label(this, tr("表示形式"), QRect(12, 66, 64, 15));
     {
         QFont hf = font();
         hf.setPixelSize(15);
@@ -352,14 +353,13 @@ void TEnvironForm::buildControls()
         m_heading->setFont(hf);
     }
 
-    gb_Env = new QGroupBox(QStringLiteral("環境・その他"), this);
+    gb_Env = new QGroupBox(tr("環境・その他"), this);
     gb_Env->setGeometry(218, 12, 187, 69);
     useGroupBoxStyle(gb_Env);
-    lbl_SampleStr = label(gb_Env, QStringLiteral("サンプルの文字 ："), QRect(16, 43, 82, 12));
+    lbl_SampleStr = label(gb_Env, tr("サンプルの文字 ："), QRect(16, 43, 82, 12));
     ed_SampleStr = edit(gb_Env, QRect(104, 39, 73, 20), 10);
-    ed_SampleStr->setToolTip(QStringLiteral("半角10文字以内"));
-    chk_Mul_Enable =
-        checkBox(gb_Env, QStringLiteral("多重起動を許可する"), QRect(14, 16, 123, 17), false);
+    ed_SampleStr->setToolTip(tr("半角10文字以内"));
+    chk_Mul_Enable = checkBox(gb_Env, tr("多重起動を許可する"), QRect(14, 16, 123, 17), false);
 
     for (QLabel* l : {lbl_UserPrefix, m_limitNote, m_heading, lbl_SampleStr})
         fitToText(l);
@@ -386,7 +386,7 @@ void TEnvironForm::buildPreview()
 {
     // Kept clear of every control of the layout: the line under the memo is
     // the panel's free space, and the warning takes the row left of OK.
-    m_previewCaption = label(pnl_DirectSet, QStringLiteral("出力結果："), QRect(8, 100, 60, 13));
+    m_previewCaption = label(pnl_DirectSet, tr("出力結果："), QRect(8, 100, 60, 13));
     fitToText(m_previewCaption);
     const int previewLeft = m_previewCaption->x() + m_previewCaption->width();
     m_directPreview =
@@ -433,11 +433,10 @@ void TEnvironForm::UpdateDirectPreview()
     const auto hex6 = [](std::uint32_t v) {
         return QString::number(v, 16).toUpper().rightJustified(6, u'0');
     };
-    const QString order =
-        rg_RGB->ItemIndex() == 1 ? QStringLiteral("ＢＧＲ") : QStringLiteral("ＲＧＢ");
-    QString tip = QStringLiteral("今の色 #%1（%2の順の値 0x%3）に書式を当てはめた結果です。\n"
-                                 "ダイレクトセットを使うと、コピーでこの文字列が"
-                                 "クリップボードに入ります。")
+    const QString order = rg_RGB->ItemIndex() == 1 ? tr("ＢＧＲ") : tr("ＲＧＢ");
+    QString tip = tr("今の色 #%1（%2の順の値 0x%3）に書式を当てはめた結果です。\n"
+                     "ダイレクトセットを使うと、コピーでこの文字列が"
+                     "クリップボードに入ります。")
                       .arg(hex6(m_editedColor & 0xFFFFFF), order, hex6(value));
     if (elided != shown)
         tip += QStringLiteral("\n\n") + resultLines(shown);
@@ -460,10 +459,10 @@ QString TEnvironForm::directWarningText() const
 void TEnvironForm::buildMenu()
 {
     cmEnv = new QMenu(this);
-    cmCut = menuItem(cmEnv, QStringLiteral("切り取り"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    cmCopy = menuItem(cmEnv, QStringLiteral("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    cmPaset = menuItem(cmEnv, QStringLiteral("貼り付け"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    cmDelete = menuItem(cmEnv, QStringLiteral("削除"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    cmCut = menuItem(cmEnv, tr("切り取り"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    cmCopy = menuItem(cmEnv, tr("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    cmPaset = menuItem(cmEnv, tr("貼り付け"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    cmDelete = menuItem(cmEnv, tr("削除"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
     connect(cmEnv, &QMenu::aboutToShow, this, &TEnvironForm::cmEnvPopup);
     connect(cmCut, &QAction::triggered, this, &TEnvironForm::cmCutClick);
     connect(cmCopy, &QAction::triggered, this, &TEnvironForm::cmCopyClick);

@@ -3,6 +3,7 @@
 #include "contrastadjust.h"
 #include "messagebox.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
@@ -25,33 +26,35 @@ QIcon swatch(ColorCode c)
 
 QString NoPassingLightnessText(const QString& ratioText)
 {
-    return QStringLiteral("この色の色相と彩度では、明るさをどう変えても\n"
-                          "文字色と背景色のコントラスト比が %1 に届きません。\n"
-                          "色は変えていません。")
+    return QCoreApplication::translate("ColorMenus",
+                                       "この色の色相と彩度では、明るさをどう変えても\n"
+                                       "文字色と背景色のコントラスト比が %1 に届きません。\n"
+                                       "色は変えていません。")
         .arg(ratioText);
 }
 
 ColorMenus::ColorMenus(QMenu* menu, ColorMenuHost host, QObject* parent)
     : QObject(parent), m_host(std::move(host))
 {
-    m_adjustMenu = menu->addMenu(QStringLiteral("コントラストを満たす色に調整(&J)"));
+    m_adjustMenu = menu->addMenu(tr("コントラストを満たす色に調整(&J)"));
     m_adjustMenu->setObjectName(QStringLiteral("m_adjustMenu"));
     struct Level
     {
-        const char16_t* caption;
+        const char* caption;
         double level;
         const char16_t* ratio;
     };
     for (const Level& l :
-         {Level{u"AA (4.5:1)", kLevelAA, u"4.5:1"}, Level{u"AAA (7:1)", kLevelAAA, u"7:1"},
-          Level{u"AA 大きい文字 (3:1)", kLevelLargeAA, u"3:1"}}) {
-        QAction* a = m_adjustMenu->addAction(QString::fromUtf16(l.caption));
+         {Level{QT_TRANSLATE_NOOP("ColorMenus", "AA (4.5:1)"), kLevelAA, u"4.5:1"},
+          Level{QT_TRANSLATE_NOOP("ColorMenus", "AAA (7:1)"), kLevelAAA, u"7:1"},
+          Level{QT_TRANSLATE_NOOP("ColorMenus", "AA 大きい文字 (3:1)"), kLevelLargeAA, u"3:1"}}) {
+        QAction* a = m_adjustMenu->addAction(tr(l.caption));
         const QString ratio = QString::fromUtf16(l.ratio);
         const double level = l.level;
         connect(a, &QAction::triggered, this, [this, level, ratio] { adjust(level, ratio); });
     }
 
-    m_recentMenu = menu->addMenu(QStringLiteral("最近の色(&R)"));
+    m_recentMenu = menu->addMenu(tr("最近の色(&R)"));
     m_recentMenu->setObjectName(QStringLiteral("m_recentMenu"));
     // Built as it opens, so that each entry shows the code under the options now.
     connect(m_recentMenu, &QMenu::aboutToShow, this, &ColorMenus::fillRecentMenu);
@@ -69,8 +72,8 @@ void ColorMenus::adjust(double level, const QString& ratioText)
         m_host.takeColor(a.color);
         break;
     case ContrastAdjustment::Kind::Impossible:
-        ShowMessageBox(NoPassingLightnessText(ratioText),
-                       QStringLiteral("コントラストを満たす色に調整"), MessageBoxStyle::Warning);
+        ShowMessageBox(NoPassingLightnessText(ratioText), tr("コントラストを満たす色に調整"),
+                       MessageBoxStyle::Warning);
         break;
     }
 }
@@ -87,7 +90,7 @@ void ColorMenus::fillRecentMenu()
     }
     if (!m_recent.Colors().empty())
         m_recentMenu->addSeparator();
-    QAction* clear = m_recentMenu->addAction(QStringLiteral("履歴を消去"));
+    QAction* clear = m_recentMenu->addAction(tr("履歴を消去"));
     clear->setEnabled(!m_recent.Colors().empty());
     connect(clear, &QAction::triggered, this, [this] { m_recent.Clear(); });
 }

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -118,9 +119,9 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
         return check.EnumInstanceWindowsProc(true, w.pid, w.title, w.className);
     });
     if (!settings().MultiExec && check.OtherInstanceFound) {
-        const MessageBoxAnswer answer = ShowMessageBox(
-            QStringLiteral("現在多重起動を禁止しています。\n禁止を無視して起動しますか？"),
-            QStringLiteral("警告"), MessageBoxStyle::Question);
+        const MessageBoxAnswer answer =
+            ShowMessageBox(tr("現在多重起動を禁止しています。\n禁止を無視して起動しますか？"),
+                           tr("警告"), MessageBoxStyle::Question);
         if (answer == MessageBoxAnswer::No) {
             m_terminateRequested = true;
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -152,7 +153,7 @@ void TMainForm::buildControls()
     setFont(pixelFont(kUiGothic, 12));
 
     shp_Dummy = shape(this, QRect(6, 4, 195, 63), Qt::white);
-    shp_Dummy->setAccessibleName(QStringLiteral("背景色"));
+    shp_Dummy->setAccessibleName(tr("背景色"));
 
     lbl_Sample = new QLabel(this);
     lbl_Sample->setGeometry(9, 19, 175, 33);
@@ -165,45 +166,41 @@ void TMainForm::buildControls()
     samplePalette.setColor(QPalette::Window, Qt::white);
     lbl_Sample->setPalette(samplePalette);
     lbl_Sample->setText(QStringLiteral("O z m e l"));
-    lbl_Sample->setAccessibleDescription(QStringLiteral("サンプル"));
+    lbl_Sample->setAccessibleDescription(tr("サンプル"));
 
     i_Back = pictureButton(this, "back", QRect(0, 0, 320, 120));
     i_Back->setContextMenuPolicy(Qt::CustomContextMenu);
     i_Back->setAccessibleName(QStringLiteral("Ozmel"));
-    i_Back->setAccessibleDescription(
-        QStringLiteral("ドラッグでウインドウを移動、右クリックでメニュー"));
+    i_Back->setAccessibleDescription(tr("ドラッグでウインドウを移動、右クリックでメニュー"));
 
-    i_ExitBtn = pictureButton(this, "exit", QRect(300, 8, 12, 11), QStringLiteral("終了"));
-    i_SmallBtn = pictureButton(this, "small", QRect(286, 8, 14, 11), QStringLiteral("最小化"));
+    i_ExitBtn = pictureButton(this, "exit", QRect(300, 8, 12, 11), tr("終了"));
+    i_SmallBtn = pictureButton(this, "small", QRect(286, 8, 14, 11), tr("最小化"));
     shp_R = shape(this, QRect(17, 68, 15, 7), Qt::red);
     shp_G = shape(this, QRect(17, 82, 15, 7), QColor(0, 255, 0));
     shp_B = shape(this, QRect(17, 96, 15, 7), Qt::blue);
-    shp_R->setAccessibleName(QStringLiteral("赤"));
-    shp_G->setAccessibleName(QStringLiteral("緑"));
-    shp_B->setAccessibleName(QStringLiteral("青"));
-    i_Move2 = pictureButton(this, "move2", QRect(272, 8, 13, 11),
-                            QStringLiteral("ウインドウを移動可能にする"));
-    i_Move1 = pictureButton(this, "move1", QRect(272, 8, 13, 11),
-                            QStringLiteral("ウインドウの位置を固定"));
-    i_EnvBtn = pictureButton(this, "env", QRect(215, 12, 8, 19), QStringLiteral("動作設定"));
-    i_Sw_Back = pictureButton(this, "sw_back", QRect(192, 38, 16, 15),
-                              QStringLiteral("背景色（クリックで切り替え）"));
+    shp_R->setAccessibleName(tr("赤"));
+    shp_G->setAccessibleName(tr("緑"));
+    shp_B->setAccessibleName(tr("青"));
+    i_Move2 = pictureButton(this, "move2", QRect(272, 8, 13, 11), tr("ウインドウを移動可能にする"));
+    i_Move1 = pictureButton(this, "move1", QRect(272, 8, 13, 11), tr("ウインドウの位置を固定"));
+    i_EnvBtn = pictureButton(this, "env", QRect(215, 12, 8, 19), tr("動作設定"));
+    i_Sw_Back =
+        pictureButton(this, "sw_back", QRect(192, 38, 16, 15), tr("背景色（クリックで切り替え）"));
     i_Sw_Back->hide();
-    i_Sw_For = pictureButton(this, "sw_for", QRect(192, 38, 16, 15),
-                             QStringLiteral("文字色（クリックで切り替え）"));
-    i_CopyBtn = pictureButton(this, "copy", QRect(191, 15, 18, 16),
-                              QStringLiteral("クリップボードへコピー"));
+    i_Sw_For =
+        pictureButton(this, "sw_for", QRect(192, 38, 16, 15), tr("文字色（クリックで切り替え）"));
+    i_CopyBtn = pictureButton(this, "copy", QRect(191, 15, 18, 16), tr("クリップボードへコピー"));
 
     lbl_Stat = new AccelLabel(this);
     lbl_Stat->setGeometry(232, 29, 71, 11);
     lbl_Stat->setFont(pixelFont(kUiGothic, 11));
-    lbl_Stat->setCaption(QStringLiteral("16進RGB"));
-    lbl_Stat->setAccessibleDescription(QStringLiteral("表示形式"));
+    lbl_Stat->setCaption(tr("16進RGB"));
+    lbl_Stat->setAccessibleDescription(tr("表示形式"));
     lbl_Data = new AccelLabel(this);
     lbl_Data->setGeometry(234, 41, 67, 11);
     lbl_Data->setFont(pixelFont(kGothic, 11));
     lbl_Data->setCaption(QStringLiteral("0x00FFFFFF"));
-    lbl_Data->setAccessibleDescription(QStringLiteral("カラーコード"));
+    lbl_Data->setAccessibleDescription(tr("カラーコード"));
 
     // Below the tracks, under the knobs' reach, so it covers none of the board's
     // controls.
@@ -212,7 +209,7 @@ void TMainForm::buildControls()
     m_contrast->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_contrast->setFont(pixelFont(kUiGothic, 9));
     m_contrast->setAttribute(Qt::WA_TranslucentBackground);
-    m_contrast->setAccessibleDescription(QStringLiteral("コントラスト比"));
+    m_contrast->setAccessibleDescription(tr("コントラスト比"));
     // Presses go to the background picture beneath, which moves the window; the
     // background shows the label's tooltip.
     m_contrast->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -220,14 +217,12 @@ void TMainForm::buildControls()
     i_Rbtn = pictureButton(this, "knob_r", QRect(66, 62, 13, 17));
     i_Gbtn = pictureButton(this, "knob_g", QRect(66, 78, 13, 17));
     i_Bbtn = pictureButton(this, "knob_b", QRect(66, 92, 13, 17));
-    const QString channelNames[] = {QStringLiteral("赤"), QStringLiteral("緑"),
-                                    QStringLiteral("青")};
+    const QString channelNames[] = {tr("赤"), tr("緑"), tr("青")};
     int tag = 0;
     for (PictureButton* knob : {i_Rbtn, i_Gbtn, i_Bbtn}) {
         knob->setCursor(Qt::PointingHandCursor);
-        knob->setAccessibleName(channelNames[tag] + QStringLiteral("の輝度"));
-        knob->setAccessibleDescription(channelNames[tag++] +
-                                       QStringLiteral("のスライダー（ドラッグで変更）"));
+        knob->setAccessibleName(channelNames[tag] + tr("の輝度"));
+        knob->setAccessibleDescription(channelNames[tag++] + tr("のスライダー（ドラッグで変更）"));
         connect(knob, &PictureButton::pressed, this,
                 [this, knob](Qt::MouseButton button) { SliderMouseDown(knob, button); });
         connect(knob, &PictureButton::released, this, [this] { FormMouseUp(); });
@@ -237,15 +232,13 @@ void TMainForm::buildControls()
         });
     }
 
-    i_PickBtn =
-        pictureButton(this, "pick", QRect(214, 38, 7, 14), QStringLiteral("カラーピッカー"));
+    i_PickBtn = pictureButton(this, "pick", QRect(214, 38, 7, 14), tr("カラーピッカー"));
 
     ed_Dummy = new QLineEdit(this);
     ed_Dummy->setGeometry(2, 30, 121, 20);
     ed_Dummy->hide();
 
-    const QString hints[] = {QStringLiteral("赤の輝度"), QStringLiteral("緑の輝度"),
-                             QStringLiteral("青の輝度")};
+    const QString hints[] = {tr("赤の輝度"), tr("緑の輝度"), tr("青の輝度")};
     const int tops[] = {60, 76, 92};
     QLineEdit** edits[] = {&ed_R, &ed_G, &ed_B};
     for (int i = 0; i < 3; ++i) {
@@ -314,37 +307,37 @@ void TMainForm::buildControls()
 void TMainForm::buildMenu()
 {
     pMenu = new QMenu(this);
-    pm_CopyToClip = pMenu->addAction(QStringLiteral("カラーコードをコピー"));
+    pm_CopyToClip = pMenu->addAction(tr("カラーコードをコピー"));
     pm_CopyToClip->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     // Also while the menu is closed, as long as no edit takes the keys.
     pm_CopyToClip->setShortcutContext(Qt::WindowShortcut);
     addAction(pm_CopyToClip);
     connect(pm_CopyToClip, &QAction::triggered, this, &TMainForm::i_CopyBtnClick);
     N1 = pMenu->addSeparator();
-    pmOpenHelp = pMenu->addAction(QStringLiteral("ヘルプを開く(&H)"));
+    pmOpenHelp = pMenu->addAction(tr("ヘルプを開く(&H)"));
     connect(pmOpenHelp, &QAction::triggered, this, &TMainForm::pmOpenHelpClick);
-    pmAbout = pMenu->addAction(QStringLiteral("バージョン情報(&A)"));
+    pmAbout = pMenu->addAction(tr("バージョン情報(&A)"));
     connect(pmAbout, &QAction::triggered, this, &TMainForm::pmAboutClick);
     N2 = pMenu->addSeparator();
-    pmFrame = pMenu->addAction(QStringLiteral("フレームを表示"));
+    pmFrame = pMenu->addAction(tr("フレームを表示"));
     pmFrame->setCheckable(true);
     connect(pmFrame, &QAction::triggered, this, &TMainForm::pmFrameClick);
-    pmValueMenu = pMenu->addMenu(QStringLiteral("数値入力"));
+    pmValueMenu = pMenu->addMenu(tr("数値入力"));
     pmValue = pmValueMenu->menuAction();
     pmValue->setCheckable(true);
-    pmDecimal = pmValueMenu->addAction(QStringLiteral("１０進(&D)"));
+    pmDecimal = pmValueMenu->addAction(tr("１０進(&D)"));
     pmDecimal->setCheckable(true);
     pmDecimal->setData(0);
     connect(pmDecimal, &QAction::triggered, this, &TMainForm::pmDecimalClick);
-    pmHexDecimal = pmValueMenu->addAction(QStringLiteral("１６進(&H)"));
+    pmHexDecimal = pmValueMenu->addAction(tr("１６進(&H)"));
     pmHexDecimal->setCheckable(true);
     pmHexDecimal->setData(1);
     connect(pmHexDecimal, &QAction::triggered, this, &TMainForm::pmHexDecimalClick);
 
     pMenu->addSeparator();
-    m_swapColors = pMenu->addAction(QStringLiteral("文字色と背景色を入れ替え(&S)"));
+    m_swapColors = pMenu->addAction(tr("文字色と背景色を入れ替え(&S)"));
     connect(m_swapColors, &QAction::triggered, this, &TMainForm::SwapColorsClick);
-    m_pasteColor = pMenu->addAction(QStringLiteral("カラーコードを貼り付け(&V)"));
+    m_pasteColor = pMenu->addAction(tr("カラーコードを貼り付け(&V)"));
     m_pasteColor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     m_pasteColor->setShortcutContext(Qt::WindowShortcut);
     addAction(m_pasteColor);
@@ -675,30 +668,29 @@ void TMainForm::valueEditChanged(QLineEdit* edit, Channel channel)
     const QByteArray bytes = cp932::encode(text).value_or(QByteArray("\x80"));
     const ValueEntry entry = valueEntry();
     const int r = CheckValueText(bytes, entry);
-    const QString numberError = QStringLiteral("数値エラー");
-    const QString rangeError = QStringLiteral("数値範囲エラー");
+    const QString numberError = tr("数値エラー");
+    const QString rangeError = tr("数値範囲エラー");
     auto warn = [edit](const QString& message, const QString& caption) {
         ShowMessageBox(message, caption, MessageBoxStyle::Warning);
         edit->setFocus();
     };
     if (r == -2) {
-        warn(QStringLiteral("半角数字または１６進数字で指定してください。\n"
-                            "記入できる数字は 0～9 A～F または a～f です。"),
+        warn(tr("半角数字または１６進数字で指定してください。\n"
+                "記入できる数字は 0～9 A～F または a～f です。"),
              numberError);
         return;
     }
     if (r == -1) {
-        warn(QStringLiteral("半角数字で指定してください。\n記入できる数字は 0～9 です。"),
-             numberError);
+        warn(tr("半角数字で指定してください。\n記入できる数字は 0～9 です。"), numberError);
         return;
     }
     const int v = r == 0 ? bytes.toInt() : HexToInt(bytes, r);
     if (entry == ValueEntry::Decimal && (v < 0 || v > 255)) {
-        warn(QStringLiteral("数値範囲は 0～255 までです。"), rangeError);
+        warn(tr("数値範囲は 0～255 までです。"), rangeError);
         return;
     }
     if (entry == ValueEntry::Hexadecimal && (v < 0 || v > 255)) {
-        warn(QStringLiteral("数値範囲は 00～FF までです。"), rangeError);
+        warn(tr("数値範囲は 00～FF までです。"), rangeError);
         return;
     }
     m_state.setChannel(channel, v);
@@ -723,12 +715,12 @@ void TMainForm::ed_BChange()
 
 void TMainForm::pmDecimalClick()
 {
-    switchValueEntry(pmDecimal, pmHexDecimal, QStringLiteral("(0～255)"), false);
+    switchValueEntry(pmDecimal, pmHexDecimal, tr("(0～255)"), false);
 }
 
 void TMainForm::pmHexDecimalClick()
 {
-    switchValueEntry(pmHexDecimal, pmDecimal, QStringLiteral("(00～FF)"), true);
+    switchValueEntry(pmHexDecimal, pmDecimal, tr("(00～FF)"), true);
 }
 
 // The clicked entry has already inverted its own check mark.
@@ -737,9 +729,9 @@ void TMainForm::switchValueEntry(QAction* clicked, QAction* other, const QString
     if (clicked->isChecked()) {
         other->setChecked(false);
         pmValue->setChecked(true);
-        ed_R->setToolTip(QStringLiteral("赤の輝度") + range);
-        ed_G->setToolTip(QStringLiteral("緑の輝度") + range);
-        ed_B->setToolTip(QStringLiteral("青の輝度") + range);
+        ed_R->setToolTip(tr("赤の輝度") + range);
+        ed_G->setToolTip(tr("緑の輝度") + range);
+        ed_B->setToolTip(tr("青の輝度") + range);
         SetValueEdits(hex);
     } else {
         pmValue->setChecked(false);
@@ -951,33 +943,33 @@ void TMainForm::PasteColorClick()
 {
     // The window goes on painting while the clipboard's owner is asked; a second
     // paste meanwhile is dropped.
-    platform::Platform::instance().readClipboardText(this, [this](
-                                                               const platform::ClipboardText& t) {
-        using Outcome = platform::ClipboardText::Outcome;
-        const QString caption = QStringLiteral("貼り付けエラー");
-        if (t.outcome == Outcome::NoAnswer) {
-            ShowMessageBox(QStringLiteral("クリップボードを持つプログラムが応答しません。\n"
-                                          "しばらくしてから、もう一度貼り付けてください。"),
-                           caption, MessageBoxStyle::Warning);
-            return;
-        }
-        const PastedColor color =
-            t.outcome == Outcome::Text ? ReadPastedColor(t.text, settings()) : PastedColor{};
-        if (color.kind == PastedColor::Kind::Transparent) {
-            ShowMessageBox(QStringLiteral("クリップボードの色は透明で、取り込める色がありません。"),
-                           caption, MessageBoxStyle::Warning);
-            return;
-        }
-        if (color.kind == PastedColor::Kind::NoColor) {
-            ShowMessageBox(QStringLiteral("クリップボードの内容はカラーコードとして読めません。\n"
-                                          "例: #12ABEF、rgb(18, 171, 239)、red"),
-                           caption, MessageBoxStyle::Warning);
-            return;
-        }
-        SetSliders(color.color);
-        RecalcColor(false);
-        recordRecentColor();
-    });
+    platform::Platform::instance().readClipboardText(
+        this, [this](const platform::ClipboardText& t) {
+            using Outcome = platform::ClipboardText::Outcome;
+            const QString caption = tr("貼り付けエラー");
+            if (t.outcome == Outcome::NoAnswer) {
+                ShowMessageBox(tr("クリップボードを持つプログラムが応答しません。\n"
+                                  "しばらくしてから、もう一度貼り付けてください。"),
+                               caption, MessageBoxStyle::Warning);
+                return;
+            }
+            const PastedColor color =
+                t.outcome == Outcome::Text ? ReadPastedColor(t.text, settings()) : PastedColor{};
+            if (color.kind == PastedColor::Kind::Transparent) {
+                ShowMessageBox(tr("クリップボードの色は透明で、取り込める色がありません。"),
+                               caption, MessageBoxStyle::Warning);
+                return;
+            }
+            if (color.kind == PastedColor::Kind::NoColor) {
+                ShowMessageBox(tr("クリップボードの内容はカラーコードとして読めません。\n"
+                                  "例: #12ABEF、rgb(18, 171, 239)、red"),
+                               caption, MessageBoxStyle::Warning);
+                return;
+            }
+            SetSliders(color.color);
+            RecalcColor(false);
+            recordRecentColor();
+        });
 }
 
 void TMainForm::pmAboutClick()

@@ -102,8 +102,8 @@ TCaptureForm::TCaptureForm(const ColorSettings& settings, QWidget* parent)
         m_snapshot.setDevicePixelRatio(ratio);
     } else {
         CaptureFailed = true;
-        ShowMessageBox(QStringLiteral("デスクトップ画像がキャプチャできません。"),
-                       QStringLiteral("致命的エラー"), MessageBoxStyle::Error);
+        ShowMessageBox(tr("デスクトップ画像がキャプチャできません。"), tr("致命的エラー"),
+                       MessageBoxStyle::Error);
     }
 
     setGeometry(screenCover());

@@ -1,0 +1,590 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja_JP">
+<context>
+    <name>ColorCode</name>
+    <message>
+        <source>16進</source>
+        <translation>Hex </translation>
+    </message>
+    <message>
+        <source>数値</source>
+        <translation>Dec </translation>
+    </message>
+    <message>
+        <source>ＲＧＢ</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>ＢＧＲ</source>
+        <translation>BGR</translation>
+    </message>
+</context>
+<context>
+    <name>ColorMenus</name>
+    <message>
+        <source>この色の色相と彩度では、明るさをどう変えても
+文字色と背景色のコントラスト比が %1 に届きません。
+色は変えていません。</source>
+        <translation>With this hue and chroma, no lightness brings the contrast
+ratio of the text and background colours to %1.
+The colour has not been changed.</translation>
+    </message>
+    <message>
+        <source>コントラストを満たす色に調整(&amp;J)</source>
+        <translation>Ad&amp;just to Meet Contrast</translation>
+    </message>
+    <message>
+        <source>最近の色(&amp;R)</source>
+        <translation>&amp;Recent Colours</translation>
+    </message>
+    <message>
+        <source>コントラストを満たす色に調整</source>
+        <translation>Adjust to Meet Contrast</translation>
+    </message>
+    <message>
+        <source>履歴を消去</source>
+        <translation>Clear History</translation>
+    </message>
+    <message>
+        <source>AA (4.5:1)</source>
+        <translation>AA (4.5:1)</translation>
+    </message>
+    <message>
+        <source>AAA (7:1)</source>
+        <translation>AAA (7:1)</translation>
+    </message>
+    <message>
+        <source>AA 大きい文字 (3:1)</source>
+        <translation>AA large text (3:1)</translation>
+    </message>
+</context>
+<context>
+    <name>Contrast</name>
+    <message>
+        <source>APCA Lc %1%2.%3 (明度コントラスト)</source>
+        <translation>APCA Lc %1%2.%3 (lightness contrast)</translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation>pass</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation>fail</translation>
+    </message>
+    <message>
+        <source>AA大</source>
+        <translation>AA large</translation>
+    </message>
+    <message>
+        <source>×</source>
+        <translation>×</translation>
+    </message>
+    <message>
+        <source>文字色と背景色のコントラスト比 %1:1 (WCAG 2)
+通常の文字: AA (4.5) %2 / AAA (7) %3
+大きな文字: AA (3) %4 / AAA (4.5) %5</source>
+        <translation>Contrast ratio of text and background %1:1 (WCAG 2)
+Normal text: AA (4.5) %2 / AAA (7) %3
+Large text: AA (3) %4 / AAA (4.5) %5</translation>
+    </message>
+</context>
+<context>
+    <name>IniFile</name>
+    <message>
+        <source>%1 に書き込めません</source>
+        <translation>Cannot write %1</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutForm</name>
+    <message>
+        <source>バージョン情報</source>
+        <translation>About</translation>
+    </message>
+</context>
+<context>
+    <name>TCaptureForm</name>
+    <message>
+        <source>デスクトップ画像がキャプチャできません。</source>
+        <translation>The desktop picture cannot be captured.</translation>
+    </message>
+    <message>
+        <source>致命的エラー</source>
+        <translation>Fatal Error</translation>
+    </message>
+</context>
+<context>
+    <name>TEnvironForm</name>
+    <message>
+        <source>使用法：
+&#x3000;この機能は C言語の printf 関数に直接アクセスします。
+&#x3000;C言語の書式指定をご存知ない方は利用しないでください。
+&#x3000;間違った指定をするとエラーになります。
+
+※カラーコードは unsigned int の形で保持されています。
+&#x3000;&#x3000;以下の書式で指定してください。
+
+        例&#x3000;：&#x3000;%06X
+&#x3000;              % : 書式指定開始
+                0 : 桁数に満たない場合&quot;0&quot;でパディング
+                6 : 表示桁数
+                X : 16進指定 （小文字の場合&quot;x&quot;を指定）
+                   &#x3000;※ d を用いると10進表示
+
+※その他の注意
+&#x3000;◎ダブルクォーテーション「&quot;」や円マーク「\」を使用する場合、Ｃ言語では
+     「\&quot;」「\\」 のように、手前に円マークを入れます。
+     このツールではそのような制限はありません。
+&#x3000; &#x3000;「&quot;」や「\」は直接記入できます。
+     ※「%」を使う場合のみ「%%」として記述してください。
+
+  ◎最大文字列長は無制限です。
+     ※搭載メモリ量に依存します。
+
+  ◎カラーコードの指定は1箇所のみです。
+     ※複数指定するとエラーになります。</source>
+        <translation>Usage:
+  This feature hands the format directly to the C library&apos;s printf.
+  Do not use it unless you know C format specifications.
+  A wrong format gives an error.
+
+* The colour code is held as an unsigned int.
+    Write the format as follows.
+
+        Example:  %06X
+                % : start of the conversion
+                0 : pad with &quot;0&quot; up to the width
+                6 : number of digits shown
+                X : hexadecimal (&quot;x&quot; for small letters)
+                    * d gives decimal
+
+* Other notes
+  - In C a double quote &quot; or a backslash \ needs a backslash
+     before it, as in \&quot; and \\.
+     This tool has no such rule:
+     write &quot; and \ as they are.
+     * Only &quot;%&quot; is written as &quot;%%&quot;.
+
+  - There is no limit on the length of the text.
+     * It depends on the memory installed.
+
+  - The colour code can be placed once only.
+     * More than one gives an error.</translation>
+    </message>
+    <message>
+        <source>書式に色の値の指定がありません</source>
+        <translation>The format has no place for the colour value</translation>
+    </message>
+    <message>
+        <source>書式に、色の値を入れる指定（%06X や %d など）がありません。
+コピーされるのは書式の文字だけで、色の値は入りません。
+「%」そのものは「%%」と書きます。</source>
+        <translation>The format has no conversion that takes the colour value (such as %06X or %d).
+Only the format&apos;s own characters are copied, without the colour value.
+Write &quot;%%&quot; for a &quot;%&quot; itself.</translation>
+    </message>
+    <message>
+        <source>整数以外の指定</source>
+        <translation>not an integer conversion</translation>
+    </message>
+    <message>
+        <source>色の値は整数です。値を入れられる変換は d i u o x X c だけで、%s や %f などには入れられません。</source>
+        <translation>The colour value is an integer. Only the conversions d i u o x X c take it; %s, %f and the like cannot.</translation>
+    </message>
+    <message>
+        <source>長さの指定</source>
+        <translation>a length modifier</translation>
+    </message>
+    <message>
+        <source>c には l や h などの長さの指定を付けられません。L は整数の変換には使えません。</source>
+        <translation>c takes no length modifier such as l or h. L cannot be used with integer conversions.</translation>
+    </message>
+    <message>
+        <source>位置の指定</source>
+        <translation>an argument position</translation>
+    </message>
+    <message>
+        <source>「%1$X」の「1$」のような、引数の位置の指定は使えません。</source>
+        <translation>An argument position such as the &quot;1$&quot; of &quot;%1$X&quot; cannot be used.</translation>
+    </message>
+    <message>
+        <source>「*」の指定</source>
+        <translation>a &quot;*&quot;</translation>
+    </message>
+    <message>
+        <source>幅や精度を「*」で引数から取ることはできません。数字で書いてください。</source>
+        <translation>The width or precision cannot be taken from an argument with &quot;*&quot;. Write it as a number.</translation>
+    </message>
+    <message>
+        <source>幅や精度が大きすぎます</source>
+        <translation>the width or precision is too large</translation>
+    </message>
+    <message>
+        <source>幅と精度は %1 までです。</source>
+        <translation>The width and precision go up to %1.</translation>
+    </message>
+    <message>
+        <source>「%1」は使えません（%2）</source>
+        <translation>&quot;%1&quot; cannot be used (%2)</translation>
+    </message>
+    <message>
+        <source>
+この指定は書いたとおりに出力され、色の値はどこにも入りません。</source>
+        <translation>
+This conversion is output as written, and the colour value goes nowhere.</translation>
+    </message>
+    <message>
+        <source>色の値の指定が複数あります（2つ目以降はそのまま出力されます）</source>
+        <translation>More than one place for the colour value (the second and later are output as written)</translation>
+    </message>
+    <message>
+        <source>色の値を入れる指定が%1か所あります。
+値が入るのは最初の「%2」だけで、2つ目以降は書いたとおりに出力されます。
+「%」そのものは「%%」と書きます。</source>
+        <translation>The format has %1 conversions that take the colour value.
+Only the first, &quot;%2&quot;, takes it; the second and later are output as written.
+Write &quot;%%&quot; for a &quot;%&quot; itself.</translation>
+    </message>
+    <message>
+        <source>ツールの設定</source>
+        <translation>Tool Settings</translation>
+    </message>
+    <message>
+        <source>&quot; &quot; で値を括る</source>
+        <translation>Enclose in &quot; &quot;</translation>
+    </message>
+    <message>
+        <source>16進表示</source>
+        <translation>Hexadecimal</translation>
+    </message>
+    <message>
+        <source>接頭語の選択</source>
+        <translation>Prefix</translation>
+    </message>
+    <message>
+        <source>何も付けない</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>&quot;#&quot;を付ける</source>
+        <translation>Add &quot;#&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;0x&quot;を付ける</source>
+        <translation>Add &quot;0x&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;&amp;&amp;H&quot;を付ける</source>
+        <translation>Add &quot;&amp;&amp;H&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;$&quot;を付ける</source>
+        <translation>Add &quot;$&quot;</translation>
+    </message>
+    <message>
+        <source>任意の接頭語</source>
+        <translation>Own prefix</translation>
+    </message>
+    <message>
+        <source>A,～F は大文字を使う</source>
+        <translation>Capital A to F</translation>
+    </message>
+    <message>
+        <source>ゼロパディングを行う</source>
+        <translation>Pad with zeros</translation>
+    </message>
+    <message>
+        <source>データ パタン</source>
+        <translation>Byte Order</translation>
+    </message>
+    <message>
+        <source>ＲＧＢ とする</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>ＢＧＲ とする</source>
+        <translation>BGR</translation>
+    </message>
+    <message>
+        <source>ユーザー指定の接頭語</source>
+        <translation>Your own prefix</translation>
+    </message>
+    <message>
+        <source>ダイレクトセットを使う</source>
+        <translation>Use direct format</translation>
+    </message>
+    <message>
+        <source>半角４文字以内</source>
+        <translation>Up to 4 bytes</translation>
+    </message>
+    <message>
+        <source>表示桁数</source>
+        <translation>Digits</translation>
+    </message>
+    <message>
+        <source>６桁表示</source>
+        <translation>6 digits</translation>
+    </message>
+    <message>
+        <source>８桁表示</source>
+        <translation>8 digits</translation>
+    </message>
+    <message>
+        <source>表示形式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>環境・その他</source>
+        <translation>Environment</translation>
+    </message>
+    <message>
+        <source>サンプルの文字 ：</source>
+        <translation>Sample text:</translation>
+    </message>
+    <message>
+        <source>半角10文字以内</source>
+        <translation>Up to 10 bytes</translation>
+    </message>
+    <message>
+        <source>多重起動を許可する</source>
+        <translation>Allow several instances</translation>
+    </message>
+    <message>
+        <source>出力結果：</source>
+        <translation>Output:</translation>
+    </message>
+    <message>
+        <source>ＢＧＲ</source>
+        <translation>BGR</translation>
+    </message>
+    <message>
+        <source>ＲＧＢ</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>今の色 #%1（%2の順の値 0x%3）に書式を当てはめた結果です。
+ダイレクトセットを使うと、コピーでこの文字列がクリップボードに入ります。</source>
+        <translation>The format applied to the current colour #%1 (the value in %2 order, 0x%3).
+With the direct format in use, a copy puts this text on the clipboard.</translation>
+    </message>
+    <message>
+        <source>切り取り</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>コピー</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>貼り付け</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <source>現在多重起動を禁止しています。
+禁止を無視して起動しますか？</source>
+        <translation>Running several instances is not allowed at present.
+Start anyway?</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>背景色</source>
+        <translation>Background colour</translation>
+    </message>
+    <message>
+        <source>サンプル</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>ドラッグでウインドウを移動、右クリックでメニュー</source>
+        <translation>Drag to move the window, right-click for the menu</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>赤</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>緑</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>青</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>ウインドウを移動可能にする</source>
+        <translation>Let the window move</translation>
+    </message>
+    <message>
+        <source>ウインドウの位置を固定</source>
+        <translation>Keep the window in place</translation>
+    </message>
+    <message>
+        <source>動作設定</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>背景色（クリックで切り替え）</source>
+        <translation>Background colour (click to switch)</translation>
+    </message>
+    <message>
+        <source>文字色（クリックで切り替え）</source>
+        <translation>Text colour (click to switch)</translation>
+    </message>
+    <message>
+        <source>クリップボードへコピー</source>
+        <translation>Copy to the clipboard</translation>
+    </message>
+    <message>
+        <source>16進RGB</source>
+        <translation>Hex RGB</translation>
+    </message>
+    <message>
+        <source>表示形式</source>
+        <translation>Display form</translation>
+    </message>
+    <message>
+        <source>カラーコード</source>
+        <translation>Colour code</translation>
+    </message>
+    <message>
+        <source>コントラスト比</source>
+        <translation>Contrast ratio</translation>
+    </message>
+    <message>
+        <source>の輝度</source>
+        <translation> level</translation>
+    </message>
+    <message>
+        <source>のスライダー（ドラッグで変更）</source>
+        <translation> slider (drag to change)</translation>
+    </message>
+    <message>
+        <source>カラーピッカー</source>
+        <translation>Colour picker</translation>
+    </message>
+    <message>
+        <source>赤の輝度</source>
+        <translation>Red level</translation>
+    </message>
+    <message>
+        <source>緑の輝度</source>
+        <translation>Green level</translation>
+    </message>
+    <message>
+        <source>青の輝度</source>
+        <translation>Blue level</translation>
+    </message>
+    <message>
+        <source>カラーコードをコピー</source>
+        <translation>Copy Colour Code</translation>
+    </message>
+    <message>
+        <source>ヘルプを開く(&amp;H)</source>
+        <translation>Open &amp;Help</translation>
+    </message>
+    <message>
+        <source>バージョン情報(&amp;A)</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>フレームを表示</source>
+        <translation>Show Frame</translation>
+    </message>
+    <message>
+        <source>数値入力</source>
+        <translation>Numeric Entry</translation>
+    </message>
+    <message>
+        <source>１０進(&amp;D)</source>
+        <translation>&amp;Decimal</translation>
+    </message>
+    <message>
+        <source>１６進(&amp;H)</source>
+        <translation>&amp;Hexadecimal</translation>
+    </message>
+    <message>
+        <source>文字色と背景色を入れ替え(&amp;S)</source>
+        <translation>&amp;Swap Text and Background Colours</translation>
+    </message>
+    <message>
+        <source>カラーコードを貼り付け(&amp;V)</source>
+        <translation>&amp;Paste Colour Code</translation>
+    </message>
+    <message>
+        <source>数値エラー</source>
+        <translation>Number Error</translation>
+    </message>
+    <message>
+        <source>数値範囲エラー</source>
+        <translation>Range Error</translation>
+    </message>
+    <message>
+        <source>半角数字または１６進数字で指定してください。
+記入できる数字は 0～9 A～F または a～f です。</source>
+        <translation>Enter ASCII decimal or hexadecimal digits.
+The digits allowed are 0 to 9, A to F or a to f.</translation>
+    </message>
+    <message>
+        <source>半角数字で指定してください。
+記入できる数字は 0～9 です。</source>
+        <translation>Enter ASCII digits.
+The digits allowed are 0 to 9.</translation>
+    </message>
+    <message>
+        <source>数値範囲は 0～255 までです。</source>
+        <translation>The value goes from 0 to 255.</translation>
+    </message>
+    <message>
+        <source>数値範囲は 00～FF までです。</source>
+        <translation>The value goes from 00 to FF.</translation>
+    </message>
+    <message>
+        <source>(0～255)</source>
+        <translation> (0 to 255)</translation>
+    </message>
+    <message>
+        <source>(00～FF)</source>
+        <translation> (00 to FF)</translation>
+    </message>
+    <message>
+        <source>貼り付けエラー</source>
+        <translation>Paste Error</translation>
+    </message>
+    <message>
+        <source>クリップボードを持つプログラムが応答しません。
+しばらくしてから、もう一度貼り付けてください。</source>
+        <translation>The program that holds the clipboard does not answer.
+Please paste again in a moment.</translation>
+    </message>
+    <message>
+        <source>クリップボードの色は透明で、取り込める色がありません。</source>
+        <translation>The colour on the clipboard is transparent: there is no colour to take.</translation>
+    </message>
+    <message>
+        <source>クリップボードの内容はカラーコードとして読めません。
+例: #12ABEF、rgb(18, 171, 239)、red</source>
+        <translation>The clipboard does not hold a colour code that can be read.
+For example: #12ABEF, rgb(18, 171, 239), red</translation>
+    </message>
+</context>
+</TS>
