@@ -4,6 +4,8 @@
 #include "messagebox.h"
 #include "platform.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString kCaption = QStringLiteral("Ozmel");
@@ -11,28 +13,35 @@ const QString kCaption = QStringLiteral("Ozmel");
 // The user can still read the manual when the opener fails: say where it is.
 QString openYourself(const QString& manual)
 {
-    return QStringLiteral("\nブラウザで次のファイルを開いてください：\n") + manual;
+    return QCoreApplication::translate("HelpCommand",
+                                       "\nブラウザで次のファイルを開いてください：\n") +
+           manual;
 }
 
 } // namespace
 
 QString ManualMissingText(const QString& executableDir)
 {
-    return QStringLiteral("マニュアルが見つかりません。次の場所を探しました：\n") +
+    return QCoreApplication::translate("HelpCommand",
+                                       "マニュアルが見つかりません。次の場所を探しました：\n") +
            ManualCandidates(executableDir).join(QLatin1Char('\n'));
 }
 
 QString OpenerNotStartedText(const QString& manual)
 {
-    return QStringLiteral("マニュアルを開くプログラム xdg-open を起動できません。") +
+    return QCoreApplication::translate("HelpCommand",
+                                       "マニュアルを開くプログラム xdg-open を起動できません。") +
            openYourself(manual);
 }
 
 QString OpenerFailedText(const QString& manual, int exitCode)
 {
-    const QString reason = exitCode < 0 ? QStringLiteral("xdg-open が異常終了しました")
-                                        : QStringLiteral("xdg-open の終了コード %1").arg(exitCode);
-    return QStringLiteral("マニュアルを開けませんでした（%1）。").arg(reason) +
+    const QString reason =
+        exitCode < 0
+            ? QCoreApplication::translate("HelpCommand", "xdg-open が異常終了しました")
+            : QCoreApplication::translate("HelpCommand", "xdg-open の終了コード %1").arg(exitCode);
+    return QCoreApplication::translate("HelpCommand", "マニュアルを開けませんでした（%1）。")
+               .arg(reason) +
            openYourself(manual);
 }
 

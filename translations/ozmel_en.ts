@@ -91,6 +91,39 @@ Large text: AA (3) %4 / AAA (4.5) %5</translation>
     </message>
 </context>
 <context>
+    <name>HelpCommand</name>
+    <message>
+        <source>
+ブラウザで次のファイルを開いてください：
+</source>
+        <translation>
+Open this file in a browser:
+</translation>
+    </message>
+    <message>
+        <source>マニュアルが見つかりません。次の場所を探しました：
+</source>
+        <translation>The manual was not found. These places were searched:
+</translation>
+    </message>
+    <message>
+        <source>マニュアルを開くプログラム xdg-open を起動できません。</source>
+        <translation>xdg-open, the program that opens the manual, cannot be started.</translation>
+    </message>
+    <message>
+        <source>xdg-open が異常終了しました</source>
+        <translation>xdg-open ended abnormally</translation>
+    </message>
+    <message>
+        <source>xdg-open の終了コード %1</source>
+        <translation>xdg-open exit code %1</translation>
+    </message>
+    <message>
+        <source>マニュアルを開けませんでした（%1）。</source>
+        <translation>The manual could not be opened (%1).</translation>
+    </message>
+</context>
+<context>
     <name>IniFile</name>
     <message>
         <source>%1 に書き込めません</source>
