@@ -180,7 +180,7 @@ Open this file in a browser:
      ※複数指定するとエラーになります。</source>
         <translation>Usage:
   This feature hands the format directly to the C library&apos;s printf.
-  Do not use it unless you know C format specifications.
+  Do not use it unless you know C&apos;s format strings.
   A wrong format gives an error.
 
 * The colour code is held as an unsigned int.
