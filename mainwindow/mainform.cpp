@@ -15,7 +15,6 @@
 #include "instancecheck.h"
 #include "keyedwindow.h"
 #include "messagebox.h"
-#include "paths.h"
 #include "picturebutton.h"
 #include "pictures.h"
 #include "platform.h"
@@ -96,10 +95,8 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     buildControls();
     winId();
 
-    // The help file lies beside the executable; settingsplace.h says where the
-    // settings live.
-    const QString exe = QCoreApplication::applicationFilePath();
-    m_helpFileName = WithExtension(exe, QStringLiteral(".hlp"));
+    // settingsplace.h says where the settings live; helpcommand.h where the
+    // manual is.
     m_iniFileName = ThisProgramsSettingsPlace().file;
 
     // The position is used as stored, even off every screen, as far as X11

@@ -97,7 +97,6 @@ public:
     // call the Update...Text handler that shows it, as the settings dialog does.
     ColorSettings& settings() { return m_state.settings(); }
     const QString& iniFileName() const { return m_iniFileName; }
-    const QString& helpFileName() const { return m_helpFileName; }
     bool terminateRequested() const { return m_terminateRequested; }
     bool isDragging() const { return m_dragging; }
     // The knob's left edge minus the cursor's x at the press.
@@ -143,7 +142,6 @@ private:
 
     ColorState m_state;
     QString m_iniFileName;
-    QString m_helpFileName;
     bool m_terminateRequested = false;
 
     // Drag of a knob.

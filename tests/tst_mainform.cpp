@@ -6,7 +6,6 @@
 #include "fakeplatform.h"
 #include "mainform.h"
 #include "messagebox.h"
-#include "paths.h"
 #include "picturebutton.h"
 #include "settings.h"
 #include "shapewidget.h"
@@ -130,8 +129,6 @@ void TestMainForm::startsWithDefaultsWithoutSettingsFile()
             control<QLineEdit>(form, "ed_G")->isHidden() &&
             control<QLineEdit>(form, "ed_B")->isHidden());
     QCOMPARE(form.iniFileName(), iniPath());
-    QCOMPARE(form.helpFileName(),
-             WithExtension(QCoreApplication::applicationFilePath(), QStringLiteral(".hlp")));
     // Reading creates nothing.
     QVERIFY(!QFile::exists(iniPath()));
 }
