@@ -28,14 +28,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setFont(font);
 }
 
-bool EnglishInterface()
-{
-    // The first of the user's interface languages decides; every other language,
-    // and the C locale, keeps the program's own Japanese texts.
-    const QStringList languages = QLocale::system().uiLanguages();
-    return !languages.isEmpty() && QLocale(languages.first()).language() == QLocale::English;
-}
-
 void InstallTranslations(QCoreApplication& app)
 {
     auto* translator = new QTranslator(&app);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interfacelanguage.h"
+
 #include <QApplication>
 
 // The application object: Japanese standard texts, the mapped fonts, and the
@@ -16,10 +18,6 @@ public:
     // Runs the main window; the whole program after the application object.
     static int Run();
 };
-
-// True when the first of the user's interface languages (LANGUAGE, then
-// LC_ALL, LC_MESSAGES, LANG) is English.
-bool EnglishInterface();
 
 // The English texts when EnglishInterface(), otherwise Qt's own Japanese ones
 // for its standard buttons.

@@ -1,5 +1,6 @@
 #include "helpcommand.h"
 
+#include "interfacelanguage.h"
 #include "manual.h"
 #include "messagebox.h"
 #include "platform.h"
@@ -20,11 +21,11 @@ QString openYourself(const QString& manual)
 
 } // namespace
 
-QString ManualMissingText(const QString& executableDir)
+QString ManualMissingText(const QString& executableDir, bool english)
 {
     return QCoreApplication::translate("HelpCommand",
                                        "マニュアルが見つかりません。次の場所を探しました：\n") +
-           ManualCandidates(executableDir).join(QLatin1Char('\n'));
+           ManualCandidates(executableDir, english).join(QLatin1Char('\n'));
 }
 
 QString OpenerNotStartedText(const QString& manual)
@@ -47,9 +48,10 @@ QString OpenerFailedText(const QString& manual, int exitCode)
 
 void OpenManual(const QString& executableDir)
 {
-    const QString manual = FindManual(executableDir);
+    const bool english = EnglishInterface();
+    const QString manual = FindManual(executableDir, english);
     if (manual.isEmpty()) {
-        ShowMessageBox(ManualMissingText(executableDir), kCaption, MessageBoxStyle::Error);
+        ShowMessageBox(ManualMissingText(executableDir, english), kCaption, MessageBoxStyle::Error);
         return;
     }
     platform::Platform::instance().openFile(manual, [manual](platform::OpenResult result,

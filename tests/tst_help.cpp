@@ -1,5 +1,6 @@
 #include "fakeplatform.h"
 #include "helpcommand.h"
+#include "interfacelanguage.h"
 #include "manual.h"
 #include "messagebox.h"
 #include "opener.h"
@@ -92,31 +93,46 @@ void TestHelp::findsManual_data()
 {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("executableDir");
+    QTest::addColumn<bool>("english");
     QTest::addColumn<QString>("expected");
     const QString page = QString::fromLatin1(kManualPage);
-    QTest::newRow("build tree: beside the executable") << QStringList{"build/" + page} << "build"
-                                                       << "build/" + page;
+    const QString en = QString::fromLatin1(kEnglishManualPage);
+    QTest::newRow("build tree: beside the executable")
+        << QStringList{"build/" + page} << "build" << false << "build/" + page;
     QTest::newRow("installed: data folder of the prefix")
-        << QStringList{"usr/share/ozmel/" + page} << "usr/bin"
+        << QStringList{"usr/share/ozmel/" + page} << "usr/bin" << false
         << "usr/share/ozmel/" + page;
     QTest::newRow("beside the executable wins over the data folder")
-        << QStringList{"usr/bin/" + page, "usr/share/ozmel/" + page} << "usr/bin"
+        << QStringList{"usr/bin/" + page, "usr/share/ozmel/" + page} << "usr/bin" << false
         << "usr/bin/" + page;
     QTest::newRow("share/doc is not a place the program needs")
-        << QStringList{"usr/share/doc/ozmel/" + page} << "usr/bin" << QString();
+        << QStringList{"usr/share/doc/ozmel/" + page} << "usr/bin" << false << QString();
     QTest::newRow("another program's data folder is not ours")
-        << QStringList{"usr/share/other/" + page} << "usr/bin" << QString();
-    QTest::newRow("no manual anywhere") << QStringList{"usr/bin/ozmel"} << "usr/bin" << QString();
+        << QStringList{"usr/share/other/" + page} << "usr/bin" << false << QString();
+    QTest::newRow("no manual anywhere")
+        << QStringList{"usr/bin/ozmel"} << "usr/bin" << false << QString();
+    QTest::newRow("English face: the English page before the Japanese one")
+        << QStringList{"build/" + page, "build/" + en} << "build" << true << "build/" + en;
+    QTest::newRow("English face: the installed English page before a Japanese one beside")
+        << QStringList{"usr/bin/" + page, "usr/share/ozmel/" + en} << "usr/bin" << true
+        << "usr/share/ozmel/" + en;
+    QTest::newRow("English face without an English page: the Japanese one")
+        << QStringList{"usr/share/ozmel/" + page} << "usr/bin" << true << "usr/share/ozmel/" + page;
+    QTest::newRow("Japanese face: never the English page")
+        << QStringList{"build/" + en, "build/" + page} << "build" << false << "build/" + page;
+    QTest::newRow("Japanese face with only an English page: no manual")
+        << QStringList{"build/" + en} << "build" << false << QString();
 }
 
 void TestHelp::findsManual()
 {
     QFETCH(QStringList, files);
     QFETCH(QString, executableDir);
+    QFETCH(bool, english);
     QFETCH(QString, expected);
     for (const QString& file : files)
         writeFile(m_dir->filePath(file));
-    QCOMPARE(FindManual(m_dir->filePath(executableDir)),
+    QCOMPARE(FindManual(m_dir->filePath(executableDir), english),
              expected.isEmpty() ? QString() : m_dir->filePath(expected));
 }
 
@@ -128,7 +144,7 @@ void TestHelp::missingManualSaysWhereItLooked()
     QDir().mkpath(bin + QStringLiteral("/manual/ja/index.html"));
     OpenManual(bin);
     QVERIFY(desk->openedFiles.isEmpty());
-    const QString text = ManualMissingText(bin);
+    const QString text = ManualMissingText(bin, EnglishInterface());
     QCOMPARE(m_boxes, QList<QString>{QStringLiteral("Ozmel|error|") + text});
     QVERIFY2(text.contains(bin + QStringLiteral("/manual/ja/index.html")), qPrintable(text));
     QVERIFY2(text.contains(m_dir->filePath(QStringLiteral("usr/share/ozmel/manual/ja/index.html"))),

@@ -389,7 +389,8 @@ void TestShell::helpLooksBesideExecutable()
     auto form = newForm();
     control<QAction>(*form, "pmOpenHelp")->trigger();
     QCOMPARE(boxes, QList<QString>{QStringLiteral("Ozmel|error|") +
-                                   ManualMissingText(QCoreApplication::applicationDirPath())});
+                                   ManualMissingText(QCoreApplication::applicationDirPath(),
+                                                     EnglishInterface())});
     QVERIFY(m_desk->openedFiles.isEmpty());
 }
 
