@@ -1,16 +1,22 @@
 #!/bin/sh
 # Takes the pictures of the manual and the README from the real program on a
 # private virtual X server with a window manager, and writes them into
-# docs/manual/ja/images/. Run it whenever the look of the program changes.
-# Usage: sh scripts/screenshots.sh
+# docs/manual/LANGUAGE/images/: the Japanese face for ja (the default), the
+# English face for en. Run it for both whenever the look of the program changes.
+# Usage: sh scripts/screenshots.sh [ja|en]
 set -eu
+lang=${1:-ja}
+case $lang in
+ja | en) ;;
+*) echo "screenshots.sh: no manual in '$lang'" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 sh scripts/deps.sh test
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target ozmel >/dev/null
 
-out="$repo/docs/manual/ja/images"
+out="$repo/docs/manual/$lang/images"
 mkdir -p "$out"
 work=$(mktemp -d)
 xvfb=""
@@ -49,7 +55,7 @@ cp build/ozmel "$work/ozmel/ozmel"
 printf '[Quarn]\r\nLeft=48\r\nTop=40\r\nF_Color=1223663\r\nF_BakColor=1776442\r\n' \
     >"$work/ozmel/ozmel.ini"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb \
-    "$work/ozmel/ozmel" &
+    LANGUAGE="$lang" LC_ALL= LC_MESSAGES= "$work/ozmel/ozmel" &
 program=$!
 
 # Waits up to ten seconds for a command to succeed.
@@ -78,7 +84,7 @@ sleep 0.5
 shot() {
     import -window root -crop "${4}x${5}+${2}+${3}" +repage "$work/shot.png"
     convert "$work/shot.png" -strip "$out/$1.png"
-    echo "wrote docs/manual/ja/images/$1.png"
+    echo "wrote docs/manual/$lang/images/$1.png"
 }
 # framed_shot NAME WINDOW: a window with the frame openbox gives it. xwininfo
 # gives the client's place on the screen; xdotool's is off under a frame.

@@ -65,8 +65,9 @@ start() {
     path=$2
     shift 2
     rm -f "$log" "$log.pid" "$log.ended"
+    # The Japanese face unless the caller asks for another language.
     env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" PATH="$path" \
-        OPENER_LOG="$log" QT_QPA_PLATFORM=xcb "$@" "$exe" &
+        OPENER_LOG="$log" QT_QPA_PLATFORM=xcb LANG=C LANGUAGE= LC_ALL= LC_MESSAGES= "$@" "$exe" &
     program=$!
     board=""
     within10s board_shown || { fail "$exe showed no board"; return 1; }
@@ -116,21 +117,32 @@ expect_box() {
     fi
 }
 
+# opens_page CASE PAGE: chooses help and expects the opener to get PAGE, a file.
+opens_page() {
+    choose_help
+    within10s logged_lines 1 || fail "$1: the opener was not started"
+    [ "$(cat "$log" 2>/dev/null)" = "$2" ] ||
+        fail "$1: the opener got '$(cat "$log" 2>/dev/null)', not $2"
+    [ -f "$2" ] || fail "$1: $2 does not exist"
+}
+
 path="$work/opener:/usr/bin:/bin"
 
 # Build tree: the manual beside the executable.
 if start "$build/ozmel" "$path"; then
-    choose_help
-    within10s logged_lines 1 || fail "build tree: the opener was not started"
-    want="$build/manual/ja/index.html"
-    [ "$(cat "$log" 2>/dev/null)" = "$want" ] ||
-        fail "build tree: the opener got '$(cat "$log" 2>/dev/null)', not $want"
-    [ -f "$want" ] || fail "build tree: $want does not exist"
+    opens_page "build tree" "$build/manual/ja/index.html"
     # Once the opener has ended and the board has answered a click since, the
     # program has seen the end: there is no box for a success.
     within10s test -e "$log.ended" || fail "build tree: the opener did not end"
     open_menu
     no_box || fail "build tree: a box appeared although the opener succeeded"
+    stop
+fi
+
+# The English face opens the English page.
+if start "$build/ozmel" "$path" LANG=en_US.UTF-8; then
+    opens_page "build tree, English" "$build/manual/en/index.html"
+    within10s test -e "$log.ended" || fail "build tree, English: the opener did not end"
     stop
 fi
 
@@ -141,12 +153,7 @@ prefix="$work/prefix"
 python3 "$(dirname "$0")/manual-links.py" "$prefix/share/ozmel/manual" ||
     fail "installed: the manual's links or pictures do not resolve"
 if start "$prefix/bin/ozmel" "$path" OPENER_WAIT=3; then
-    choose_help
-    within10s logged_lines 1 || fail "installed: the opener was not started"
-    want="$prefix/share/ozmel/manual/ja/index.html"
-    [ "$(cat "$log" 2>/dev/null)" = "$want" ] ||
-        fail "installed: the opener got '$(cat "$log" 2>/dev/null)', not $want"
-    [ -f "$want" ] || fail "installed: $want does not exist"
+    opens_page "installed" "$prefix/share/ozmel/manual/ja/index.html"
     # The board still answers while the opener waits for its browser.
     choose_help
     within10s logged_lines 2 || fail "installed: the board did not answer while the opener ran"
@@ -157,6 +164,11 @@ if start "$prefix/bin/ozmel" "$path" OPENER_WAIT=3; then
     program=""
     [ -e "$log.ended" ] && fail "installed: the opener ended before the test could look"
     within10s test -e "$log.ended" || fail "installed: the opener was ended with the program"
+fi
+if start "$prefix/bin/ozmel" "$path" LANGUAGE=en_GB:ja; then
+    opens_page "installed, English" "$prefix/share/ozmel/manual/en/index.html"
+    within10s test -e "$log.ended" || fail "installed, English: the opener did not end"
+    stop
 fi
 
 # No manual beside the executable nor in a data folder.

@@ -7,7 +7,9 @@ along), every #fragment an id of its page, and no address may need a network
 or another program: no scheme at all (http:, file:, mailto:, ...), nothing
 starting with //. Pictures must be real PNG or JPEG files with a text
 alternative, and every picture in the folder must be shown somewhere, so that
-the pictures scripts/screenshots.sh writes and the pages agree.
+the pictures scripts/screenshots.sh writes and the pages agree. A translation
+(any language folder beside ja/) has every page of ja/ with the same ids in the
+same order, so a link into one language's page works in the other's.
 
 Usage: manual-links.py MANUAL_DIR
 """
@@ -121,6 +123,22 @@ def main():
                 with open(target, "rb") as stream:
                     if not stream.read(8).startswith(MAGIC[suffix]):
                         problems.append(f"{where} is not a {suffix[1:].upper()} picture")
+
+    # Translations keep the Japanese pages' anchors.
+    japanese = os.path.join(root, "ja")
+    for folder in sorted(os.listdir(root)):
+        translation = os.path.join(root, folder)
+        if folder == "ja" or not os.path.isdir(translation) or not os.path.isdir(japanese):
+            continue
+        for path, page in sorted(pages.items()):
+            if os.path.dirname(path) != japanese:
+                continue
+            other = os.path.join(translation, os.path.basename(path))
+            rel = os.path.relpath(other, root)
+            if other not in pages:
+                problems.append(f"{rel}: missing, although ja/ has it")
+            elif pages[other].ids != page.ids:
+                problems.append(f"{rel}: its ids differ from those of the Japanese page")
 
     for picture in sorted(pictures - shown):
         problems.append(f"{os.path.relpath(picture, root)}: no page shows this picture")

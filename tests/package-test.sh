@@ -69,6 +69,7 @@ fi
 [ -x /usr/bin/ozmel ] || fail "no /usr/bin/ozmel"
 # The help command looks for the manual in the program's data folder beside bin/.
 [ -f /usr/share/ozmel/manual/ja/index.html ] || fail "no manual where the help command looks"
+[ -f /usr/share/ozmel/manual/en/index.html ] || fail "no English manual where the help command looks"
 
 # An unprivileged user with a home of its own and no XDG_CONFIG_HOME.
 user=nobody

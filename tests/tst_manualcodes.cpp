@@ -29,9 +29,10 @@ QString cell(const QString& row, const QString& cls)
 
 } // namespace
 
-// The manual's table of codes for the example colour, against the program's own
-// formatter: each row names its options as settings-file lines, so the table
-// cannot drift from what the board shows and the copy puts on the clipboard.
+// The manual's tables of codes for the example colour, on the Japanese and the English
+// page, against the program's own formatter: each row names its options as
+// settings-file lines, so a table cannot drift from what the board shows and the copy puts on the
+// clipboard.
 class TestManualCodes : public QObject
 {
     Q_OBJECT
@@ -40,45 +41,76 @@ private Q_SLOTS:
     void initTestCase();
     void rowsMatchFormatter_data();
     void rowsMatchFormatter();
+    void pagesShowSameExamples();
 
 private:
-    QString m_table;
-    QString m_color;
+    // The table of codes of one language's page.
+    struct Table
+    {
+        QString language;
+        QString color; // the example colour of rows that name none
+        QString rows;
+    };
+    QList<Table> m_tables;
 };
 
 void TestManualCodes::initTestCase()
 {
-    QFile file(QStringLiteral(OZMEL_SOURCE_DIR "/docs/manual/ja/index.html"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString page = QString::fromUtf8(file.readAll());
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("<table id=\"codes\" data-color=\"([0-9A-F]{6})\">(.*?)"
-                                          "</table>"),
-                           QRegularExpression::DotMatchesEverythingOption)
-            .match(page);
-    QVERIFY2(m.hasMatch(), "the manual has its table of codes");
-    m_color = m.captured(1);
-    m_table = m.captured(2);
+    for (const char* language : {"ja", "en"}) {
+        QFile file(QStringLiteral(OZMEL_SOURCE_DIR "/docs/manual/%1/index.html")
+                       .arg(QLatin1String(language)));
+        QVERIFY2(file.open(QIODevice::ReadOnly), language);
+        const QString page = QString::fromUtf8(file.readAll());
+        const QRegularExpressionMatch m =
+            QRegularExpression(
+                QStringLiteral("<table id=\"codes\" data-color=\"([0-9A-F]{6})\">(.*?)"
+                               "</table>"),
+                QRegularExpression::DotMatchesEverythingOption)
+                .match(page);
+        QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("the %1 manual has its table of codes")
+                                              .arg(QLatin1String(language))));
+        m_tables.append({QLatin1String(language), m.captured(1), m.captured(2)});
+    }
 }
 
 void TestManualCodes::rowsMatchFormatter_data()
 {
+    QTest::addColumn<QString>("color");
     QTest::addColumn<QString>("row");
     const QRegularExpression rowRe(QStringLiteral("<tr(.*?)</tr>"),
                                    QRegularExpression::DotMatchesEverythingOption);
-    int number = 0;
-    for (const QRegularExpressionMatch& m : rowRe.globalMatch(m_table)) {
-        const QString row = m.captured(0);
-        if (row.contains(QLatin1String("<th>")))
-            continue;
-        QTest::addRow("row %d: %s", ++number,
-                      qPrintable(htmlText(row.section(QStringLiteral("</td>"), 0, 0))))
-            << row;
+    for (const Table& table : std::as_const(m_tables)) {
+        int number = 0;
+        for (const QRegularExpressionMatch& m : rowRe.globalMatch(table.rows)) {
+            const QString row = m.captured(0);
+            if (row.contains(QLatin1String("<th>")))
+                continue;
+            QTest::addRow("%s row %d: %s", qPrintable(table.language), ++number,
+                          qPrintable(htmlText(row.section(QStringLiteral("</td>"), 0, 0))))
+                << table.color << row;
+        }
     }
+}
+
+// Every row is checked against the formatter, but a row left out of one page would
+// not be: both pages show the same examples, in the same order.
+void TestManualCodes::pagesShowSameExamples()
+{
+    const QRegularExpression examples(QStringLiteral("<tr data-options=\"[^\"]*\"[^>]*>"));
+    QList<QStringList> perPage;
+    for (const Table& table : std::as_const(m_tables)) {
+        QStringList found;
+        for (const QRegularExpressionMatch& m : examples.globalMatch(table.rows))
+            found << m.captured(0);
+        perPage << found;
+    }
+    QCOMPARE(m_tables.at(1).color, m_tables.at(0).color);
+    QCOMPARE(perPage.at(1), perPage.at(0));
 }
 
 void TestManualCodes::rowsMatchFormatter()
 {
+    QFETCH(QString, color);
     QFETCH(QString, row);
     // A row the test cannot read would go unchecked.
     const QRegularExpressionMatch options =
@@ -98,7 +130,7 @@ void TestManualCodes::rowsMatchFormatter()
         file.write(*cp932::encode(lines));
     }
     const ColorSettings s = ReadSettings(ini);
-    const QString hex = options.captured(2).isEmpty() ? m_color : options.captured(2);
+    const QString hex = options.captured(2).isEmpty() ? color : options.captured(2);
     const CodeTexts texts =
         FormatCodeText(s, PrefixTextFor(s.Prefix, s.UserPrefix), hex.toUInt(nullptr, 16));
     // The label shows a doubled ampersand as one.
