@@ -106,7 +106,7 @@ xdotool mousemove $((bx + 150)) $((by + 75)) click 3
 sleep 0.6
 xdotool key Down Down Down Down Down Right
 sleep 0.6
-shot menu $((bx - 12)) $((by - 12)) 560 250
+shot menu $((bx - 12)) $((by - 12)) 560 300
 xdotool key Escape Escape
 sleep 0.3
 
