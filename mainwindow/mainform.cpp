@@ -17,6 +17,7 @@
 #include "messagebox.h"
 #include "picturebutton.h"
 #include "pictures.h"
+#include "plainlabel.h"
 #include "platform.h"
 #include "settingsplace.h"
 #include "shapewidget.h"
@@ -37,6 +38,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
+#include <chrono>
 
 namespace {
 
@@ -152,7 +154,7 @@ void TMainForm::buildControls()
     shp_Dummy = shape(this, QRect(6, 4, 195, 63), Qt::white);
     shp_Dummy->setAccessibleName(tr("背景色"));
 
-    lbl_Sample = new QLabel(this);
+    lbl_Sample = new PlainLabel(this);
     lbl_Sample->setGeometry(9, 19, 175, 33);
     lbl_Sample->setAlignment(Qt::AlignCenter);
     lbl_Sample->setTextFormat(Qt::PlainText);
@@ -201,7 +203,7 @@ void TMainForm::buildControls()
 
     // Below the tracks, under the knobs' reach, so it covers none of the board's
     // controls.
-    m_contrast = new QLabel(this);
+    m_contrast = new PlainLabel(this);
     m_contrast->setGeometry(150, 107, 150, 11);
     m_contrast->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_contrast->setFont(pixelFont(kUiGothic, 9));
@@ -260,6 +262,15 @@ void TMainForm::buildControls()
             if (m_typedUnrecorded)
                 recordRecentColor();
         });
+
+    // Shows a drag's latest colour when no motion comes soon enough to show it.
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setSingleShot(true);
+    m_frameTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_frameTimer, &QTimer::timeout, this, [this] {
+        m_framePacer.shown(FramePacer::Clock::now());
+        RecalcColor(false);
+    });
 
     swTimer = new QTimer(this);
     swTimer->setInterval(100);
@@ -467,6 +478,7 @@ void TMainForm::changeEvent(QEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    showHeldFrame();
     if (FormClose())
         event->accept();
     else
@@ -581,6 +593,8 @@ void TMainForm::SliderMouseDown(PictureButton* knob, Qt::MouseButton button)
     m_dragChannel = knob == i_Rbtn ? Channel::Red : knob == i_Gbtn ? Channel::Green : Channel::Blue;
     m_dragOffset = knob->x() - Cursor->GetCursorPos().x();
     m_dragMotion.reset();
+    // The screen the board is on now sets the pace of this drag's frames.
+    m_framePacer = FramePacer(screen() ? screen()->refreshRate() : 0.0);
 }
 
 void TMainForm::FormMouseUp()
@@ -592,6 +606,9 @@ void TMainForm::FormMouseUp()
 void TMainForm::endDrag()
 {
     m_dragging = false;
+    showHeldFrame();
+    if (m_contrastDetailsStale)
+        updateContrastDetails();
     setTextIfChanged(ed_Dummy, m_state.copyText());
 }
 
@@ -622,6 +639,22 @@ void TMainForm::TrackSlider()
     if (value == m_state.channel(m_dragChannel))
         return;
     m_state.setChannel(m_dragChannel, value);
+    // A mouse reports more often than the screen refreshes: the colour follows
+    // every report, the board shows it once a refresh.
+    const std::chrono::nanoseconds wait = m_framePacer.change(FramePacer::Clock::now());
+    if (wait == std::chrono::nanoseconds::zero()) {
+        m_frameTimer->stop();
+        RecalcColor(false);
+    } else if (!m_frameTimer->isActive()) {
+        m_frameTimer->start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+    }
+}
+
+void TMainForm::showHeldFrame()
+{
+    if (!m_frameTimer->isActive())
+        return;
+    m_frameTimer->stop();
     RecalcColor(false);
 }
 
@@ -919,15 +952,32 @@ void TMainForm::UpdateContrastText()
         return;
     m_contrastShown = ratio;
     m_contrast->setText(ContrastBoardText(ratio));
-    m_contrast->setToolTip(ContrastToolTip(ratio) % u'\n' %
+    const QColor level = ContrastLevelsFor(ratio).normalAA  ? QColor(190, 226, 190)
+                         : ContrastLevelsFor(ratio).largeAA ? QColor(232, 214, 160)
+                                                            : QColor(240, 170, 160);
+    if (m_contrast->palette().color(QPalette::WindowText) != level) {
+        QPalette pal = m_contrast->palette();
+        pal.setColor(QPalette::WindowText, level);
+        m_contrast->setPalette(pal);
+    }
+    // The tooltip and the name a screen reader speaks are for a colour the user
+    // has stopped at: a drag sets them once, when it ends.
+    if (m_dragging) {
+        m_contrastDetailsStale = true;
+        return;
+    }
+    updateContrastDetails();
+}
+
+void TMainForm::updateContrastDetails()
+{
+    m_contrastDetailsStale = false;
+    if (!m_contrastShown)
+        return;
+    m_contrast->setToolTip(ContrastToolTip(*m_contrastShown) % u'\n' %
                            ApcaText(ApcaContrast(ColorCode(settings().F_Color) & 0xFFFFFF,
                                                  ColorCode(settings().F_BakColor) & 0xFFFFFF)));
     m_contrast->setAccessibleName(m_contrast->toolTip());
-    QPalette pal = m_contrast->palette();
-    pal.setColor(QPalette::WindowText, ContrastLevelsFor(ratio).normalAA  ? QColor(190, 226, 190)
-                                       : ContrastLevelsFor(ratio).largeAA ? QColor(232, 214, 160)
-                                                                          : QColor(240, 170, 160));
-    m_contrast->setPalette(pal);
 }
 
 void TMainForm::SwapColorsClick()

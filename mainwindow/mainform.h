@@ -2,6 +2,7 @@
 
 #include "colorstate.h"
 #include "cursorreader.h"
+#include "framepacer.h"
 #include "recentcolors.h"
 #include "valuetext.h"
 
@@ -131,6 +132,9 @@ private:
     void paintSample();
     void switchEditedColor();
     void endDrag();
+    // Shows at once the colour a drag holds back for its next frame.
+    void showHeldFrame();
+    void updateContrastDetails();
     void valueEditChanged(QLineEdit* edit, Channel channel);
     ValueEntry valueEntry() const;
     void switchValueEntry(QAction* clicked, QAction* other, const QString& range, bool hex);
@@ -151,6 +155,11 @@ private:
     // Where the latest motion the held knob got put the pointer; none before the
     // first of the drag.
     std::optional<QPoint> m_dragMotion;
+    FramePacer m_framePacer{0.0};
+    // Runs while a drag's latest colour waits for its frame.
+    QTimer* m_frameTimer = nullptr;
+    // The contrast's tooltip and accessible name wait for the end of a drag.
+    bool m_contrastDetailsStale = false;
     // The ratio the contrast board shows; none before the first.
     std::optional<double> m_contrastShown;
 

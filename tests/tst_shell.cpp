@@ -119,10 +119,22 @@ void TestShell::dragFollowsTheKnobsMotion()
     m_desk->cursor = form->mapToGlobal(QPoint(40 + 3 + 0x20, 84));
     form->TrackSlider();
     QCOMPARE(knob->x(), 40 + 0x40);
+    // A motion this soon after the last frame waits for the next refresh of the
+    // screen, and no longer.
     QTest::mouseMove(knob, QPoint(3 + 0x10, 6));
     form->TrackSlider();
-    QCOMPARE(knob->x(), 40 + 0x40 + 0x10);
+    QTRY_COMPARE_WITH_TIMEOUT(knob->x(), 40 + 0x40 + 0x10, 1000);
+    // Nor does a release lose the colour a frame still holds back: the board
+    // shows it, and a copy takes it.
+    const QPoint grip = knob->mapToGlobal(QPoint(3, 6));
+    for (const int dx : {0x10, 0x20}) {
+        QTest::mouseMove(knob, knob->mapFromGlobal(grip + QPoint(dx, 0)));
+        form->TrackSlider();
+    }
     QTest::mouseRelease(knob, Qt::LeftButton);
+    QCOMPARE(knob->x(), 40 + 0x50 + 0x20);
+    QCOMPARE(control<AccelLabel>(*form, "lbl_Data")->caption(),
+             control<QLineEdit>(*form, "ed_Dummy")->text());
 }
 
 void TestShell::copyAfterDragTakesTheDraggedColour_data()
@@ -423,6 +435,10 @@ void TestShell::contrastFollowsEveryColourChange()
     QCOMPARE(control<QLabel>(*form, "m_contrast")->text(),
              ContrastBoardText(ContrastRatio(0x770000, 0xFFFFFF)));
     form->FormMouseUp();
+    // The tooltip, set once the drag ends, tells of the colour it ended on.
+    QVERIFY(control<QLabel>(*form, "m_contrast")
+                ->toolTip()
+                .startsWith(ContrastToolTip(ContrastRatio(0x770000, 0xFFFFFF))));
     // A typed value.
     control<QAction>(*form, "pmDecimal")->trigger();
     control<QLineEdit>(*form, "ed_G")->selectAll();

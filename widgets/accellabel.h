@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textline.h"
+
 #include <QWidget>
 
 // A transparent label whose caption marks its access key with "&": a single
@@ -24,4 +26,5 @@ protected:
 private:
     QString m_caption;
     QColor m_color = Qt::black;
+    TextLine m_line;
 };
