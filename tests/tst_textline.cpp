@@ -72,6 +72,7 @@ private Q_SLOTS:
     void drawsWhatQLabelDraws_data();
     void drawsWhatQLabelDraws();
     void followsTextFontAndColour();
+    void keptLayoutsStayRight();
     void codeLabelDrawsWhatDrawTextDraws_data();
     void codeLabelDrawsWhatDrawTextDraws();
 };
@@ -152,6 +153,32 @@ void TestTextLine::followsTextFontAndColour()
         l->setPalette(pal);
     }
     QCOMPARE(drawn(label), drawn(reference));
+}
+
+// A drag back and forth shows the same texts again, from layouts kept for them;
+// one pushed out by newer texts is laid out anew.
+void TestTextLine::keptLayoutsStayRight()
+{
+    QLabel reference;
+    PlainLabel label;
+    for (QLabel* l : {&reference, static_cast<QLabel*>(&label)})
+        setUp(*l, pixelFont(kUiGothic, 9, false), Qt::AlignRight | Qt::AlignVCenter, QSize(150, 11),
+              Qt::black, Qt::white);
+    const auto text = [](int i) { return QStringLiteral("%1:1 AA").arg(1 + i / 100.0, 0, 'f', 2); };
+    for (const int i : {0, 1, 0, 1}) {
+        label.setText(text(i));
+        reference.setText(text(i));
+        QCOMPARE(drawn(label), drawn(reference));
+    }
+    for (int i = 0; i < 400; ++i) {
+        label.setText(text(i));
+        drawn(label);
+    }
+    for (const int i : {0, 399, 200}) {
+        label.setText(text(i));
+        reference.setText(text(i));
+        QCOMPARE(drawn(label), drawn(reference));
+    }
 }
 
 void TestTextLine::codeLabelDrawsWhatDrawTextDraws_data()

@@ -12,29 +12,45 @@ bool TextLine::isOneLine(const QString& text)
     return true;
 }
 
+const QTextLayout& TextLine::layoutFor(const QString& text, const QFont& font, int width)
+{
+    if (width != m_width || font != m_font) {
+        m_layouts.clear();
+        m_order.clear();
+        m_font = font;
+        m_width = width;
+    }
+    if (const auto found = m_layouts.find(text); found != m_layouts.end()) {
+        m_order.splice(m_order.begin(), m_order, found->second.second);
+        return *found->second.first;
+    }
+    if (m_layouts.size() >= kKept) {
+        m_layouts.erase(m_order.back());
+        m_order.pop_back();
+    }
+    auto layout = std::make_unique<QTextLayout>(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid())
+        line.setLineWidth(qreal(width));
+    layout->endLayout();
+    m_order.push_front(text);
+    const QTextLayout& kept = *layout;
+    m_layouts.emplace(text, std::pair{std::move(layout), m_order.begin()});
+    return kept;
+}
+
 void TextLine::draw(QPainter& painter, const QRect& rect, Qt::Alignment alignment,
                     const QString& text, const QFont& font)
 {
-    if (m_width != rect.width() || text != m_text || font != m_font) {
-        m_text = text;
-        m_font = font;
-        m_width = rect.width();
-        m_layout.clearLayout();
-        m_layout.setText(text);
-        m_layout.setFont(font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::ManualWrap);
-        m_layout.setTextOption(option);
-        m_layout.setCacheEnabled(true);
-        m_layout.beginLayout();
-        QTextLine line = m_layout.createLine();
-        if (line.isValid())
-            line.setLineWidth(qreal(rect.width()));
-        m_layout.endLayout();
-    }
-    if (m_layout.lineCount() == 0)
+    const QTextLayout& layout = layoutFor(text, font, rect.width());
+    if (layout.lineCount() == 0)
         return;
-    const QTextLine line = m_layout.lineAt(0);
+    const QTextLine line = layout.lineAt(0);
     // Not line.height(), which is rounded up: drawText centres the exact ascent
     // and descent.
     const qreal height = line.ascent() + line.descent();
