@@ -25,5 +25,5 @@ std::chrono::nanoseconds FramePacer::change(Clock::time_point now)
         m_lastFrame = now;
         return nanoseconds::zero();
     }
-    return m_interval - std::chrono::duration_cast<nanoseconds>(now - *m_lastFrame);
+    return m_interval;
 }

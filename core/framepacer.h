@@ -12,8 +12,10 @@
 //   at once: the first movement after a pause never waits, and a mouse that
 //   reports a little more often than the screen refreshes gets a frame for
 //   every other report rather than a timer between them.
-// - A change that comes sooner waits, at most until one full refresh after the
-//   last frame; a later change shown at once takes its place.
+// - A change that comes sooner waits one full refresh, unless a later change
+//   is shown at once first and takes it along. A mouse's reports come a little
+//   late or early; the longer wait keeps the next report, not the timer,
+//   painting the frame.
 // - So no change waits longer than one refresh, and frames come at most
 //   four-thirds as often as the screen refreshes, whatever the mouse's rate.
 class FramePacer
@@ -29,7 +31,8 @@ public:
 
     // A change came at `now`. Zero: show it now, which counts as a frame.
     // Otherwise: show it when this much time has passed, unless a later change
-    // is shown first.
+    // is shown first; a caller already waiting for an earlier change keeps
+    // that wait.
     std::chrono::nanoseconds change(Clock::time_point now);
     // The change that waited was shown at `now`.
     void shown(Clock::time_point now) { m_lastFrame = now; }

@@ -61,12 +61,15 @@ Outcome run(FramePacer& pacer, const std::vector<nanoseconds>& moves)
     return out;
 }
 
-std::vector<nanoseconds> mouse(double hz, nanoseconds length, nanoseconds start = 1s)
+// Reports come late by up to `jitter`, in a fixed pattern.
+std::vector<nanoseconds> mouse(double hz, nanoseconds length, nanoseconds jitter = 0ns)
 {
+    constexpr nanoseconds start = 1s;
     std::vector<nanoseconds> moves;
     const auto step = nanoseconds(llround(1e9 / hz));
+    int i = 0;
     for (nanoseconds t = start; t < start + length; t += step)
-        moves.push_back(t);
+        moves.push_back(t + jitter * (i++ % 3) / 2);
     return moves;
 }
 
@@ -89,29 +92,33 @@ void TestFramePacer::mouseRates_data()
 {
     QTest::addColumn<double>("refreshHz");
     QTest::addColumn<double>("mouseHz");
+    QTest::addColumn<int>("jitterUs");
     QTest::addColumn<int>("minFrames");
     QTest::addColumn<int>("maxFrames");
     QTest::addColumn<int>("maxTimerFrames");
     // One second of movement each.
     QTest::newRow("a mouse no faster than the screen: a frame per move")
-        << 60.0 << 50.0 << 50 << 50 << 0;
+        << 60.0 << 50.0 << 0 << 50 << 50 << 0;
     QTest::newRow("125 Hz on 60 Hz: every other move, no timer between")
-        << 60.0 << 125.0 << 62 << 64 << 1;
+        << 60.0 << 125.0 << 0 << 62 << 64 << 1;
+    QTest::newRow("125 Hz on 60 Hz, reports up to 2 ms late: still no timer")
+        << 60.0 << 125.0 << 2000 << 62 << 64 << 1;
     QTest::newRow("1000 Hz on 60 Hz: no more than four-thirds of the refresh")
-        << 60.0 << 1000.0 << 60 << 80 << 1;
-    QTest::newRow("125 Hz on 144 Hz: a frame per move") << 144.0 << 125.0 << 125 << 125 << 0;
-    QTest::newRow("1000 Hz on 144 Hz") << 144.0 << 1000.0 << 144 << 192 << 1;
+        << 60.0 << 1000.0 << 0 << 60 << 80 << 1;
+    QTest::newRow("125 Hz on 144 Hz: a frame per move") << 144.0 << 125.0 << 0 << 125 << 125 << 0;
+    QTest::newRow("1000 Hz on 144 Hz") << 144.0 << 1000.0 << 0 << 144 << 192 << 1;
 }
 
 void TestFramePacer::mouseRates()
 {
     QFETCH(double, refreshHz);
     QFETCH(double, mouseHz);
+    QFETCH(int, jitterUs);
     QFETCH(int, minFrames);
     QFETCH(int, maxFrames);
     QFETCH(int, maxTimerFrames);
     FramePacer pacer(refreshHz);
-    const Outcome out = run(pacer, mouse(mouseHz, 1s));
+    const Outcome out = run(pacer, mouse(mouseHz, 1s, microseconds(jitterUs)));
     QVERIFY2(out.frames >= minFrames && out.frames <= maxFrames,
              qPrintable(QString::number(out.frames)));
     QVERIFY2(out.timerFrames <= maxTimerFrames, qPrintable(QString::number(out.timerFrames)));
