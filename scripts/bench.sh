@@ -89,7 +89,11 @@ echo "start-up and close with settings files of 1 KB, 1 MB and 100 MB ..." >&2
 sh tests/xvfb-test.sh 1280x1024x24 "$xbench" settings "$build/ozmel" 5 >>"$rows"
 echo "one pick's set-up through the screenshot portal, beside the X11 path ..." >&2
 # Medians of ten; from the start of the pick to the picker's picture with the X server.
-pickpaint=$(pwd)/$build/bench/ozmel_pickpaint
+# The portal runs change folder; an absolute build folder is taken as it is.
+case $build in
+/*) pickpaint=$build/bench/ozmel_pickpaint ;;
+*) pickpaint=$(pwd)/$build/bench/ozmel_pickpaint ;;
+esac
 for size in 1280x800 3840x2160; do
     # The X11 path on a plain X server, and on XWayland under sway, where it costs
     # the same but its picture is black; then the portal on the same XWayland.
