@@ -1,6 +1,7 @@
 #include "xobserver.h"
 
 #include "xcbreply.h"
+#include "xcbtest.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -203,16 +204,7 @@ xcb_atom_t XObserver::internAtom(const char* name)
 
 void XObserver::requestClose(xcb_window_t window)
 {
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = window;
-    e.type = internAtom("WM_PROTOCOLS");
-    e.data.data32[0] = internAtom("WM_DELETE_WINDOW");
-    e.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(m_connection);
+    sendDeleteWindow(m_connection, window);
 }
 
 pid_t XObserver::windowPid(xcb_window_t window)

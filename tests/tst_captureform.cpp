@@ -108,18 +108,9 @@ public:
         return free;
     }
 
-    // What a window manager sends when the user closes a window.
     void requestClose(xcb_window_t window)
     {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = atom(m_connection, "WM_PROTOCOLS");
-        event.data.data32[0] = atom(m_connection, "WM_DELETE_WINDOW");
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&event));
+        sendDeleteWindow(m_connection, window);
         sync(m_connection);
     }
 

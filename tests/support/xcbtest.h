@@ -49,10 +49,9 @@ inline bool isViewable(xcb_window_t window)
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-// What the window manager sends when the user closes a window.
-inline void sendDeleteWindow(xcb_window_t window)
+// What a window manager sends when the user closes a window.
+inline void sendDeleteWindow(xcb_connection_t* c, xcb_window_t window)
 {
-    xcb_connection_t* c = qtConnection();
     xcb_client_message_event_t e{};
     e.response_type = XCB_CLIENT_MESSAGE;
     e.format = 32;
@@ -62,4 +61,9 @@ inline void sendDeleteWindow(xcb_window_t window)
     e.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
     xcb_flush(c);
+}
+
+inline void sendDeleteWindow(xcb_window_t window)
+{
+    sendDeleteWindow(qtConnection(), window);
 }
