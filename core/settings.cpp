@@ -19,9 +19,9 @@ QByteArray DefaultDirect()
 
 ColorSettings::ColorSettings() : Sample(DefaultSample()), Direct(DefaultDirect()) {}
 
-// UseDirect is a boolean here although it is meant as an integer: read with
-// default 0, any other value true, written as 0 or 1, which is the boolean rule
-// exactly.
+// UseDirect is a boolean: a hand-edited file may hold any integer there, and the
+// boolean rule (default 0, any non-zero value true, written as 0 or 1) reads
+// and writes such a value exactly as an integer flag would.
 const SettingKey kSettingKeys[17] = {
     {"Left", &ColorSettings::Left, 0},
     {"Top", &ColorSettings::Top, 1},

@@ -1,6 +1,6 @@
 // Settings file bytes in, one write, and the promises of the engine checked
 // against a reading of the file done here independently: every key reads as the
-// private-profile rules say, the written value reads back exactly, and every
+// settings file's reading rules say, the written value reads back exactly, and every
 // other line of the file survives the write byte for byte and in order.
 //
 // Input: one selector byte, a 16-bit little-endian field whose low 14 bits are

@@ -141,7 +141,7 @@ QByteArray Cp932LineEdit::bytes() const
     if (const auto encoded = cp932::encode(t))
         return *encoded;
     // Only a character decoded from damaged bytes can be left over; it goes
-    // back as "?", as a conversion of the platform would write it.
+    // back as "?", so that the file never holds bytes CP932 cannot read.
     QByteArray out;
     for (qsizetype i = 0; i < t.size();) {
         const qsizetype len = t[i].isHighSurrogate() && i + 1 < t.size() ? 2 : 1;

@@ -10,7 +10,7 @@
 // method, pasting or dropping, is cut to what fits, in whole characters, and a
 // character that CP932 cannot hold never gets in, so the text can always be
 // written back to the settings file. Only the first line of a pasted text goes
-// in, as in a single-line edit of the platform.
+// in: the field holds one line, and a line break would end the key in the file.
 class Cp932LineEdit : public QLineEdit
 {
     Q_OBJECT
