@@ -18,6 +18,7 @@
 #include "settings.h"
 #include "snapshotsource.h"
 #include "x11/x11platform.h"
+#include "x11/xcbreply.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -78,7 +79,7 @@ protected:
 
 void waitForServer()
 {
-    free(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr));
+    platform::roundTrip(connection());
 }
 
 double median(std::vector<double> values)

@@ -1,3 +1,4 @@
+#include "xcbtest.h"
 #include "xmodes.h"
 #include "xrun.h"
 
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -128,22 +128,14 @@ int startup(const QString& programPath, const QString& barePath, const QString& 
 class ManyWindows
 {
 public:
-    ManyWindows(int count, qsizetype titleBytes)
-        : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+    ManyWindows(int count, qsizetype titleBytes) : m_connection(xcb_connect(nullptr, nullptr))
     {
         xcb_connection_t* c = m_connection.get();
         if (xcb_connection_has_error(c))
             return;
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const auto intern = [c](const char* name) {
-            const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
-                xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name),
-                                      nullptr),
-                &free);
-            return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        };
-        const xcb_atom_t netWmName = intern("_NET_WM_NAME");
-        const xcb_atom_t utf8String = intern("UTF8_STRING");
+        const xcb_atom_t netWmName = atom(c, "_NET_WM_NAME");
+        const xcb_atom_t utf8String = atom(c, "UTF8_STRING");
         const QByteArray title(titleBytes, 'x');
         const QByteArray wmClass("other\0Other\0", 12);
         for (int i = 0; i < count; ++i) {
@@ -156,16 +148,16 @@ public:
                                 uint32_t(title.size()), title.constData());
             // A round trip now and then keeps the server's queue for this client short.
             if (i % 256 == 255)
-                free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+                roundTrip(c);
         }
-        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        roundTrip(c);
         ok = true;
     }
 
     bool ok = false;
 
 private:
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
+    platform::Connection m_connection;
 };
 
 int manyWindows(const QString& programPath, int count)

@@ -1,9 +1,7 @@
 #include "xobserver.h"
 
-#include "xcbreply.h"
 #include "xcbtest.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <poll.h>
@@ -122,7 +120,7 @@ void XObserver::fillBackdrop(const QRect& area, std::uint32_t rgb)
 
 void XObserver::sync()
 {
-    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    roundTrip(m_connection);
 }
 
 void XObserver::readEvents(bool block)
@@ -132,32 +130,31 @@ void XObserver::readEvents(bool block)
         // Short slices: the caller checks its deadline in between.
         ::poll(&fd, 1, 5);
     }
-    while (xcb_generic_event_t* e = xcb_poll_for_event(m_connection)) {
+    while (const auto e = own(xcb_poll_for_event(m_connection))) {
         WindowEvent ev;
         ev.when = Clock::now();
         ev.type = e->response_type & 0x7F;
         switch (ev.type) {
         case XCB_CREATE_NOTIFY: {
-            const auto* c = reinterpret_cast<xcb_create_notify_event_t*>(e);
+            const auto* c = reinterpret_cast<xcb_create_notify_event_t*>(e.get());
             ev.window = c->window;
             ev.geometry = QRect(c->x, c->y, c->width, c->height);
             break;
         }
         case XCB_MAP_NOTIFY:
-            ev.window = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
+            ev.window = reinterpret_cast<xcb_map_notify_event_t*>(e.get())->window;
             break;
         case XCB_UNMAP_NOTIFY:
-            ev.window = reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window;
+            ev.window = reinterpret_cast<xcb_unmap_notify_event_t*>(e.get())->window;
             break;
         case XCB_DESTROY_NOTIFY:
-            ev.window = reinterpret_cast<xcb_destroy_notify_event_t*>(e)->window;
+            ev.window = reinterpret_cast<xcb_destroy_notify_event_t*>(e.get())->window;
             break;
         default:
             break;
         }
         if (ev.window != XCB_WINDOW_NONE)
             m_pending.append(ev);
-        std::free(e);
     }
 }
 
@@ -196,10 +193,7 @@ void XObserver::discardEvents()
 
 xcb_atom_t XObserver::internAtom(const char* name)
 {
-    const auto atom = own(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name),
-        nullptr));
-    return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    return atom(m_connection, name);
 }
 
 void XObserver::requestClose(xcb_window_t window)

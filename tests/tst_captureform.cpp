@@ -37,19 +37,13 @@ using platform::Platform;
 
 namespace {
 
-// Returns once the server has carried out everything sent on the connection so far.
-void sync(xcb_connection_t* connection)
-{
-    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-}
-
 // Puts the pointer on a device pixel, which Qt's own cursor cannot reach when it scales.
 void warpPointer(QPoint devicePixel)
 {
     xcb_connection_t* c = qtConnection();
     xcb_warp_pointer(c, XCB_WINDOW_NONE, rootWindow(c), 0, 0, 0, 0, int16_t(devicePixel.x()),
                      int16_t(devicePixel.y()));
-    sync(c);
+    roundTrip(c);
 }
 
 // Place in the stacking order of the root's children, bottom first, of the child that
@@ -104,14 +98,14 @@ public:
         const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
         if (free)
             xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
-        sync(m_connection);
+        roundTrip(m_connection);
         return free;
     }
 
     void requestClose(xcb_window_t window)
     {
         sendDeleteWindow(m_connection, window);
-        sync(m_connection);
+        roundTrip(m_connection);
     }
 
 private:

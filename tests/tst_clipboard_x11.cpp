@@ -38,8 +38,7 @@ xcb_atom_t atom(const char* name)
 xcb_window_t selectionOwner(const char* selection)
 {
     auto cookie = xcb_get_selection_owner(connection(), atom(selection));
-    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)> r(
-        xcb_get_selection_owner_reply(connection(), cookie, nullptr), &free);
+    const auto r = own(xcb_get_selection_owner_reply(connection(), cookie, nullptr));
     return r ? r->owner : XCB_NONE;
 }
 

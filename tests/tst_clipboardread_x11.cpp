@@ -37,7 +37,7 @@ public:
 
     StandInOwner(Manner manner, QByteArray text, quint32 announced = 0, int pieceBytes = 4096)
         : m_manner(manner), m_text(std::move(text)), m_announced(announced),
-          m_pieceBytes(pieceBytes), m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+          m_pieceBytes(pieceBytes), m_connection(xcb_connect(nullptr, nullptr))
     {
         xcb_connection_t* c = m_connection.get();
         m_window = xcb_generate_id(c);
@@ -123,7 +123,7 @@ private:
     QByteArray m_text;
     quint32 m_announced;
     int m_pieceBytes;
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
+    platform::Connection m_connection;
     QSocketNotifier* m_notifier = nullptr;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     xcb_atom_t m_clipboard = XCB_ATOM_NONE;

@@ -1,6 +1,7 @@
 #include "inifile.h"
 #include "settings.h"
 #include "settingsdiff.h"
+#include "x11/xcbreply.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +25,8 @@
 //
 // The run is on a private X server without a window manager, so every top-level
 // window of the program is a child of the root window.
+
+using platform::own;
 
 namespace {
 
@@ -80,34 +83,26 @@ public:
         auto it = m_atoms.find(name);
         if (it != m_atoms.end())
             return it->second;
-        auto cookie = xcb_intern_atom(m_c, 0, uint16_t(strlen(name)), name);
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(m_c, cookie, nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(r);
-        return m_atoms[name] = a;
+        return m_atoms[name] = platform::internAtom(m_c, name);
     }
 
     QByteArray property(xcb_window_t w, xcb_atom_t property)
     {
         auto cookie = xcb_get_property(m_c, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096);
-        xcb_get_property_reply_t* r = xcb_get_property_reply(m_c, cookie, nullptr);
-        QByteArray value;
-        if (r)
-            value = QByteArray(static_cast<const char*>(xcb_get_property_value(r)),
-                               xcb_get_property_value_length(r));
-        free(r);
-        return value;
+        const auto r = own(xcb_get_property_reply(m_c, cookie, nullptr));
+        if (!r)
+            return {};
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())),
+                          xcb_get_property_value_length(r.get()));
     }
 
     QByteArray atomName(xcb_atom_t a)
     {
         auto cookie = xcb_get_atom_name(m_c, a);
-        xcb_get_atom_name_reply_t* r = xcb_get_atom_name_reply(m_c, cookie, nullptr);
-        QByteArray name;
-        if (r)
-            name = QByteArray(xcb_get_atom_name_name(r), xcb_get_atom_name_name_length(r));
-        free(r);
-        return name;
+        const auto r = own(xcb_get_atom_name_reply(m_c, cookie, nullptr));
+        if (!r)
+            return {};
+        return QByteArray(xcb_get_atom_name_name(r.get()), xcb_get_atom_name_name_length(r.get()));
     }
 
     // The mapped top-level windows of the process, bottom to top.
@@ -115,33 +110,30 @@ public:
     {
         QList<Window> windows;
         auto cookie = xcb_query_tree(m_c, m_root);
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_c, cookie, nullptr);
+        const auto tree = own(xcb_query_tree_reply(m_c, cookie, nullptr));
         if (!tree)
             return windows;
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
             const xcb_window_t w = children[i];
             const QByteArray pidValue = property(w, atom("_NET_WM_PID"));
             if (pidValue.size() != 4 ||
                 qint64(*reinterpret_cast<const quint32*>(pidValue.constData())) != pid)
                 continue;
             auto ac = xcb_get_window_attributes(m_c, w);
-            xcb_get_window_attributes_reply_t* attributes =
-                xcb_get_window_attributes_reply(m_c, ac, nullptr);
+            const auto attributes = own(xcb_get_window_attributes_reply(m_c, ac, nullptr));
             const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
             const bool overrideRedirect = attributes && attributes->override_redirect;
-            free(attributes);
             if (!viewable)
                 continue;
             auto gc = xcb_get_geometry(m_c, w);
-            xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(m_c, gc, nullptr);
+            const auto g = own(xcb_get_geometry_reply(m_c, gc, nullptr));
             if (!g)
                 continue;
             Window window;
             window.id = w;
             window.overrideRedirect = overrideRedirect;
             window.geometry = QRect(g->x, g->y, g->width, g->height);
-            free(g);
             window.title = QString::fromUtf8(property(w, atom("_NET_WM_NAME")));
             // Qt puts a KDE type of its own first.
             const QByteArray types = property(w, atom("_NET_WM_WINDOW_TYPE"));
@@ -153,7 +145,6 @@ public:
             }
             windows.append(window);
         }
-        free(tree);
         drain();
         return windows;
     }
@@ -185,12 +176,8 @@ public:
     QRect geometryOf(xcb_window_t w)
     {
         auto cookie = xcb_get_geometry(m_c, w);
-        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(m_c, cookie, nullptr);
-        QRect r;
-        if (g)
-            r = QRect(g->x, g->y, g->width, g->height);
-        free(g);
-        return r;
+        const auto g = own(xcb_get_geometry_reply(m_c, cookie, nullptr));
+        return g ? QRect(g->x, g->y, g->width, g->height) : QRect();
     }
 
     bool ping(xcb_window_t w, int ms)
@@ -200,15 +187,12 @@ public:
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < ms) {
-            while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
-                bool answer = false;
-                if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
-                    const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
-                    answer = m->window == m_root && m->data.data32[0] == atom("_NET_WM_PING") &&
-                             m->data.data32[2] == w;
-                }
-                free(e);
-                if (answer)
+            while (const auto e = own(xcb_poll_for_event(m_c))) {
+                if ((e->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+                    continue;
+                const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e.get());
+                if (m->window == m_root && m->data.data32[0] == atom("_NET_WM_PING") &&
+                    m->data.data32[2] == w)
                     return true;
             }
             QThread::msleep(10);
@@ -219,8 +203,8 @@ public:
 private:
     void drain()
     {
-        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c))
-            free(e);
+        while (own(xcb_poll_for_event(m_c))) {
+        }
     }
 
     xcb_connection_t* m_c = nullptr;

@@ -115,11 +115,7 @@ public:
                          int16_t(to.x()), int16_t(to.y()));
     }
 
-    // Returns once the server has carried out everything sent so far.
-    void sync()
-    {
-        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-    }
+    void sync() { roundTrip(m_connection); }
 
 private:
     xcb_connection_t* m_connection;

@@ -187,7 +187,7 @@ public:
     {
         const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
-        own(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        roundTrip(m_connection);
     }
     ~StructureEvents() { xcb_disconnect(m_connection); }
     StructureEvents(const StructureEvents&) = delete;

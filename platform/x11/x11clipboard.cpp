@@ -1,14 +1,11 @@
 #include "x11clipboard.h"
 
 #include <QSocketNotifier>
-#include <cstdlib>
 #include <cstring>
 
 namespace platform {
 
 namespace {
-
-template <typename T> using Reply = std::unique_ptr<T, decltype(&free)>;
 
 // In 32-bit units, one more than the bound, so that a longer text shows as one.
 constexpr uint32_t kRequestUnits = uint32_t(kMaxClipboardTextBytes / 4 + 1);
@@ -24,7 +21,7 @@ xcb_screen_t* screenOf(xcb_connection_t* connection, int number)
 } // namespace
 
 X11ClipboardRead::X11ClipboardRead(QObject* parent, Platform::ClipboardDone done)
-    : QObject(parent), m_done(std::move(done)), m_connection(nullptr, &xcb_disconnect)
+    : QObject(parent), m_done(std::move(done))
 {
     m_deadline.setSingleShot(true);
     m_deadline.setInterval(kClipboardAnswerMs);
@@ -44,16 +41,6 @@ bool X11ClipboardRead::finished() const
     return m_finished;
 }
 
-xcb_atom_t X11ClipboardRead::intern(const char* name)
-{
-    const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(m_connection.get(),
-                              xcb_intern_atom(m_connection.get(), 0, uint16_t(strlen(name)), name),
-                              nullptr),
-        &free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 void X11ClipboardRead::start()
 {
     int screenNumber = 0;
@@ -63,10 +50,10 @@ void X11ClipboardRead::start()
         return;
     }
     const xcb_screen_t* screen = screenOf(m_connection.get(), screenNumber);
-    const xcb_atom_t clipboard = intern("CLIPBOARD");
-    m_utf8String = intern("UTF8_STRING");
-    m_incr = intern("INCR");
-    m_property = intern("_OZMEL_PASTE");
+    const xcb_atom_t clipboard = internAtom(m_connection.get(), "CLIPBOARD");
+    m_utf8String = internAtom(m_connection.get(), "UTF8_STRING");
+    m_incr = internAtom(m_connection.get(), "INCR");
+    m_property = internAtom(m_connection.get(), "_OZMEL_PASTE");
     if (!screen || clipboard == XCB_ATOM_NONE || m_utf8String == XCB_ATOM_NONE ||
         m_property == XCB_ATOM_NONE) {
         finish(ClipboardText::Outcome::NoAnswer);
@@ -97,7 +84,7 @@ void X11ClipboardRead::readEvents()
             finish(ClipboardText::Outcome::NoAnswer);
             return;
         }
-        const Reply<xcb_generic_event_t> event(xcb_poll_for_event(m_connection.get()), &free);
+        const auto event = own(xcb_poll_for_event(m_connection.get()));
         if (!event)
             return;
         handle(*event);
@@ -129,15 +116,13 @@ void X11ClipboardRead::handle(const xcb_generic_event_t& event)
     }
 }
 
-std::unique_ptr<xcb_get_property_reply_t, decltype(&free)>
-X11ClipboardRead::readProperty(bool remove, uint32_t units)
+Reply<xcb_get_property_reply_t> X11ClipboardRead::readProperty(bool remove, uint32_t units)
 {
-    return {
+    return own(
         xcb_get_property_reply(m_connection.get(),
                                xcb_get_property(m_connection.get(), remove, m_window, m_property,
                                                 XCB_GET_PROPERTY_TYPE_ANY, 0, units),
-                               nullptr),
-        &free};
+                               nullptr));
 }
 
 void X11ClipboardRead::takeSelection(xcb_atom_t property)

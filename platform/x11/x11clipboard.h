@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform.h"
+#include "xcbreply.h"
 
 #include <QObject>
 #include <QTimer>
-#include <cstdlib>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -37,14 +37,12 @@ private:
     void takeSelection(xcb_atom_t property);
     void takeChunk();
     // The property's first units 32-bit units; remove deletes it once read whole.
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> readProperty(bool remove,
-                                                                            uint32_t units);
+    Reply<xcb_get_property_reply_t> readProperty(bool remove, uint32_t units);
     void finish(ClipboardText::Outcome outcome);
     void release();
-    xcb_atom_t intern(const char* name);
 
     Platform::ClipboardDone m_done;
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
+    Connection m_connection;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;
     xcb_atom_t m_utf8String = XCB_ATOM_NONE;

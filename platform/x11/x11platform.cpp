@@ -1,33 +1,19 @@
 #include "x11platform.h"
 
 #include "x11snapshot.h"
+#include "xcbreply.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <malloc.h>
-#include <type_traits>
 
 namespace platform {
 
 namespace {
-
-template <typename T> using Reply = std::unique_ptr<T, decltype(&free)>;
-
-// Waits for the answer to one request. Empty when the server answered with an error,
-// which for the requests here means that the window no longer exists.
-template <typename ReplyFunction, typename Cookie>
-auto waitFor(ReplyFunction replyFunction, xcb_connection_t* connection, Cookie cookie)
-{
-    xcb_generic_error_t* error = nullptr;
-    auto* reply = replyFunction(connection, cookie, &error);
-    const Reply<xcb_generic_error_t> errorHolder(error, &free);
-    return Reply<std::remove_pointer_t<decltype(reply)>>(reply, &free);
-}
 
 // In 32-bit units: far more than any list of window states, and a bound against a
 // hostile one.
@@ -136,8 +122,8 @@ xcb_window_t rootOfDisplayScreen(xcb_connection_t* connection)
     char* host = nullptr;
     int display = 0;
     int screen = 0;
-    if (xcb_parse_display(nullptr, &host, &display, &screen))
-        free(host);
+    xcb_parse_display(nullptr, &host, &display, &screen);
+    const Reply<char> hostName(host); // only the screen's number is wanted
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screen && it.rem > 1; ++i)
         xcb_screen_next(&it);

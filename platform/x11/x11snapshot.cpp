@@ -1,16 +1,14 @@
 #include "x11snapshot.h"
 
+#include "xcbreply.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QtEndian>
-#include <cstdlib>
-#include <memory>
 
 namespace platform {
 
 namespace {
-
-using ImageReply = std::unique_ptr<xcb_get_image_reply_t, decltype(&free)>;
 
 const xcb_screen_t* screenOfRoot(xcb_connection_t* connection, xcb_window_t root)
 {
@@ -86,14 +84,9 @@ std::optional<QImage> X11RootSnapshot::grabPrimaryScreen()
         qAbs(height - screen->geometry().height() * ratio) >= ratio)
         return m_fallback.grabPrimaryScreen();
 
-    xcb_generic_error_t* error = nullptr;
-    ImageReply reply(
-        xcb_get_image_reply(m_connection,
-                            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0,
-                                          uint16_t(width), uint16_t(height), ~0u),
-                            &error),
-        &free);
-    free(error);
+    auto reply = waitFor(xcb_get_image_reply, m_connection,
+                         xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0,
+                                       uint16_t(width), uint16_t(height), ~0u));
     const qsizetype bytesPerLine = qsizetype(width) * 4;
     if (!reply || xcb_get_image_data_length(reply.get()) < bytesPerLine * height)
         return m_fallback.grabPrimaryScreen();
@@ -107,8 +100,8 @@ std::optional<QImage> X11RootSnapshot::grabPrimaryScreen()
     // The image frees the reply when its last copy goes; freed, a block this size
     // goes straight back to the system.
     QImage image(
-        data, width, height, bytesPerLine, QImage::Format_RGB32, [](void* reply) { free(reply); },
-        reply.get());
+        data, width, height, bytesPerLine, QImage::Format_RGB32,
+        [](void* block) { FreeReply()(block); }, reply.get());
     reply.release();
     return image;
 }

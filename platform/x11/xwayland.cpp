@@ -1,11 +1,11 @@
 #include "xwayland.h"
 
+#include "xcbreply.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <xcb/xcb.h>
 
 namespace platform {
@@ -23,10 +23,8 @@ bool displayIsXWayland()
     if (!connection)
         return false;
     static const char kName[] = "XWAYLAND";
-    const std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
-        xcb_query_extension_reply(
-            connection, xcb_query_extension(connection, uint16_t(strlen(kName)), kName), nullptr),
-        &std::free);
+    const auto reply = own(xcb_query_extension_reply(
+        connection, xcb_query_extension(connection, uint16_t(strlen(kName)), kName), nullptr));
     return reply && reply->present;
 }
 

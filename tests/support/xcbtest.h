@@ -1,12 +1,12 @@
 #pragma once
 
-// Small helpers for tests that speak to the X server themselves.
+// Small helpers for tests that speak to the X server themselves, holding what xcb
+// hands out in the program's own holder.
 
-#include "xcbreply.h"
+#include "x11/xcbreply.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
-#include <cstring>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -16,6 +16,10 @@ inline xcb_connection_t* qtConnection()
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
 
+using platform::own;
+using platform::Reply;
+using platform::roundTrip;
+
 inline xcb_window_t rootWindow(xcb_connection_t* connection)
 {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
@@ -23,9 +27,7 @@ inline xcb_window_t rootWindow(xcb_connection_t* connection)
 
 inline xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
-    const auto reply = own(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    return platform::internAtom(connection, name);
 }
 
 // The children of a window, bottom of the stack first; the parent on request.
