@@ -18,6 +18,9 @@ test)
     packages="$packages $package_packages xvfb xauth xdotool xclip openbox wmctrl groff-base x11-utils x11-xserver-utils x11-apps
         libxcb-shape0-dev libxcb-xfixes0-dev imagemagick libbenchmark-dev desktop-file-utils python3-colormath appstream cinnamon-settings-daemon
         clang libclang-rt-dev python3"
+    # The shell is tried under several window managers (the desktops test);
+    # xfwm4 needs a session bus, which dbus-run-session (dbus-daemon) gives.
+    packages="$packages icewm fluxbox metacity xfwm4"
     # Qt's Wayland platform: the start without a compositor is tested with it.
     packages="$packages qt6-wayland"
     # The Wayland tests run a headless sway with the screenshot portal: its wlroots

@@ -2,16 +2,15 @@
 // user would; every check is of what the X server holds: positions and hints,
 // shapes, mapping states, Motif hints, the cursor and pixels on the screen.
 
+#include "desktopboard.h"
 #include "fonts.h"
-#include "pictures.h"
-#include "programtest.h"
 #include "windowmanager.h"
-#include "xserverstate.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
 
+using namespace desktop;
 using namespace xserver;
 
 namespace {
@@ -25,42 +24,9 @@ const QRgb kRootColor = qRgb(255, 0, 255);
 const QPoint kUnderContrast(250, 112);
 const QPoint kOnSample(150, 20);
 const QPoint kRightEdge(312, 100);
-const QPoint kMinimiseButton(293, 13);
-const QPoint kExitButton(306, 13);
-const QPoint kSettingsButton(219, 21);
 const QPoint kRedKnob(46, 72); // the middle of the red knob at 0
 const QRect kSamplePanel(16, 15, 164, 37);
 const QRect kRedEdit(11, 60, 26, 16);
-
-QString hex(xcb_window_t w)
-{
-    return QStringLiteral("0x") + QString::number(w, 16);
-}
-
-bool click(QPoint at, int button = 1)
-{
-    return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
-                    "click", QString::number(button)});
-}
-
-bool keys(const QStringList& names)
-{
-    return xdotool(QStringList{"key", "--delay", "60"} + names);
-}
-
-QByteArray settingsAt(int left, int top, const QByteArray& more = {})
-{
-    return "[Quarn]\r\nLeft=" + QByteArray::number(left) + "\r\nTop=" + QByteArray::number(top) +
-           "\r\n" + more;
-}
-
-int settingValue(const QByteArray& ini, const QByteArray& key)
-{
-    for (const QByteArray& line : ini.split('\n'))
-        if (line.startsWith(QByteArray(key + "=")))
-            return line.mid(key.size() + 1).trimmed().toInt();
-    return -1;
-}
 
 // Columns of a picture that hold dark ink, as a span: first and last.
 std::pair<int, int> inkSpan(const QImage& image, const QRect& within)
@@ -105,14 +71,18 @@ private Q_SLOTS:
     void startQuestionNeedsAnAnswer();
 
 private:
-    // Starts the program and waits until its board is on the screen.
-    bool startBoard(const QByteArray& settings);
-    xcb_window_t board() const;
-    QRect boardRect() const { return rootGeometry(board()); }
-    QPoint onBoard(QPoint p) const { return boardRect().topLeft() + p; }
-    bool boardPainted() const;
-    bool openMenu();
-    bool chooseMenuItem(int downs);
+    bool startBoard(const QByteArray& settings)
+    {
+        const bool started = m_board.start(settings);
+        m_process = m_board.process();
+        return started;
+    }
+    xcb_window_t board() const { return m_board.window(); }
+    QRect boardRect() const { return m_board.rect(); }
+    QPoint onBoard(QPoint p) const { return m_board.at(p); }
+    bool boardPainted() const { return m_board.painted(); }
+    bool openMenu() { return m_board.openMenu(); }
+    bool chooseMenuItem(int downs) { return m_board.chooseMenuItem(downs); }
     // Until the board stands with the frame shown or hidden, and painted.
     bool waitForFrame(bool shown);
     bool minimiseAndRestore();
@@ -121,7 +91,8 @@ private:
     xcb_window_t openModal(int menuDowns, const QString& title);
 
     std::unique_ptr<WindowManager> m_windowManager;
-    ProgramCopy m_program;
+    Board m_board;
+    ProgramCopy& m_program = m_board.program();
     QProcess* m_process = nullptr;
 };
 
@@ -137,55 +108,8 @@ void TestDesktop::cleanup()
 {
     // A case that failed in the middle of a drag leaves no button held for the next.
     xdotool({"mouseup", "1"});
-    m_program.stopAll();
+    m_board.stop();
     m_process = nullptr;
-}
-
-bool TestDesktop::startBoard(const QByteArray& settings)
-{
-    m_program.writeSettings(settings);
-    m_process = m_program.start();
-    if (!waitForWindow(m_process->processId(), QStringLiteral("Ozmel")))
-        return false;
-    return QTest::qWaitFor([this] { return board() && boardPainted(); }, 10000);
-}
-
-xcb_window_t TestDesktop::board() const
-{
-    // Showing or hiding the frame may give the board a new window.
-    const auto w = findWindow(m_process->processId(), QStringLiteral("Ozmel"));
-    return w ? xcb_window_t(w->id) : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-bool TestDesktop::boardPainted() const
-{
-    static const QImage skin = LoadPictureImage(QStringLiteral("back"));
-    const QRect r = boardRect();
-    if (r.isEmpty() || !isViewable(board()))
-        return false;
-    const QImage shot = rootPixels(r);
-    for (const QPoint p : {QPoint(5, 110), QPoint(160, 84), QPoint(230, 100), QPoint(310, 60)})
-        if (shot.pixel(p) != skin.pixel(p))
-            return false;
-    return true;
-}
-
-bool TestDesktop::openMenu()
-{
-    return click(onBoard(QPoint(100, 112)), 3) &&
-           QTest::qWaitFor([] { return menusShown() == 1; }, 5000);
-}
-
-// Opens the board's menu and takes the item that many steps down.
-bool TestDesktop::chooseMenuItem(int downs)
-{
-    if (!openMenu())
-        return false;
-    QStringList names;
-    for (int i = 0; i < downs; ++i)
-        names << QStringLiteral("Down");
-    return keys(names << QStringLiteral("Return")) &&
-           QTest::qWaitFor([] { return menusShown() == 0; }, 5000);
 }
 
 bool TestDesktop::waitForFrame(bool shown)
@@ -197,7 +121,6 @@ bool TestDesktop::waitForFrame(bool shown)
         },
         5000);
 }
-constexpr int kFrameItem = 4;
 
 // Minimises with the board's own button and restores as a task bar does.
 bool TestDesktop::minimiseAndRestore()
@@ -218,11 +141,9 @@ bool TestDesktop::openSettingsDialog(xcb_window_t* dialog)
 
 xcb_window_t TestDesktop::openModal(int menuDowns, const QString& title)
 {
-    if (!(menuDowns < 0 ? click(onBoard(kSettingsButton)) : chooseMenuItem(menuDowns)) ||
-        !waitForWindow(m_process->processId(), title))
+    if (!(menuDowns < 0 ? click(onBoard(kSettingsButton)) : chooseMenuItem(menuDowns)))
         return XCB_WINDOW_NONE;
-    const auto w = xcb_window_t(findWindow(m_process->processId(), title)->id);
-    return QTest::qWaitFor([w] { return isViewable(w); }, 5000) ? w : xcb_window_t(XCB_WINDOW_NONE);
+    return m_board.waitForModal(title);
 }
 
 void TestDesktop::storedPositionKept_data()

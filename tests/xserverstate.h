@@ -149,8 +149,10 @@ inline QImage cursorImage()
 
 // How many of a program's popup menus are on the screen. Menus bypass the window
 // manager, so they are children of the root; so are its frames, which carry no
-// process id, and tooltips, which say what they are.
-inline int menusShown()
+// process id, and tooltips, which say what they are. Some window managers keep
+// windows of that kind of their own: a process id other than 0 counts only its
+// windows.
+inline int menusShown(qint64 pid = 0)
 {
     xcb_connection_t* c = qtConnection();
     const xcb_atom_t tooltip = atom(c, "_NET_WM_WINDOW_TYPE_TOOLTIP");
@@ -159,7 +161,10 @@ inline int menusShown()
         const auto attributes =
             own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
         if (!attributes || !attributes->override_redirect ||
-            attributes->map_state != XCB_MAP_STATE_VIEWABLE || !cardinals(w, "_NET_WM_PID"))
+            attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        const auto owner = cardinals(w, "_NET_WM_PID");
+        if (!owner || owner->empty() || (pid != 0 && qint64(owner->front()) != pid))
             continue;
         const auto types = cardinals(w, "_NET_WM_WINDOW_TYPE");
         if (!types || std::ranges::find(*types, tooltip) == types->end())

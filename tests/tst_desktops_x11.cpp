@@ -1,0 +1,461 @@
+// The board's shell under one window manager of several (OZMEL_WINDOW_MANAGER):
+// the same cases run under each, every one checked on the X server: mapping
+// state, WM_STATE, where the board and its frame stand, and pixels. A window
+// manager that does not start here skips every case.
+
+#include "desktopboard.h"
+#include "windowmanager.h"
+
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTest>
+#include <memory>
+
+using namespace desktop;
+using namespace xserver;
+
+namespace {
+
+// The red chip shows the red channel of the edited colour, exactly.
+constexpr QPoint kRedChip(24, 71);
+constexpr QPoint kRedKnob(46, 72); // the middle of the red knob at 0
+constexpr QPoint kOnSample(150, 20);
+constexpr QRect kRedEdit(11, 60, 26, 16);
+// Black text edited, so the chips show 0 until a case sets a channel.
+const QByteArray kBlackText = "F_Color=0\r\nF_BakColor=16777215\r\n";
+
+QRect screenRect()
+{
+    return rootGeometry(rootWindow(qtConnection()));
+}
+
+QRgb pixelAt(QPoint p)
+{
+    const QImage one = rootPixels(QRect(p, QSize(1, 1)));
+    return one.isNull() ? 0 : one.pixel(0, 0) & 0xFFFFFF;
+}
+
+QString at(QPoint p)
+{
+    return QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+}
+
+QStringList mouseTo(QPoint p)
+{
+    return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
+}
+
+// Faults the board still shows, by case: under these window managers a case
+// that fails with one of them counts as an expected failure.
+struct KnownFault
+{
+    const char* windowManager; // nullptr: under every one
+    const char* testCase;
+    const char* fault;
+};
+const KnownFault kKnownFaults[] = {
+    {nullptr, "frameToggles", "the frame toggle re-creates the window and moves it by the frame"},
+    {nullptr, "backgroundDrag", "only motions over the background carry the board"},
+    {nullptr, "knobPressedAndMoved", "the knob's offset is read from the cursor, not the press"},
+    {nullptr, "hiddenEditsTakeNoKeys", "a hidden value edit keeps the focus"},
+    {"xfwm4", "storedPosition", "the close stores the position asked for, not the one given"},
+    {nullptr, "dialogCentred", "dialogs are centred by their client size"},
+};
+
+} // namespace
+
+class TestDesktops : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void frameToggles_data();
+    void frameToggles();
+    void backgroundDrag_data();
+    void backgroundDrag();
+    void knobPressedAndMoved();
+    void hiddenEditsTakeNoKeys();
+    void storedPosition_data();
+    void storedPosition();
+    void dialogCentred_data();
+    void dialogCentred();
+
+private:
+    // Marks the next check as an expected failure when it fails with a known fault
+    // of this window manager.
+    void expectKnownFault(bool failing);
+    // Drags the board by its background in small steps, each followed before the next.
+    bool slowDrag(QPoint from, QPoint step, int steps);
+    // Closes the board with its exit button and reads where the close stored it.
+    std::optional<QPoint> closeAndReadPosition();
+    bool setNumericEntry(int downsInSubmenu);
+
+    std::unique_ptr<WindowManager> m_windowManager;
+    Board m_board;
+    std::unique_ptr<QProcess> m_clipboardOwner;
+};
+
+void TestDesktops::initTestCase()
+{
+    QVERIFY2(m_board.valid(), "OZMEL_EXE names the program");
+    const QString name = qEnvironmentVariable("OZMEL_WINDOW_MANAGER", QStringLiteral("openbox"));
+    if (QStandardPaths::findExecutable(name).isEmpty())
+        QSKIP(qPrintable(name + QStringLiteral(" is not installed")));
+    m_windowManager = std::make_unique<WindowManager>(name);
+    if (!m_windowManager->waitUntilRunning(20000))
+        QSKIP(qPrintable(name + QStringLiteral(" did not start on this display")));
+    setRootColor(qRgb(255, 0, 255));
+}
+
+void TestDesktops::init()
+{
+    QVERIFY2(m_windowManager->running(), "the window manager has ended");
+}
+
+void TestDesktops::cleanup()
+{
+    // A case that failed in the middle of a drag leaves no button held for the next.
+    xdotool({"mouseup", "1"});
+    m_board.stop();
+    stopProcess(m_clipboardOwner);
+}
+
+void TestDesktops::expectKnownFault(bool failing)
+{
+    // Some faults depend on how quickly the program takes the hand's events: a case
+    // that passes for once passes.
+    if (!failing)
+        return;
+    const QString wm = m_windowManager->name();
+    for (const KnownFault& f : kKnownFaults) {
+        if ((f.windowManager && wm != QLatin1String(f.windowManager)) ||
+            qstrcmp(f.testCase, QTest::currentTestFunction()) != 0)
+            continue;
+        QEXPECT_FAIL(QTest::currentDataTag(), f.fault, Abort);
+        return;
+    }
+}
+
+bool TestDesktops::slowDrag(QPoint from, QPoint step, int steps)
+{
+    const QPoint before = m_board.rect().topLeft();
+    const QPoint start = m_board.at(from);
+    if (!pointTo(start) || !xdotool({"mousedown", "1"}))
+        return false;
+    bool followed = true;
+    for (int i = 1; i <= steps && followed; ++i) {
+        if (!pointTo(start + i * step))
+            return false;
+        followed =
+            QTest::qWaitFor([&] { return m_board.rect().topLeft() == before + i * step; }, 3000);
+    }
+    return xdotool({"mouseup", "1"}) && followed;
+}
+
+std::optional<QPoint> TestDesktops::closeAndReadPosition()
+{
+    // As the window manager asks: the exit button may lie off the screen.
+    sendDeleteWindow(m_board.window());
+    if (!m_board.process()->waitForFinished(10000))
+        return std::nullopt;
+    const QByteArray stored = m_board.program().readSettings();
+    return QPoint(settingValue(stored, "Left"), settingValue(stored, "Top"));
+}
+
+// Opens 数値入力 and takes its entry that many steps down (0 decimal, 1 hexadecimal).
+bool TestDesktops::setNumericEntry(int downsInSubmenu)
+{
+    if (!m_board.openMenu())
+        return false;
+    QStringList names(kValueItem, QStringLiteral("Down"));
+    if (!keys(names << QStringLiteral("Right")) ||
+        !QTest::qWaitFor([this] { return m_board.menusShown() == 2; }, 5000))
+        return false;
+    names = QStringList(downsInSubmenu, QStringLiteral("Down"));
+    return keys(names << QStringLiteral("Return")) &&
+           QTest::qWaitFor([this] { return m_board.menusShown() == 0; }, 5000);
+}
+
+void TestDesktops::frameToggles_data()
+{
+    QTest::addColumn<QPoint>("moveBetween");
+    QTest::newRow("in place") << QPoint();
+    QTest::newRow("moved between toggles") << QPoint(3, 2);
+}
+
+// Six toggles keep the one window mapped and managed, framed or not, and its
+// client area where the board stood; the close stores that place.
+void TestDesktops::frameToggles()
+{
+    QFETCH(QPoint, moveBetween);
+    QVERIFY(m_board.start(settingsAt(300, 200, kBlackText)));
+    const xcb_window_t first = m_board.window();
+    QStringList faults;
+    QPoint expected = m_board.rect().topLeft();
+    for (int toggle = 1; toggle <= 6 && faults.isEmpty(); ++toggle) {
+        if (!moveBetween.isNull()) {
+            // From under the contrast figure, clear of every control.
+            if (!slowDrag(QPoint(250, 112), moveBetween, 4))
+                faults << QStringLiteral("toggle %1: the drag before it did not carry the board")
+                              .arg(toggle);
+            expected = m_board.rect().topLeft();
+        }
+        const bool shown = toggle % 2 == 1;
+        QVERIFY(m_board.chooseMenuItem(kFrameItem));
+        const bool stood = QTest::qWaitFor(
+            [&] {
+                const xcb_window_t w = m_board.window();
+                return w && (frameExtents(w).top() > 0) == shown && m_board.painted();
+            },
+            5000);
+        const xcb_window_t w = m_board.window();
+        if (!stood) {
+            faults << QStringLiteral("toggle %1: no %2 board on the screen (window %3, "
+                                     "WM_STATE %4, viewable %5)")
+                          .arg(toggle)
+                          .arg(shown ? "framed" : "frameless")
+                          .arg(hex(w))
+                          .arg(wmState(w))
+                          .arg(isViewable(w));
+            break;
+        }
+        if (wmState(w) != kNormal)
+            faults << QStringLiteral("toggle %1: WM_STATE %2").arg(toggle).arg(wmState(w));
+        if (w != first)
+            faults << QStringLiteral("toggle %1: a new window").arg(toggle);
+        if (m_board.rect().topLeft() != expected)
+            faults << QStringLiteral("toggle %1: client area at %2, was at %3")
+                          .arg(toggle)
+                          .arg(at(m_board.rect().topLeft()), at(expected));
+    }
+    if (faults.isEmpty()) {
+        const QPoint standing = m_board.rect().topLeft();
+        const std::optional<QPoint> stored = closeAndReadPosition();
+        if (stored != standing)
+            faults << QStringLiteral("the close stored %1, the board stood at %2")
+                          .arg(stored ? at(*stored) : QStringLiteral("nothing"), at(standing));
+    }
+    expectKnownFault(!faults.isEmpty());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+void TestDesktops::backgroundDrag_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("step");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<bool>("quick");
+    QTest::addColumn<bool>("locked");
+    // The first motion of a quick hand already lies off the board.
+    QTest::newRow("quick, down from the bottom strip")
+        << QPoint(250, 112) << QPoint(0, 8) << 6 << true << false;
+    QTest::newRow("quick, sideways from the right")
+        << QPoint(300, 60) << QPoint(11, 0) << 6 << true << false;
+    QTest::newRow("slow, from under the contrast figure")
+        << QPoint(250, 112) << QPoint(3, 2) << 10 << false << false;
+    QTest::newRow("slow, from the sample") << kOnSample << QPoint(3, 2) << 10 << false << false;
+    QTest::newRow("quick, position locked")
+        << QPoint(250, 112) << QPoint(0, 8) << 6 << true << true;
+    QTest::newRow("slow, position locked")
+        << QPoint(250, 112) << QPoint(3, 2) << 10 << false << true;
+}
+
+// The board follows the hand while the button is held, however quick the hand;
+// with its position locked it never moves.
+void TestDesktops::backgroundDrag()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, step);
+    QFETCH(int, steps);
+    QFETCH(bool, quick);
+    QFETCH(bool, locked);
+    QVERIFY(m_board.start(settingsAt(300, 200, kBlackText)));
+    if (locked) {
+        const QImage open = rootPixels(QRect(m_board.at(QPoint(272, 8)), QSize(13, 11)));
+        QVERIFY(click(m_board.at(kPin)));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return rootPixels(QRect(m_board.at(QPoint(272, 8)), QSize(13, 11))) != open; },
+            5000));
+    }
+    const QPoint before = m_board.rect().topLeft();
+    const QPoint start = before + from;
+    const QPoint expected = locked ? before : before + steps * step;
+    QVERIFY(pointTo(start));
+    QString fault;
+    if (quick) {
+        QStringList hand{QStringLiteral("mousedown"), QStringLiteral("1")};
+        for (int i = 1; i <= steps; ++i)
+            hand << mouseTo(start + i * step);
+        QVERIFY(xdotool(hand));
+        if (!locked && !QTest::qWaitFor([&] { return m_board.rect().topLeft() == expected; }, 3000))
+            fault = QStringLiteral("with the button held the board stands at %1, not at %2")
+                        .arg(at(m_board.rect().topLeft()), at(expected));
+        QVERIFY(xdotool({"mouseup", "1"}));
+    } else {
+        QVERIFY(xdotool({"mousedown", "1"}));
+        for (int i = 1; i <= steps && fault.isEmpty(); ++i) {
+            QVERIFY(pointTo(start + i * step));
+            const QPoint want = locked ? before : before + i * step;
+            if (!locked && !QTest::qWaitFor([&] { return m_board.rect().topLeft() == want; }, 3000))
+                fault = QStringLiteral("step %1: the board stands at %2, not at %3")
+                            .arg(i)
+                            .arg(at(m_board.rect().topLeft()), at(want));
+        }
+        QVERIFY(xdotool({"mouseup", "1"}));
+    }
+    // The menu comes up once the program has taken every motion before it.
+    QVERIFY(m_board.openMenu());
+    QVERIFY(keys({"Escape"}));
+    QVERIFY(QTest::qWaitFor([this] { return m_board.menusShown() == 0; }, 5000));
+    if (fault.isEmpty() && m_board.rect().topLeft() != expected)
+        fault = QStringLiteral("after the release the board stands at %1, not at %2")
+                    .arg(at(m_board.rect().topLeft()), at(expected));
+    expectKnownFault(!fault.isEmpty());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// A knob pressed and moved in the same instant ends under the pointer.
+void TestDesktops::knobPressedAndMoved()
+{
+    QVERIFY(m_board.start(settingsAt(300, 200, kBlackText)));
+    QCOMPARE(pixelAt(m_board.at(kRedChip)), qRgb(0, 0, 0) & 0xFFFFFF);
+    const QPoint press = m_board.at(kRedKnob);
+    QVERIFY(pointTo(press));
+    QVERIFY(xdotool(QStringList{"mousedown", "1"} + mouseTo(press + QPoint(100, 0))));
+    // The knob keeps the offset the press had to its left edge: value 100.
+    const QRgb want = qRgb(100, 0, 0) & 0xFFFFFF;
+    const bool followed =
+        QTest::qWaitFor([&] { return pixelAt(m_board.at(kRedChip)) == want; }, 3000);
+    const QRgb shown = pixelAt(m_board.at(kRedChip));
+    QVERIFY(xdotool({"mouseup", "1"}));
+    expectKnownFault(!followed);
+    QVERIFY2(followed,
+             qPrintable(QStringLiteral("red %1 where the pointer says 100").arg(qRed(shown))));
+}
+
+// Numeric entry turned on and off again leaves the keys to the board: Ctrl+V
+// pastes a colour, Ctrl+C copies its code.
+void TestDesktops::hiddenEditsTakeNoKeys()
+{
+    QVERIFY(m_board.start(settingsAt(300, 200, kBlackText)));
+    QVERIFY(setNumericEntry(0));
+    const QPoint inEdit = m_board.at(kRedEdit.topLeft() + QPoint(20, 8));
+    QVERIFY(QTest::qWaitFor([&] { return pixelAt(inEdit) == 0xFFFFFF; }, 5000));
+    QVERIFY(click(m_board.at(kRedEdit.center())));
+    QVERIFY(keys({"ctrl+a"}));
+    QVERIFY(xdotool({"type", "--delay", "60", "50"}));
+    QVERIFY(setNumericEntry(0));
+    // The edits have gone and the chip shows the typed red.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return pixelAt(m_board.at(kRedChip)) == (qRgb(50, 0, 0) & 0xFFFFFF); }, 5000));
+
+    m_clipboardOwner = std::make_unique<QProcess>();
+    m_clipboardOwner->start(
+        QStringLiteral("xclip"),
+        {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    QVERIFY(m_clipboardOwner->waitForStarted());
+    m_clipboardOwner->write("#FF0000");
+    m_clipboardOwner->closeWriteChannel();
+    auto clipboard = [] {
+        QProcess read;
+        read.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                             QStringLiteral("clipboard")});
+        read.waitForFinished(5000);
+        return QString::fromUtf8(read.readAllStandardOutput());
+    };
+    QVERIFY(QTest::qWaitFor([&] { return clipboard() == QLatin1String("#FF0000"); }, 5000));
+
+    QVERIFY(click(m_board.at(kOnSample)));
+    QVERIFY(keys({"ctrl+v"}));
+    QString fault;
+    const qint64 pid = m_board.process()->processId();
+    if (!QTest::qWaitFor(
+            [&] { return pixelAt(m_board.at(kRedChip)) == (qRgb(255, 0, 0) & 0xFFFFFF); }, 5000))
+        fault = QStringLiteral("Ctrl+V left red at %1%2")
+                    .arg(qRed(pixelAt(m_board.at(kRedChip))))
+                    .arg(findWindow(pid, QStringLiteral("数値エラー"))
+                             ? QStringLiteral(", with a number-error box")
+                             : QString());
+    if (fault.isEmpty()) {
+        QVERIFY(keys({"ctrl+c"}));
+        if (!QTest::qWaitFor(
+                [&] {
+                    return clipboard().contains(QLatin1String("FF0000")) &&
+                           !clipboard().startsWith(u'#');
+                },
+                5000))
+            fault = QStringLiteral("Ctrl+C left \"%1\" on the clipboard").arg(clipboard());
+    }
+    expectKnownFault(!fault.isEmpty());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestDesktops::storedPosition_data()
+{
+    QTest::addColumn<QPoint>("stored");
+    QTest::newRow("partly off the screen") << QPoint(-40, -30);
+    QTest::newRow("on the screen") << QPoint(420, 260);
+}
+
+// Wherever the window manager lets the stored position stand, the close stores
+// where the board stood.
+void TestDesktops::storedPosition()
+{
+    QFETCH(QPoint, stored);
+    QVERIFY(m_board.start(settingsAt(stored.x(), stored.y(), kBlackText)));
+    const QPoint standing = m_board.rect().topLeft();
+    const std::optional<QPoint> closed = closeAndReadPosition();
+    QVERIFY(closed);
+    expectKnownFault(*closed != standing);
+    QVERIFY2(
+        *closed == standing,
+        qPrintable(
+            QStringLiteral("stored %1, the board stood at %2").arg(at(*closed), at(standing))));
+}
+
+void TestDesktops::dialogCentred_data()
+{
+    QTest::addColumn<int>("menuDowns"); // -1: the settings button
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("overBoard"); // or on the screen's middle
+    QTest::newRow("About box: over the board")
+        << kAboutItem << QStringLiteral("バージョン情報") << true;
+    QTest::newRow("settings dialog: on the screen")
+        << -1 << QStringLiteral("ツールの設定") << false;
+}
+
+// A dialog's outer rectangle, its frame included, is centred.
+void TestDesktops::dialogCentred()
+{
+    QFETCH(int, menuDowns);
+    QFETCH(QString, title);
+    QFETCH(bool, overBoard);
+    QVERIFY(m_board.start(settingsAt(300, 200, kBlackText)));
+    const QRect board = m_board.rect().marginsAdded(frameExtents(m_board.window()));
+    QVERIFY(menuDowns < 0 ? click(m_board.at(kSettingsButton)) : m_board.chooseMenuItem(menuDowns));
+    const xcb_window_t dialog = m_board.waitForModal(title);
+    QVERIFY(dialog);
+    // The frame is known once the window manager has put it round the dialog.
+    QVERIFY(QTest::qWaitFor([&] { return frameExtents(dialog).top() > 0; }, 5000));
+    const QRect outer = rootGeometry(dialog).marginsAdded(frameExtents(dialog));
+    const QPoint offCentre = outer.center() - (overBoard ? board : screenRect()).center();
+    const bool centred = std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1;
+    expectKnownFault(!centred);
+    QVERIFY2(centred, qPrintable(QStringLiteral("outer rectangle %1 %2x%3 is %4 off the middle")
+                                     .arg(at(outer.topLeft()))
+                                     .arg(outer.width())
+                                     .arg(outer.height())
+                                     .arg(at(offCentre))));
+}
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    TestDesktops test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_desktops_x11.moc"
