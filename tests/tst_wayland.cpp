@@ -411,13 +411,37 @@ void TestWayland::pickerCoversPanel()
 
     const xcb_window_t mainWindow = startProgram();
     QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    const QRect board = xserver::rootGeometry(mainWindow);
     const xcb_window_t picker = openPicker(mainWindow);
     QVERIFY(picker != XCB_WINDOW_NONE);
-    // Over the panel the picker shows the still picture: the moving status line is
-    // under it. The panel's own pixels are in that picture.
-    const QImage first = compositorShot();
+    // XWayland has mapped the picker, but the compositor may not show it yet. Its
+    // still picture is the desktop as it was, with the loupe beside the pointer,
+    // which reaches out of the board onto the background: that is the picker on
+    // the output.
+    const auto showsLoupe = [&](const QImage& shot) {
+        for (int y = panel.bottom() + 1; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (!board.contains(x, y) && shot.pixel(x, y) != patternColour({x, y}))
+                    return true;
+        return false;
+    };
+    QImage first;
+    QTRY_VERIFY_WITH_TIMEOUT(showsLoupe(first = compositorShot()), 10000);
+    // Over the panel the picker shows the still picture from its first frame on:
+    // the status line goes on under it, and no frame shows it.
     QCOMPARE(first.pixel(onPanel), qRgb(0xFF, 0x00, 0xFF));
-    QTest::qWait(1000);
+    const auto statusLines = [] {
+        QFile f(QDir(qEnvironmentVariable("OZMEL_WAYLAND_RUN")).filePath("status.lines"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : -1;
+    };
+    const qsizetype linesAtFirst = statusLines();
+    QVERIFY(linesAtFirst >= 0);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return panelPixels(compositorShot()) != panelPixels(first) ||
+                   statusLines() >= linesAtFirst + 10;
+        },
+        20000));
     QVERIFY(panelPixels(compositorShot()) == panelPixels(first));
     QVERIFY(xdotool({"key", "Escape"}));
     waitGone(picker);

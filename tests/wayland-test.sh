@@ -73,10 +73,13 @@ trap 'exit 1' INT TERM
 mkdir -m 700 "$run/sway"
 [ -z "$as_sway" ] || chown nobody:nogroup "$run/sway"
 # A status line that changes all the time, so that a still picture of the panel
-# shows apart from the panel itself.
-cat >"$run/status.sh" <<'STATUS'
+# shows apart from the panel itself. Each line also goes to a file, so a test
+# can tell that the panel has been given new lines while something covered it.
+: >"$run/status.lines"
+[ -z "$as_sway" ] || chown nobody:nogroup "$run/status.lines"
+cat >"$run/status.sh" <<STATUS
 while :; do
-    date +%T.%N
+    date +%T.%N | tee -a "$run/status.lines"
     sleep 0.1
 done
 STATUS
