@@ -27,7 +27,10 @@ void BM_RecalcColorStep(benchmark::State& state)
     int left = 40;
     for (auto _ : state) {
         left = left == 295 ? 40 : left + 1;
-        form->SetSliders((form->colorState().rgbValue() & 0xFF00FF) | ColorCode(left - 40) << 8);
+        {
+            const Rgb c = form->colorState().rgbValue();
+            form->SetSliders(Rgb::FromChannels(c.red(), left - 40, c.blue()));
+        }
         form->RecalcColor(false);
         benchmark::DoNotOptimize(form->colorState().codeText().constData());
     }
@@ -41,7 +44,10 @@ void BM_RecalcColorStepDirect(benchmark::State& state)
     int left = 40;
     for (auto _ : state) {
         left = left == 295 ? 40 : left + 1;
-        form->SetSliders((form->colorState().rgbValue() & 0xFF00FF) | ColorCode(left - 40) << 8);
+        {
+            const Rgb c = form->colorState().rgbValue();
+            form->SetSliders(Rgb::FromChannels(c.red(), left - 40, c.blue()));
+        }
         form->RecalcColor(false);
         benchmark::DoNotOptimize(form->colorState().directText().constData());
     }

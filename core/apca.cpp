@@ -8,11 +8,11 @@ namespace {
 
 // APCA's screen luminance: a plain 2.4 power per channel, not the piecewise
 // sRGB curve, and its own channel weights.
-double screenLuminance(ColorCode c)
+double screenLuminance(Rgb c)
 {
-    auto channel = [](ColorCode v) { return std::pow(v / 255.0, 2.4); };
-    return 0.2126729 * channel((c >> 16) & 0xFF) + 0.7151522 * channel((c >> 8) & 0xFF) +
-           0.0721750 * channel(c & 0xFF);
+    auto channel = [](int v) { return std::pow(v / 255.0, 2.4); };
+    return 0.2126729 * channel(c.red()) + 0.7151522 * channel(c.green()) +
+           0.0721750 * channel(c.blue());
 }
 
 // Near black the display's flare lifts what the eye sees.
@@ -25,7 +25,7 @@ double softClamp(double y)
 
 } // namespace
 
-double ApcaContrast(ColorCode text, ColorCode background)
+double ApcaContrast(Rgb text, Rgb background)
 {
     constexpr double normalBackground = 0.56;
     constexpr double normalText = 0.57;

@@ -34,12 +34,17 @@ QString StatusTextFor(bool mode, int rgb)
     return text;
 }
 
-std::uint32_t CodeValueFor(int rgb, ColorCode rgbValue)
+std::uint32_t CodeValueFor(int rgb, Rgb rgbValue)
 {
-    return rgb == 1 ? SwapRedBlue(rgbValue) : rgbValue;
+    return rgb == 1 ? ToBgr(rgbValue).value() : rgbValue.value();
 }
 
-CodeTexts FormatCodeText(const ColorSettings& s, const QString& prefixText, ColorCode rgbValue)
+Rgb ColorOfCodeValue(int rgb, std::uint32_t value)
+{
+    return rgb == 1 ? ToRgb(Bgr(value)) : Rgb(value);
+}
+
+CodeTexts FormatCodeText(const ColorSettings& s, const QString& prefixText, Rgb rgbValue)
 {
     CodeTexts t;
     const std::uint32_t v = CodeValueFor(s.RGB, rgbValue);

@@ -23,11 +23,13 @@ QString StatusTextFor(bool mode, int rgb);
 
 // The code value: the colour in RGB order, or in BGR order when RGB is 1.
 // A byte order other than 0 or 1 (a hand-edited file) codes in RGB order.
-std::uint32_t CodeValueFor(int rgb, ColorCode rgbValue);
+std::uint32_t CodeValueFor(int rgb, Rgb rgbValue);
+// The colour whose code value under the byte order rgb is value.
+Rgb ColorOfCodeValue(int rgb, std::uint32_t value);
 
 // The code text of rgbValue (0x00RRGGBB) under the options of s; prefixText is
 // PrefixTextFor(s.Prefix, s.UserPrefix), kept by the caller between changes.
-CodeTexts FormatCodeText(const ColorSettings& s, const QString& prefixText, ColorCode rgbValue);
+CodeTexts FormatCodeText(const ColorSettings& s, const QString& prefixText, Rgb rgbValue);
 
 // A label's caption as it is drawn: a single "&" marks the next character and is
 // not drawn, "&&" is drawn as one "&".

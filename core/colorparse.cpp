@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr ColorCode kMaxColor = 0xFFFFFF;
+constexpr quint32 kMaxColor = 0xFFFFFF;
 
 // The code text is at most a quote, a four-byte prefix, eight digits and a quote.
 constexpr qsizetype kMaxOwnCodeLength = 16;
@@ -19,13 +19,13 @@ constexpr qsizetype kMaxOwnCodeLength = 16;
 // beside the field width.
 constexpr qsizetype kMaxConversionDigits = 32;
 
-PastedColor colorOf(ColorCode c)
+PastedColor colorOf(Rgb c)
 {
     return {PastedColor::Kind::Color, c};
 }
 
 constexpr PastedColor kNoColor{};
-constexpr PastedColor kTransparent{PastedColor::Kind::Transparent, 0};
+constexpr PastedColor kTransparent{PastedColor::Kind::Transparent, Rgb()};
 
 int digitValue(QChar c, int base)
 {
@@ -65,14 +65,14 @@ std::optional<quint32> numberOf(QStringView digits, int base)
 
 // The body of the code text, prefix and digits, as FormatCodeText writes it,
 // the digits in either case.
-std::optional<ColorCode> ownCodeBody(QStringView body, const ColorSettings& s)
+std::optional<Rgb> ownCodeBody(QStringView body, const ColorSettings& s)
 {
     if (!s.Mode) {
         const auto v = numberOf(body, 10);
         // Written without leading zeros.
         if (!v || QString::number(*v) != body)
             return std::nullopt;
-        return CodeValueFor(s.RGB, *v);
+        return ColorOfCodeValue(s.RGB, *v);
     }
     const QString prefix = PrefixTextFor(s.Prefix, s.UserPrefix);
     if (!body.startsWith(prefix))
@@ -85,11 +85,10 @@ std::optional<ColorCode> ownCodeBody(QStringView body, const ColorSettings& s)
     const qsizetype written = std::max(minDigits, QString::number(*v, 16).size());
     if (digits.size() != written)
         return std::nullopt;
-    // The code value in the other byte order is the same exchange again.
-    return CodeValueFor(s.RGB, *v);
+    return ColorOfCodeValue(s.RGB, *v);
 }
 
-std::optional<ColorCode> ownCode(QStringView text, const ColorSettings& s)
+std::optional<Rgb> ownCode(QStringView text, const ColorSettings& s)
 {
     if (text.size() > kMaxOwnCodeLength)
         return std::nullopt;
@@ -135,7 +134,7 @@ std::optional<quint32> conversionValue(QStringView printed, char letter)
 // The direct format's output, read back through its one conversion: the texts
 // before and after it are fixed, the digits between are parsed, and the result
 // counts only when formatting the value again gives exactly the text.
-std::optional<ColorCode> ownDirect(QStringView text, const ColorSettings& s)
+std::optional<Rgb> ownDirect(QStringView text, const ColorSettings& s)
 {
     const DirectFormatCheck check = AnalyzeDirectFormat(s.Direct);
     if (check.conversions != 1 || !check.firstHonoured())
@@ -165,10 +164,10 @@ std::optional<ColorCode> ownDirect(QStringView text, const ColorSettings& s)
     const auto v = conversionValue(printed, letter);
     if (!v || cp932::decode(DirectFormat(s.Direct, *v)) != text)
         return std::nullopt;
-    return CodeValueFor(s.RGB, *v);
+    return ColorOfCodeValue(s.RGB, *v);
 }
 
-std::optional<ColorCode> ownCopy(QStringView text, const ColorSettings& s)
+std::optional<Rgb> ownCopy(QStringView text, const ColorSettings& s)
 {
     return s.UseDirect ? ownDirect(text, s) : ownCode(text, s);
 }
@@ -220,18 +219,18 @@ struct Scanner
 };
 
 // Three channels with their separators; the scanner stops after the third.
-std::optional<ColorCode> channels(Scanner& s)
+std::optional<Rgb> channels(Scanner& s)
 {
-    ColorCode c = 0;
+    int v[3];
     for (int n = 0; n < 3; ++n) {
         if (n > 0 && !s.separator())
             return std::nullopt;
-        const auto v = s.channel();
-        if (!v)
+        const auto c = s.channel();
+        if (!c)
             return std::nullopt;
-        c = (c << 8) | ColorCode(*v);
+        v[n] = *c;
     }
-    return c;
+    return Rgb::FromChannels(v[0], v[1], v[2]);
 }
 
 PastedColor threeNumbers(Scanner s)
@@ -252,7 +251,7 @@ PastedColor prefixedNumber(QStringView t)
             if (digits.size() > 8)
                 return kNoColor;
             const auto v = numberOf(digits, 16);
-            return v ? colorOf(*v) : kNoColor;
+            return v ? colorOf(Rgb(*v)) : kNoColor;
         }
     }
     return kNoColor;

@@ -15,7 +15,7 @@ struct PastedColor
         Transparent, // a fully transparent colour: there is no colour to take
     };
     Kind kind = Kind::NoColor;
-    ColorCode color = 0;
+    Rgb color;
 
     bool operator==(const PastedColor&) const = default;
 };

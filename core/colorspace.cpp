@@ -26,7 +26,7 @@ double clip01(double v)
     return std::clamp(v, 0.0, 1.0);
 }
 
-Rgb clipped(const Rgb& c)
+RgbF clipped(const RgbF& c)
 {
     return {clip01(c.r), clip01(c.g), clip01(c.b)};
 }
@@ -40,25 +40,25 @@ constexpr double kDegrees = 180.0 / std::numbers::pi;
 
 } // namespace
 
-Rgb RgbOf(ColorCode c)
+RgbF ToRgbF(Rgb c)
 {
-    return {((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0};
+    return {c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0};
 }
 
-ColorCode ColorCodeOf(const Rgb& c)
+Rgb RoundedRgb(const RgbF& c)
 {
-    auto byte = [](double v) { return ColorCode(std::lround(clip01(v) * 255.0)); };
-    return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+    auto byte = [](double v) { return int(std::lround(clip01(v) * 255.0)); };
+    return Rgb::FromChannels(byte(c.r), byte(c.g), byte(c.b));
 }
 
-Rgb FromLinearSrgb(const Rgb& linear)
+RgbF FromLinearSrgb(const RgbF& linear)
 {
     return {fromLinear(linear.r), fromLinear(linear.g), fromLinear(linear.b)};
 }
 
 // The matrices of the OKLab definition, from linear sRGB through the cone
 // responses.
-Oklab ToOklab(const Rgb& srgb)
+Oklab ToOklab(const RgbF& srgb)
 {
     const double r = toLinear(srgb.r);
     const double g = toLinear(srgb.g);
@@ -71,7 +71,7 @@ Oklab ToOklab(const Rgb& srgb)
             0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
 }
 
-Rgb FromOklab(const Oklab& lab)
+RgbF FromOklab(const Oklab& lab)
 {
     const double l = std::pow(lab.L + 0.3963377774 * lab.a + 0.2158037573 * lab.b, 3);
     const double m = std::pow(lab.L - 0.1055613458 * lab.a - 0.0638541728 * lab.b, 3);
@@ -101,7 +101,7 @@ Lab LabFromLch(double L, double C, double hueDegrees)
 
 // CIE Lab to XYZ under D50, the Bradford adaptation to D65, then linear sRGB;
 // the matrices are those CSS Color 4 publishes.
-Rgb FromLabD50(const Lab& lab)
+RgbF FromLabD50(const Lab& lab)
 {
     constexpr double kappa = 24389.0 / 27.0;
     constexpr double epsilon = 216.0 / 24389.0;
@@ -127,7 +127,7 @@ Rgb FromLabD50(const Lab& lab)
             fromLinear(705.0 / 12673 * X - 2585.0 / 12673 * Y + 705.0 / 667 * Z)};
 }
 
-bool InSrgbGamut(const Rgb& c)
+bool InSrgbGamut(const RgbF& c)
 {
     // Conversions land a hair outside for colours exactly on the boundary.
     constexpr double slack = 1e-6;
@@ -135,7 +135,7 @@ bool InSrgbGamut(const Rgb& c)
     return inside(c.r) && inside(c.g) && inside(c.b);
 }
 
-Rgb MapIntoSrgb(const Oklch& color)
+RgbF MapIntoSrgb(const Oklch& color)
 {
     constexpr double jnd = 0.02;
     constexpr double epsilon = 0.0001;
@@ -143,10 +143,10 @@ Rgb MapIntoSrgb(const Oklch& color)
         return {1, 1, 1};
     if (color.L <= 0)
         return {0, 0, 0};
-    const Rgb origin = FromOklab(FromOklch(color));
+    const RgbF origin = FromOklab(FromOklch(color));
     if (InSrgbGamut(origin))
         return clipped(origin);
-    Rgb clip = clipped(origin);
+    RgbF clip = clipped(origin);
     if (deltaEOK(ToOklab(clip), FromOklch(color)) < jnd)
         return clip;
 
@@ -157,7 +157,7 @@ Rgb MapIntoSrgb(const Oklch& color)
     while (high - low > epsilon) {
         current.C = (low + high) / 2;
         const Oklab currentLab = FromOklch(current);
-        const Rgb rgb = FromOklab(currentLab);
+        const RgbF rgb = FromOklab(currentLab);
         if (lowInGamut && InSrgbGamut(rgb)) {
             low = current.C;
             continue;

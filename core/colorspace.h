@@ -4,7 +4,7 @@
 
 // Colour spaces the paste reader and the contrast adjustment work in. sRGB
 // channels are 0..1 and may lie outside while a colour is being converted.
-struct Rgb
+struct RgbF
 {
     double r = 0;
     double g = 0;
@@ -33,28 +33,28 @@ struct Lab
     double b = 0;
 };
 
-Rgb RgbOf(ColorCode c);
+RgbF ToRgbF(Rgb c);
 // Rounds each channel to the nearest of 256 steps; channels outside 0..1 are
 // clipped first.
-ColorCode ColorCodeOf(const Rgb& c);
+Rgb RoundedRgb(const RgbF& c);
 
 // The sRGB transfer curve applied to linear-light channels.
-Rgb FromLinearSrgb(const Rgb& linear);
+RgbF FromLinearSrgb(const RgbF& linear);
 
-Oklab ToOklab(const Rgb& srgb);
-Rgb FromOklab(const Oklab& lab);
+Oklab ToOklab(const RgbF& srgb);
+RgbF FromOklab(const Oklab& lab);
 Oklch ToOklch(const Oklab& lab);
 Oklab FromOklch(const Oklch& lch);
-Rgb FromLabD50(const Lab& lab);
+RgbF FromLabD50(const Lab& lab);
 
 // Degrees from CSS lightness-chroma-hue polar form to rectangular and back.
 Lab LabFromLch(double L, double C, double hueDegrees);
 
-bool InSrgbGamut(const Rgb& c);
+bool InSrgbGamut(const RgbF& c);
 
 // Brings a colour into sRGB the CSS Color 4 way: lightness and hue stay, the
 // chroma is reduced (bisection in OKLCH) until clipping what is left moves the
 // colour by less than a just-noticeable difference (deltaE OK 0.02), and that
 // clipped colour is the result. Lightness at or beyond white or black gives
 // white or black.
-Rgb MapIntoSrgb(const Oklch& color);
+RgbF MapIntoSrgb(const Oklch& color);

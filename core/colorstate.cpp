@@ -1,29 +1,27 @@
 #include "colorstate.h"
 
-ColorCode ColorState::storedEdited() const
+Rgb ColorState::storedEdited() const
 {
-    return ColorCode(m_settings.Type ? m_settings.F_Color : m_settings.F_BakColor);
+    return m_settings.Type ? m_settings.F_Color : m_settings.F_BakColor;
 }
 
-void ColorState::setChannels(ColorCode value)
+void ColorState::setChannels(Rgb value)
 {
-    setChannel(Channel::Red, int((value >> 16) & 0xFF));
-    setChannel(Channel::Green, int((value >> 8) & 0xFF));
-    setChannel(Channel::Blue, int(value & 0xFF));
+    setChannel(Channel::Red, value.red());
+    setChannel(Channel::Green, value.green());
+    setChannel(Channel::Blue, value.blue());
 }
 
 void ColorState::recalc()
 {
-    const auto r = ColorCode(channel(Channel::Red));
-    const auto g = ColorCode(channel(Channel::Green));
-    const auto b = ColorCode(channel(Channel::Blue));
-    m_bgrValue = b * 65536 + g * 256 + r;
-    m_displayColor = m_bgrValue == kKeyColor ? 0xFFFFFF : m_bgrValue;
-    m_rgbValue = r * 65536 + g * 256 + b;
+    m_rgbValue =
+        Rgb::FromChannels(channel(Channel::Red), channel(Channel::Green), channel(Channel::Blue));
+    m_bgrValue = ToBgr(m_rgbValue);
+    m_displayColor = ToDisplayColor(m_rgbValue);
     if (m_settings.Type)
-        m_settings.F_Color = int(m_rgbValue);
+        m_settings.F_Color = m_rgbValue;
     else
-        m_settings.F_BakColor = int(m_rgbValue);
+        m_settings.F_BakColor = m_rgbValue;
 }
 
 void ColorState::swapColors()

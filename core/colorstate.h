@@ -29,21 +29,21 @@ public:
     bool editingText() const { return m_settings.Type; }
     void switchEdited() { m_settings.Type = !m_settings.Type; }
     // The edited colour as the record stores it, before the channels are loaded.
-    ColorCode storedEdited() const;
+    Rgb storedEdited() const;
 
     // 0 to 255 each.
     int channel(Channel c) const { return m_channels[std::size_t(c)]; }
     void setChannel(Channel c, int value) { m_channels[std::size_t(c)] = value; }
     // From a colour in RGB order; anything above the low 24 bits is ignored.
-    void setChannels(ColorCode value);
+    void setChannels(Rgb value);
 
     // Derives the values below from the channels and stores the colour into the
     // edited one of the two.
     void recalc();
-    ColorCode rgbValue() const { return m_rgbValue; }
-    PlatformColor bgrValue() const { return m_bgrValue; }
+    Rgb rgbValue() const { return m_rgbValue; }
+    Bgr bgrValue() const { return m_bgrValue; }
     // What paints the edited colour: the key colour would be see-through.
-    PlatformColor displayColor() const { return m_displayColor; }
+    Bgr displayColor() const { return m_displayColor; }
 
     // Exchanges the two stored colours; the channels stay until loaded again.
     void swapColors();
@@ -62,9 +62,9 @@ public:
 private:
     ColorSettings m_settings;
     std::array<int, 3> m_channels{};
-    ColorCode m_rgbValue = 0;
-    PlatformColor m_bgrValue = 0;
-    PlatformColor m_displayColor = 0;
+    Rgb m_rgbValue;
+    Bgr m_bgrValue;
+    Bgr m_displayColor;
     QString m_prefixText;
     QString m_statusText;
     QString m_codeText;

@@ -5,7 +5,7 @@
 
 namespace {
 
-double linear(unsigned channel)
+double linear(int channel)
 {
     const double c = channel / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -19,13 +19,13 @@ QString mark(bool pass)
 
 } // namespace
 
-double RelativeLuminance(ColorCode color)
+double RelativeLuminance(Rgb color)
 {
-    return 0.2126 * linear((color >> 16) & 0xFF) + 0.7152 * linear((color >> 8) & 0xFF) +
-           0.0722 * linear(color & 0xFF);
+    return 0.2126 * linear(color.red()) + 0.7152 * linear(color.green()) +
+           0.0722 * linear(color.blue());
 }
 
-double ContrastRatio(ColorCode a, ColorCode b)
+double ContrastRatio(Rgb a, Rgb b)
 {
     const double la = RelativeLuminance(a);
     const double lb = RelativeLuminance(b);

@@ -6,8 +6,8 @@
 
 // Contrast of two colours as WCAG 2.x defines it: relative luminance from
 // linearised sRGB channels, ratio (L1 + 0.05) / (L2 + 0.05) with L1 the lighter.
-double RelativeLuminance(ColorCode color);
-double ContrastRatio(ColorCode a, ColorCode b);
+double RelativeLuminance(Rgb color);
+double ContrastRatio(Rgb a, Rgb b);
 
 struct ContrastLevels
 {

@@ -11,14 +11,14 @@ namespace {
 struct Candidate
 {
     double distance;
-    ColorCode color;
+    Rgb color;
 };
 
 // The lightness ratio reaches level from towards the far end (0 or 1). The 8-bit
 // colour's luminance grows with the lightness, so the passing lightnesses on
 // one side form one interval that ends there, and bisection finds its near end.
-std::optional<Candidate> nearestOnOneSide(ColorCode edited, const Oklch& start, double end,
-                                          ColorCode other, double level)
+std::optional<Candidate> nearestOnOneSide(Rgb edited, const Oklch& start, double end, Rgb other,
+                                          double level)
 {
     auto passes = [&](double L) {
         return ContrastRatio(WithOklchLightness(edited, L), other) >= level;
@@ -40,28 +40,27 @@ std::optional<Candidate> nearestOnOneSide(ColorCode edited, const Oklch& start, 
 
 } // namespace
 
-ColorCode WithOklchLightness(ColorCode base, double L)
+Rgb WithOklchLightness(Rgb base, double L)
 {
-    Oklch lch = ToOklch(ToOklab(RgbOf(base)));
+    Oklch lch = ToOklch(ToOklab(ToRgbF(base)));
     lch.L = L;
-    const Rgb c = MapIntoSrgb(lch);
+    const RgbF c = MapIntoSrgb(lch);
     // A grey stays grey: its channels come out of the conversion a hair apart,
     // and rounding each on its own would tint it where they straddle a step.
-    const bool grey =
-        (base >> 16 & 0xFF) == (base >> 8 & 0xFF) && (base & 0xFF) == (base >> 8 & 0xFF);
+    const bool grey = base.red() == base.green() && base.blue() == base.green();
     if (grey) {
         const double v = (c.r + c.g + c.b) / 3;
-        return ColorCodeOf({v, v, v});
+        return RoundedRgb({v, v, v});
     }
-    return ColorCodeOf(c);
+    return RoundedRgb(c);
 }
 
-ContrastAdjustment NearestPassingColor(ColorCode edited, ColorCode other, double level)
+ContrastAdjustment NearestPassingColor(Rgb edited, Rgb other, double level)
 {
     using Kind = ContrastAdjustment::Kind;
     if (ContrastRatio(edited, other) >= level)
         return {Kind::AlreadyPasses, edited};
-    const Oklch start = ToOklch(ToOklab(RgbOf(edited)));
+    const Oklch start = ToOklch(ToOklab(ToRgbF(edited)));
     const auto darker = nearestOnOneSide(edited, start, 0.0, other, level);
     const auto lighter = nearestOnOneSide(edited, start, 1.0, other, level);
     if (!darker && !lighter)

@@ -16,7 +16,7 @@ struct ContrastAdjustment
         Impossible,    // no lightness of this hue and chroma reaches the level
     };
     Kind kind = Kind::AlreadyPasses;
-    ColorCode color = 0;
+    Rgb color;
 
     bool operator==(const ContrastAdjustment&) const = default;
 };
@@ -24,9 +24,9 @@ struct ContrastAdjustment
 // The colour of OKLCH lightness L with the chroma and hue of base, brought into
 // sRGB by CSS Color 4 gamut mapping (the chroma shrinks where the gamut ends;
 // lightness and hue stay) and rounded to 8 bits per channel.
-ColorCode WithOklchLightness(ColorCode base, double L);
+Rgb WithOklchLightness(Rgb base, double L);
 
 // The colour nearest to edited in OKLCH lightness alone, darker or lighter,
 // whose WCAG 2 ratio against other reaches level: the exact ratio of the
 // 8-bit colour, so a ratio that would only round up to the level does not pass.
-ContrastAdjustment NearestPassingColor(ColorCode edited, ColorCode other, double level);
+ContrastAdjustment NearestPassingColor(Rgb edited, Rgb other, double level);

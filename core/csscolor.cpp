@@ -18,7 +18,7 @@ using Kind = CssColor::Kind;
 constexpr CssColor kNoColor{};
 constexpr CssColor kTransparent{Kind::Transparent, {}};
 
-CssColor colorOf(const Rgb& rgb)
+CssColor colorOf(const RgbF& rgb)
 {
     return {Kind::Color, rgb};
 }
@@ -251,7 +251,7 @@ double bounded(double v, double low, double high)
     return std::clamp(v, low, high);
 }
 
-Rgb hslToRgb(double hue, double saturation, double lightness)
+RgbF hslToRgb(double hue, double saturation, double lightness)
 {
     auto f = [&](double n) {
         const double k = std::fmod(n + hue / 30, 12.0);
@@ -261,27 +261,27 @@ Rgb hslToRgb(double hue, double saturation, double lightness)
     return {f(0), f(8), f(4)};
 }
 
-Rgb hwbToRgb(double hue, double white, double black)
+RgbF hwbToRgb(double hue, double white, double black)
 {
     if (white + black >= 1) {
         const double gray = white / (white + black);
         return {gray, gray, gray};
     }
-    const Rgb pure = hslToRgb(hue, 1, 0.5);
+    const RgbF pure = hslToRgb(hue, 1, 0.5);
     auto mix = [&](double c) { return c * (1 - white - black) + white; };
     return {mix(pure.r), mix(pure.g), mix(pure.b)};
 }
 
 // sRGB channels that may lie outside, brought in the same way as the OKLab
 // forms.
-Rgb intoGamut(const Rgb& c)
+RgbF intoGamut(const RgbF& c)
 {
     if (InSrgbGamut(c))
         return {clamp01(c.r), clamp01(c.g), clamp01(c.b)};
     return MapIntoSrgb(ToOklch(ToOklab(c)));
 }
 
-std::optional<Rgb> fromFunction(QStringView function, const Arguments& a)
+std::optional<RgbF> fromFunction(QStringView function, const Arguments& a)
 {
     const Component& x = a.channels[0];
     const Component& y = a.channels[1];
@@ -290,8 +290,8 @@ std::optional<Rgb> fromFunction(QStringView function, const Arguments& a)
     if (function == u"rgb" || function == u"rgba") {
         if (!plain)
             return std::nullopt;
-        return Rgb{clamp01(x.scaled(255) / 255), clamp01(y.scaled(255) / 255),
-                   clamp01(z.scaled(255) / 255)};
+        return RgbF{clamp01(x.scaled(255) / 255), clamp01(y.scaled(255) / 255),
+                    clamp01(z.scaled(255) / 255)};
     }
     if (function == u"hsl" || function == u"hsla") {
         if (!isHue(x) || !isPlain(y) || !isPlain(z))
@@ -319,7 +319,7 @@ std::optional<Rgb> fromFunction(QStringView function, const Arguments& a)
             lab = LabFromLch(L, bounded(y.scaled(150), 0, kLabBound), z.hue());
         }
         if (L >= 100)
-            return Rgb{1, 1, 1};
+            return RgbF{1, 1, 1};
         return intoGamut(FromLabD50(lab));
     }
     if (function == u"oklab" || function == u"oklch") {
@@ -342,7 +342,7 @@ std::optional<Rgb> fromFunction(QStringView function, const Arguments& a)
 
 CssColor colorFunction(QStringView function, Scanner& s)
 {
-    std::optional<Rgb> rgb;
+    std::optional<RgbF> rgb;
     std::optional<Component> alpha;
     if (function == u"color") {
         s.skipBlanks();
@@ -357,9 +357,9 @@ CssColor colorFunction(QStringView function, Scanner& s)
         for (const Component& c : a->channels)
             if (!isPlain(c))
                 return kNoColor;
-        const Rgb c{bounded(a->channels[0].scaled(1), kRgbBound),
-                    bounded(a->channels[1].scaled(1), kRgbBound),
-                    bounded(a->channels[2].scaled(1), kRgbBound)};
+        const RgbF c{bounded(a->channels[0].scaled(1), kRgbBound),
+                     bounded(a->channels[1].scaled(1), kRgbBound),
+                     bounded(a->channels[2].scaled(1), kRgbBound)};
         rgb = intoGamut(space == u"srgb" ? c : FromLinearSrgb(c));
         alpha = a->alpha;
     } else {
@@ -406,11 +406,11 @@ CssColor namedColor(QStringView name)
         return kTransparent;
     // Qt knows the SVG names; CSS added this one since.
     if (name == u"rebeccapurple")
-        return colorOf(RgbOf(0x663399));
+        return colorOf(ToRgbF(Rgb(0x663399)));
     const QColor c = QColor::fromString(name);
     if (!c.isValid() || c.alpha() == 0)
         return kNoColor;
-    return colorOf(RgbOf(ColorCode(c.rgb() & 0xFFFFFF)));
+    return colorOf(ToRgbF(FromQColor<Rgb>(c)));
 }
 
 // What is left after the blanks, one ";", "!important" and a "name:" around

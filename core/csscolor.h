@@ -15,10 +15,10 @@ struct CssColor
         Transparent, // its alpha is zero: there is no colour to take
     };
     Kind kind = Kind::NoColor;
-    Rgb rgb;
+    RgbF rgb;
 
     // The colour rounded to 8 bits per channel; only for Kind::Color.
-    ColorCode code() const { return ColorCodeOf(rgb); }
+    Rgb code() const { return RoundedRgb(rgb); }
 };
 
 // Longest text looked at: the longest colour with a property name around it is

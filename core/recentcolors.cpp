@@ -14,9 +14,9 @@ QByteArray keyName(int i)
 
 } // namespace
 
-RecentColors::RecentColors(const std::vector<ColorCode>& newestFirst)
+RecentColors::RecentColors(const std::vector<Rgb>& newestFirst)
 {
-    for (ColorCode c : newestFirst) {
+    for (Rgb c : newestFirst) {
         if (int(m_colors.size()) == kCapacity)
             break;
         if (std::find(m_colors.begin(), m_colors.end(), c) == m_colors.end())
@@ -24,9 +24,9 @@ RecentColors::RecentColors(const std::vector<ColorCode>& newestFirst)
     }
 }
 
-void RecentColors::Add(ColorCode color)
+void RecentColors::Add(Rgb color)
 {
-    color &= 0xFFFFFF;
+    color = color.withoutHighByte();
     const auto it = std::find(m_colors.begin(), m_colors.end(), color);
     if (it != m_colors.end())
         m_colors.erase(it);
@@ -38,11 +38,11 @@ void RecentColors::Add(ColorCode color)
 RecentColors ReadRecentColors(const QString& iniFileName)
 {
     const IniFile ini(iniFileName, SettingsSeedOf(iniFileName));
-    std::vector<ColorCode> colors;
+    std::vector<Rgb> colors;
     for (int i = 0; i < RecentColors::kCapacity; ++i) {
         const auto v = ParseIniInteger(ini.ReadString(kRecentSection, keyName(i), {}));
         if (v && *v >= 0 && *v <= 0xFFFFFF)
-            colors.push_back(ColorCode(*v));
+            colors.push_back(Rgb(std::uint32_t(*v)));
     }
     return RecentColors(colors);
 }
@@ -50,11 +50,11 @@ RecentColors ReadRecentColors(const QString& iniFileName)
 void WriteRecentColors(const QString& iniFileName, const RecentColors& recent)
 {
     IniFile ini(iniFileName, SettingsSeedOf(iniFileName));
-    const std::vector<ColorCode>& colors = recent.Colors();
+    const std::vector<Rgb>& colors = recent.Colors();
     std::vector<IniValue> values;
     for (int i = 0; i < RecentColors::kCapacity; ++i) {
         if (i < int(colors.size()))
-            values.push_back(IniValue::Integer(keyName(i), int(colors[size_t(i)])));
+            values.push_back(IniValue::Integer(keyName(i), int(colors[size_t(i)].value())));
         else if (!ini.ReadString(kRecentSection, keyName(i), {}).isEmpty())
             values.push_back(IniValue{keyName(i), {}});
     }

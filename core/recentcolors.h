@@ -13,17 +13,17 @@ public:
 
     RecentColors() = default;
     // Oldest last; repeats after the first and entries past the capacity are dropped.
-    explicit RecentColors(const std::vector<ColorCode>& newestFirst);
+    explicit RecentColors(const std::vector<Rgb>& newestFirst);
 
     // Puts the colour first, moving it there when it is already listed.
-    void Add(ColorCode color);
+    void Add(Rgb color);
     void Clear() { m_colors.clear(); }
 
-    const std::vector<ColorCode>& Colors() const { return m_colors; }
+    const std::vector<Rgb>& Colors() const { return m_colors; }
     bool operator==(const RecentColors&) const = default;
 
 private:
-    std::vector<ColorCode> m_colors;
+    std::vector<Rgb> m_colors;
 };
 
 // The section of the settings file that holds them, keys C0 (newest) to C15,

@@ -54,14 +54,15 @@ void readKey(const IniFile& ini, const SettingKey& key, ColorSettings& s)
 {
     static const ColorSettings defaults;
     std::visit(Overloaded{
-                   [&](int ColorSettings::*f) {
-                       s.*f = ini.ReadInteger(kSettingsSection, key.name, defaults.*f);
-                   },
                    [&](bool ColorSettings::*f) {
                        s.*f = ini.ReadBool(kSettingsSection, key.name, defaults.*f);
                    },
                    [&](QByteArray ColorSettings::*f) {
                        s.*f = ini.ReadString(kSettingsSection, key.name, defaults.*f);
+                   },
+                   [&]<class T>(T ColorSettings::*f) {
+                       s.*f = FromFileInteger<T>(
+                           ini.ReadInteger(kSettingsSection, key.name, ToFileInteger(defaults.*f)));
                    },
                },
                key.field);
@@ -70,10 +71,12 @@ void readKey(const IniFile& ini, const SettingKey& key, ColorSettings& s)
 IniValue valueOf(const SettingKey& key, const ColorSettings& s)
 {
     return std::visit(Overloaded{
-                          [&](int ColorSettings::*f) { return IniValue::Integer(key.name, s.*f); },
                           [&](bool ColorSettings::*f) { return IniValue::Bool(key.name, s.*f); },
                           [&](QByteArray ColorSettings::*f) {
                               return IniValue{key.name, s.*f};
+                          },
+                          [&]<class T>(T ColorSettings::*f) {
+                              return IniValue::Integer(key.name, ToFileInteger(s.*f));
                           },
                       },
                       key.field);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "colorcode.h"
+
 #include <QByteArray>
 #include <QString>
+#include <type_traits>
 #include <variant>
 
 // Every persisted option and both colours. Field names are the keys of the
@@ -20,8 +23,8 @@ struct ColorSettings
     bool Caps = true;
     bool Padding = true;
     int OutSize = 0;
-    int F_Color = 0;
-    int F_BakColor = 0xFFFFFF;
+    Rgb F_Color{0};
+    Rgb F_BakColor{0xFFFFFF};
     QByteArray Sample;
     bool UseDirect = false;
     QByteArray Direct;
@@ -33,12 +36,33 @@ struct ColorSettings
 
 inline constexpr char kSettingsSection[] = "Quarn";
 
+// The integer the settings file holds for a value of an integer key, and back.
+// Every integer goes both ways unchanged, those the program has no meaning for
+// included, so a hand-edited value is written back as it was read.
+constexpr int ToFileInteger(int v)
+{
+    return v;
+}
+constexpr int ToFileInteger(Rgb c)
+{
+    return int(c.value());
+}
+template <class T> constexpr T FromFileInteger(int v)
+{
+    if constexpr (std::is_same_v<T, Rgb>)
+        return Rgb(std::uint32_t(v));
+    else
+        return T(v);
+}
+
 // One key of the settings file. The table below is the only place that names
 // keys, their types, defaults and the order of the close.
 struct SettingKey
 {
     const char* name;
-    std::variant<int ColorSettings::*, bool ColorSettings::*, QByteArray ColorSettings::*> field;
+    std::variant<int ColorSettings::*, bool ColorSettings::*, QByteArray ColorSettings::*,
+                 Rgb ColorSettings::*>
+        field;
     int closeOrder; // the key's place among the close's lines; kNotAtClose for MultiExec
 };
 

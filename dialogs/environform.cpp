@@ -264,11 +264,10 @@ QString resultLines(const QString& text)
 } // namespace
 
 TEnvironForm::TEnvironForm(const ColorSettings& settings, QWidget* parent)
-    : TEnvironForm(settings, ColorCode(settings.Type ? settings.F_Color : settings.F_BakColor),
-                   parent)
+    : TEnvironForm(settings, Rgb(settings.Type ? settings.F_Color : settings.F_BakColor), parent)
 {}
 
-TEnvironForm::TEnvironForm(const ColorSettings& settings, ColorCode editedColor, QWidget* parent)
+TEnvironForm::TEnvironForm(const ColorSettings& settings, Rgb editedColor, QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_editedColor(editedColor)
@@ -437,7 +436,7 @@ void TEnvironForm::UpdateDirectPreview()
     QString tip = tr("今の色 #%1（%2の順の値 0x%3）に書式を当てはめた結果です。\n"
                      "ダイレクトセットを使うと、コピーでこの文字列が"
                      "クリップボードに入ります。")
-                      .arg(hex6(m_editedColor & 0xFFFFFF), order, hex6(value));
+                      .arg(hex6(m_editedColor.withoutHighByte().value()), order, hex6(value));
     if (elided != shown)
         tip += QStringLiteral("\n\n") + resultLines(shown);
     for (QLabel* l : {m_previewCaption, m_directPreview})

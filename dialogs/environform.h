@@ -27,7 +27,7 @@ class TEnvironForm : public QDialog
     Q_OBJECT
 
 public:
-    explicit TEnvironForm(const ColorSettings& settings, ColorCode editedColor,
+    explicit TEnvironForm(const ColorSettings& settings, Rgb editedColor,
                           QWidget* parent = nullptr);
     // Previews the colour the record names as edited (F_Color or F_BakColor by
     // Type), which is the edited colour as the main window last stored it.
@@ -66,7 +66,7 @@ public:
     // value will not appear as one honoured conversion. It only informs: OK
     // takes any text. Runs on every change of the text and of the byte order.
     void UpdateDirectPreview();
-    ColorCode editedColor() const { return m_editedColor; }
+    Rgb editedColor() const { return m_editedColor; }
     // The whole result; the label shows it cut to its width.
     QString directPreviewText() const { return m_previewText; }
     // Empty while the format is a good one.
@@ -122,7 +122,7 @@ private:
     QAction* envCommandFor(const QKeyEvent* event) const;
 
     const ColorSettings& m_settings;
-    const ColorCode m_editedColor;
+    const Rgb m_editedColor;
     QString m_previewText;
     // Focus stops in tab order.
     QList<QWidget*> m_tabChain;

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     s.UseDirect = data[0] & 32;
     s.RGB = data[0] >> 6;
     s.Prefix = data[1] % 7;
-    const ColorCode colour = ColorCode(data[2]) << 16 | ColorCode(data[3]) << 8 | data[4];
+    const Rgb colour = Rgb::FromChannels(data[2], data[3], data[4]);
     size_t at = 5;
     const size_t userBytes = std::min<size_t>(data[at] % 5, size - at - 1);
     ++at;
@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const QString text = QString::fromUtf8(bytes + at, qsizetype(size - at));
 
     const PastedColor pasted = ReadPastedColor(text, s);
-    if (pasted.kind != PastedColor::Kind::Color && pasted.color != 0)
+    if (pasted.kind != PastedColor::Kind::Color && pasted.color != Rgb())
         fail("a colour without the kind", text);
-    if (pasted.color > 0xFFFFFF)
+    if (pasted.color.value() > 0xFFFFFF)
         fail("more than 24 bits", text);
 
     const QString copy = FormatCodeText(s, PrefixTextFor(s.Prefix, s.UserPrefix), colour).CopyText;

@@ -11,10 +11,10 @@
 
 namespace {
 
-QIcon swatch(ColorCode c)
+QIcon swatch(Rgb c)
 {
     QPixmap p(16, 16);
-    p.fill(QColor::fromRgb(QRgb(c)));
+    p.fill(ToQColor(c));
     // A frame keeps a colour near the menu's own visible.
     QPainter painter(&p);
     painter.setPen(QColor(96, 96, 96));
@@ -81,7 +81,7 @@ void ColorMenus::adjust(double level, const QString& ratioText)
 void ColorMenus::fillRecentMenu()
 {
     m_recentMenu->clear();
-    for (ColorCode c : m_recent.Colors()) {
+    for (Rgb c : m_recent.Colors()) {
         // A prefix such as "&H" must show, not mark a mnemonic.
         QString text = m_host.copyText(c);
         text.replace(u'&', QStringLiteral("&&"));

@@ -12,10 +12,10 @@ class QMenu;
 // What the colour menus need of the window.
 struct ColorMenuHost
 {
-    std::function<ColorCode()> editedColor; // the one the switch chooses
-    std::function<ColorCode()> otherColor;
-    std::function<void(ColorCode)> takeColor;   // makes it the edited colour
-    std::function<QString(ColorCode)> copyText; // what a copy of it would give
+    std::function<Rgb()> editedColor; // the one the switch chooses
+    std::function<Rgb()> otherColor;
+    std::function<void(Rgb)> takeColor;   // makes it the edited colour
+    std::function<QString(Rgb)> copyText; // what a copy of it would give
 };
 
 // The board menu's items that work on the edited colour beyond the board's own:

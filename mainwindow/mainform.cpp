@@ -358,14 +358,14 @@ void TMainForm::buildColorMenus()
     ColorMenuHost host;
     host.editedColor = [this] { return m_state.rgbValue(); };
     host.otherColor = [this] {
-        return ColorCode(m_state.editingText() ? settings().F_BakColor : settings().F_Color) &
-               0xFFFFFF;
+        return (m_state.editingText() ? settings().F_BakColor : settings().F_Color)
+            .withoutHighByte();
     };
-    host.takeColor = [this](ColorCode c) {
+    host.takeColor = [this](Rgb c) {
         SetSliders(c);
         RecalcColor(false);
     };
-    host.copyText = [this](ColorCode c) {
+    host.copyText = [this](Rgb c) {
         return FormatCodeText(settings(), m_state.prefixText(), c).CopyText;
     };
     m_colorMenus = new ColorMenus(pMenu, std::move(host), this);
@@ -508,7 +508,7 @@ void TMainForm::UpdateCodeText()
         setTextIfChanged(ed_Dummy, m_state.copyText());
 }
 
-void TMainForm::SetSliders(ColorCode value)
+void TMainForm::SetSliders(Rgb value)
 {
     m_state.setChannels(value);
     placeKnobs();
@@ -524,8 +524,8 @@ void TMainForm::placeKnobs()
 // Both colours of the sample; the background also fills the board behind it.
 void TMainForm::paintSample()
 {
-    const QColor text = ToQColor(ToDisplayColor(ColorCode(settings().F_Color)));
-    const QColor back = ToQColor(ToDisplayColor(ColorCode(settings().F_BakColor)));
+    const QColor text = ToQColor(ToDisplayColor(settings().F_Color));
+    const QColor back = ToQColor(ToDisplayColor(settings().F_BakColor));
     QPalette pal = lbl_Sample->palette();
     if (pal.color(QPalette::WindowText) != text || pal.color(QPalette::Window) != back) {
         pal.setColor(QPalette::WindowText, text);
@@ -944,8 +944,8 @@ void TMainForm::pmOpenHelpClick()
 
 void TMainForm::UpdateContrastText()
 {
-    const double ratio = ContrastRatio(ColorCode(settings().F_Color) & 0xFFFFFF,
-                                       ColorCode(settings().F_BakColor) & 0xFFFFFF);
+    const double ratio = ContrastRatio(settings().F_Color.withoutHighByte(),
+                                       settings().F_BakColor.withoutHighByte());
     // Switching the edited colour, a pick of the same colour and the like keep the
     // pair and so its ratio.
     if (m_contrastShown == ratio)
@@ -975,8 +975,8 @@ void TMainForm::updateContrastDetails()
     if (!m_contrastShown)
         return;
     m_contrast->setToolTip(ContrastToolTip(*m_contrastShown) % u'\n' %
-                           ApcaText(ApcaContrast(ColorCode(settings().F_Color) & 0xFFFFFF,
-                                                 ColorCode(settings().F_BakColor) & 0xFFFFFF)));
+                           ApcaText(ApcaContrast(settings().F_Color.withoutHighByte(),
+                                                 settings().F_BakColor.withoutHighByte())));
     m_contrast->setAccessibleName(m_contrast->toolTip());
 }
 
@@ -1057,7 +1057,7 @@ void TMainForm::i_PickBtnClick()
         // a program that is ending.
         if (!picker.CaptureFailed && isVisible() && picker.exec() == QDialog::Accepted &&
             picker.Picked) {
-            SetSliders(ToColorCode(picker.PickedColor));
+            SetSliders(ToRgb(picker.PickedColor));
             RecalcColor(false);
             recordRecentColor();
         }

@@ -52,7 +52,7 @@ public:
     void UpdatePrefixText();
     void UpdateStatusText();
     void UpdateCodeText();
-    void SetSliders(ColorCode value);
+    void SetSliders(Rgb value);
     void RecalcColor(bool fromEntry);
     void SelectEditColor();
     void i_Sw_ForClick();

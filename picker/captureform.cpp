@@ -235,7 +235,7 @@ void TCaptureForm::img_CaptuerClick(QPointF position)
     const QPoint pixel = pixelUnderCursor(position);
     // Beyond a snapshot smaller than the screen there is no colour to take.
     if (m_snapshot.rect().contains(pixel)) {
-        PickedColor = ToPlatformColor(m_snapshot.pixel(pixel));
+        PickedColor = FromQColor<Bgr>(m_snapshot.pixel(pixel));
         Picked = true;
     }
     done(Picked ? Accepted : Rejected);
@@ -248,9 +248,9 @@ void TCaptureForm::followCursor(QPointF position)
     if (m_snapshot.rect().contains(pixel)) {
         // The code as the board's label would show it after the pick: short enough
         // for the loupe whatever the direct format makes of the copy.
-        text = CaptionAsDrawn(FormatCodeText(m_settings, m_prefixText,
-                                             ToColorCode(ToPlatformColor(m_snapshot.pixel(pixel))))
-                                  .DisplayText);
+        text = CaptionAsDrawn(
+            FormatCodeText(m_settings, m_prefixText, FromQColor<Rgb>(m_snapshot.pixel(pixel)))
+                .DisplayText);
     }
     const QRect before = m_loupe->rect();
     if (!m_loupe->follow(pixel, text))

@@ -20,7 +20,7 @@ class Loupe;
 // Use:
 //     TCaptureForm picker(settings);
 //     if (picker.exec() == QDialog::Accepted) // Picked is then true
-//         ... ToColorCode(picker.PickedColor) ...
+//         ... ToRgb(picker.PickedColor) ...
 // exec() gives Accepted exactly when Picked is set and Rejected when the run
 // ended any other way (Esc, a right click, a close request); after a failed
 // snapshot it returns Rejected at once without showing anything.
@@ -44,7 +44,7 @@ public:
     int ScreenWidth = 0;
     int ScreenHeight = 0;
     // 0x00BBGGRR of the picked pixel; 0 until a pixel is picked.
-    PlatformColor PickedColor = 0;
+    Bgr PickedColor;
 
     // A click on the picture picked PickedColor.
     bool Picked = false;

@@ -28,8 +28,8 @@ inline ColorSettings settingsFor(int n)
     s.Caps = !odd;
     s.Padding = odd;
     s.OutSize = odd ? 0 : 1;
-    s.F_Color = int((quint32(n) * 40503u) & 0xFFFFFF);
-    s.F_BakColor = 0xFFFFFF - (n & 0xFFFF);
+    s.F_Color = Rgb((quint32(n) * 40503u) & 0xFFFFFF);
+    s.F_BakColor = Rgb(quint32(0xFFFFFF - (n & 0xFFFF)));
     s.Sample = "s" + QByteArray::number(n);
     s.UseDirect = !odd;
     s.MultiExec = odd;

@@ -43,7 +43,7 @@ void TestApca::lightnessContrast()
     QFETCH(uint, text);
     QFETCH(uint, background);
     QFETCH(double, lc);
-    const double got = ApcaContrast(text, background);
+    const double got = ApcaContrast(Rgb(text), Rgb(background));
     QVERIFY2(std::abs(got - lc) < 1e-9, qPrintable(QString::number(got, 'g', 17)));
 }
 

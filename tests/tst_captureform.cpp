@@ -1,5 +1,6 @@
 #include "accellabel.h"
 #include "captureform.h"
+#include "colordebug.h"
 #include "controls.h"
 #include "fakeplatform.h"
 #include "imagetest.h"
@@ -132,10 +133,10 @@ QRgb patternColour(QPoint p)
     return qRgb(p.x() & 0xFF, p.y() & 0xFF, (p.x() >> 8) | (p.y() >> 8) << 4);
 }
 
-PlatformColor platformColour(QRgb rgb)
+Bgr platformColour(QRgb rgb)
 {
-    return PlatformColor(qBlue(rgb)) << 16 | PlatformColor(qGreen(rgb)) << 8 |
-           PlatformColor(qRed(rgb));
+    return Bgr(std::uint32_t(qBlue(rgb)) << 16 | std::uint32_t(qGreen(rgb)) << 8 |
+               std::uint32_t(qRed(rgb)));
 }
 
 // A frameless window over the whole screen that shows the pattern, in device pixels,
@@ -465,7 +466,7 @@ void TestCaptureForm::coversScreenWithUnscaledSnapshotOnTop()
     TCaptureForm picker(ColorSettings{});
     QVERIFY(!picker.CaptureFailed);
     QCOMPARE(QSize(picker.ScreenWidth, picker.ScreenHeight), deviceScreenSize());
-    QCOMPARE(picker.PickedColor, PlatformColor(0));
+    QCOMPARE(picker.PickedColor, Bgr(0));
     QCOMPARE(picker.windowTitle(), QStringLiteral("Screen Capture"));
     // What is on the screen from now on is not what the picker shows.
     board.setFlat(Qt::white);
@@ -520,7 +521,7 @@ void TestCaptureForm::pickTakesSnapshotPixelUnderCursor()
     QVERIFY(picker.Picked);
     // The red of the pixel in the low byte.
     QCOMPARE(picker.PickedColor, platformColour(patternColour(pixel)));
-    QCOMPARE(ToColorCode(picker.PickedColor), patternColour(pixel) & 0xFFFFFF);
+    QCOMPARE(ToRgb(picker.PickedColor), Rgb(patternColour(pixel) & 0xFFFFFF));
     QVERIFY(!isViewable(picker.winId()));
 }
 
@@ -598,7 +599,7 @@ void TestCaptureForm::endWithoutClickPicksNothing()
     });
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(!picker.Picked);
-    QCOMPARE(picker.PickedColor, PlatformColor(0));
+    QCOMPARE(picker.PickedColor, Bgr(0));
     QVERIFY(!isViewable(picker.winId()));
     QVERIFY(other.keyboardFree());
     QVERIFY(!(picker.windowState() & Qt::WindowFullScreen));
@@ -677,7 +678,7 @@ void TestCaptureForm::failedSnapshotEndsPickAtOnce()
                                    QStringLiteral("致命的エラー"), MessageBoxStyle::Error}}));
     QVERIFY(picker.CaptureFailed);
     QVERIFY(!picker.Picked);
-    QCOMPARE(picker.PickedColor, PlatformColor(0));
+    QCOMPARE(picker.PickedColor, Bgr(0));
 
     // Were the picker shown, this would find it on the screen within its run.
     bool shownDuringRun = false;
@@ -702,7 +703,7 @@ void TestCaptureForm::boardClosedDuringSnapshotOpensNoPicker()
     TMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const ColorCode before = form.settings().F_Color;
+    const Rgb before = form.settings().F_Color;
     desktop->whileGrabbing = [&] { form.close(); };
     bool leftOpen = false;
     whenPickerRuns([](TCaptureForm& picker) { picker.done(QDialog::Rejected); }, &leftOpen);
@@ -753,7 +754,7 @@ void TestCaptureForm::cursorReadingChoosesPixel()
     if (expected.x() < 0) {
         QVERIFY(!picker.Picked);
         QCOMPARE(picker.result(), int(QDialog::Rejected));
-        QCOMPARE(picker.PickedColor, PlatformColor(0));
+        QCOMPARE(picker.PickedColor, Bgr(0));
     } else {
         QVERIFY(picker.Picked);
         QCOMPARE(picker.result(), int(QDialog::Accepted));
@@ -766,20 +767,20 @@ void TestCaptureForm::pickThroughMainWindow_data()
     QTest::addColumn<bool>("background");
     QTest::addColumn<int>("order");
     QTest::addColumn<std::optional<Ending>>("ending"); // nullopt: a click picks
-    QTest::addColumn<ColorCode>("edited");
+    QTest::addColumn<Rgb>("edited");
     QTest::addColumn<QString>("copyText");
-    const ColorCode picked = 0x12ABEF;
+    const Rgb picked{0x12ABEF};
     const std::optional<Ending> click;
     QTest::newRow("text colour, RGB") << false << 0 << click << picked << "#12ABEF";
     QTest::newRow("text colour, BGR") << false << 1 << click << picked << "#EFAB12";
     QTest::newRow("background, RGB") << true << 0 << click << picked << "#12ABEF";
     QTest::newRow("background, BGR") << true << 1 << click << picked << "#EFAB12";
     QTest::newRow("text colour, Esc")
-        << false << 0 << std::optional(Ending::Escape) << ColorCode(0x000000) << "#000000";
+        << false << 0 << std::optional(Ending::Escape) << Rgb(0x000000) << "#000000";
     QTest::newRow("background, Esc")
-        << true << 0 << std::optional(Ending::Escape) << ColorCode(0xFFFFFF) << "#FFFFFF";
+        << true << 0 << std::optional(Ending::Escape) << Rgb(0xFFFFFF) << "#FFFFFF";
     QTest::newRow("text colour, right click")
-        << false << 1 << std::optional(Ending::RightClick) << ColorCode(0x000000) << "#000000";
+        << false << 1 << std::optional(Ending::RightClick) << Rgb(0x000000) << "#000000";
 }
 
 void TestCaptureForm::pickThroughMainWindow()
@@ -804,7 +805,7 @@ void TestCaptureForm::pickThroughMainWindow()
     if (background)
         form.i_Sw_ForClick();
     QCOMPARE(form.settings().Type, !background);
-    const ColorCode otherBefore = background ? form.settings().F_Color : form.settings().F_BakColor;
+    const Rgb otherBefore = background ? form.settings().F_Color : form.settings().F_BakColor;
 
     bool buttonHidden = false;
     bool leftOpen = false;
@@ -828,17 +829,16 @@ void TestCaptureForm::pickThroughMainWindow()
     QVERIFY(buttonHidden);
     QVERIFY(!control<PictureButton>(form, "i_PickBtn")->isHidden());
 
-    QFETCH(ColorCode, edited);
+    QFETCH(Rgb, edited);
     QCOMPARE(background ? form.settings().F_BakColor : form.settings().F_Color, edited);
     QCOMPARE(background ? form.settings().F_Color : form.settings().F_BakColor, otherBefore);
-    QCOMPARE(control<PictureButton>(form, "i_Rbtn")->x(), 40 + int(edited >> 16 & 0xFF));
-    QCOMPARE(control<PictureButton>(form, "i_Gbtn")->x(), 40 + int(edited >> 8 & 0xFF));
-    QCOMPARE(control<PictureButton>(form, "i_Bbtn")->x(), 40 + int(edited & 0xFF));
+    QCOMPARE(control<PictureButton>(form, "i_Rbtn")->x(), 40 + edited.red());
+    QCOMPARE(control<PictureButton>(form, "i_Gbtn")->x(), 40 + edited.green());
+    QCOMPARE(control<PictureButton>(form, "i_Bbtn")->x(), 40 + edited.blue());
     QCOMPARE(control<QLineEdit>(form, "ed_Dummy")->text(), copyText);
     QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), copyText);
     // A picked colour is the newest recent one; a run without a pick adds none.
-    QCOMPARE(form.recentColors().Colors(),
-             ending ? std::vector<ColorCode>{} : std::vector<ColorCode>{edited});
+    QCOMPARE(form.recentColors().Colors(), ending ? std::vector<Rgb>{} : std::vector<Rgb>{edited});
 }
 
 // The backend's image may come without the screen's ratio; the picker gives it one.

@@ -1,5 +1,6 @@
 #include "codetext.h"
 #include "colorcode.h"
+#include "colordebug.h"
 #include "cp932.h"
 #include "settings.h"
 #include "withoptions.h"
@@ -129,7 +130,7 @@ void TestCodeText::codeText()
     QFETCH(QString, copy);
 
     const ColorSettings s = withOptions(options);
-    const CodeTexts t = FormatCodeText(s, PrefixTextFor(s.Prefix, s.UserPrefix), color);
+    const CodeTexts t = FormatCodeText(s, PrefixTextFor(s.Prefix, s.UserPrefix), Rgb(color));
     QCOMPARE(t.DisplayText, display);
     QCOMPARE(t.CopyText, copy);
     QCOMPARE(t.DirectText.has_value(), s.UseDirect);
@@ -175,10 +176,10 @@ void TestCodeText::displayColor()
 {
     QFETCH(uint, code);
     QFETCH(uint, display);
-    QCOMPARE(ToDisplayColor(code), display);
+    QCOMPARE(ToDisplayColor(Rgb(code)), Bgr(display));
     // The picker's conversion is the same exchange without the substitution.
-    QCOMPARE(ToColorCode(display) & 0xFFFFFF, code == 0xFEFFFF ? 0xFFFFFFu : code & 0xFFFFFF);
-    QCOMPARE(ToColorCode(0xFFFFFE), 0xFEFFFFu);
+    QCOMPARE(ToRgb(Bgr(display)), Rgb(code == 0xFEFFFF ? 0xFFFFFFu : code & 0xFFFFFF));
+    QCOMPARE(ToRgb(Bgr(0xFFFFFE)), Rgb(0xFEFFFF));
 }
 
 QTEST_GUILESS_MAIN(TestCodeText)

@@ -1,3 +1,4 @@
+#include "colordebug.h"
 #include "colormenus.h"
 #include "contrast.h"
 #include "messagebox.h"
@@ -27,8 +28,8 @@ private:
 
     QMenu* m_menu = nullptr;
     ColorMenus* m_menus = nullptr;
-    ColorCode m_edited = 0x777777;
-    ColorCode m_other = 0xFFFFFF;
+    Rgb m_edited = Rgb(0x777777);
+    Rgb m_other = Rgb(0xFFFFFF);
     QString m_prefix = QStringLiteral("#");
     struct Box
     {
@@ -41,8 +42,8 @@ private:
 
 void TestColorMenus::init()
 {
-    m_edited = 0x777777;
-    m_other = 0xFFFFFF;
+    m_edited = Rgb(0x777777);
+    m_other = Rgb(0xFFFFFF);
     m_prefix = QStringLiteral("#");
     m_boxes.clear();
     SetMessageBoxHook([this](const QString& text, const QString& caption, MessageBoxStyle style) {
@@ -54,9 +55,9 @@ void TestColorMenus::init()
     ColorMenuHost host;
     host.editedColor = [this] { return m_edited; };
     host.otherColor = [this] { return m_other; };
-    host.takeColor = [this](ColorCode c) { m_edited = c; };
-    host.copyText = [this](ColorCode c) -> QString {
-        return m_prefix + QStringLiteral("%1").arg(c, 6, 16, QLatin1Char('0')).toUpper();
+    host.takeColor = [this](Rgb c) { m_edited = c; };
+    host.copyText = [this](Rgb c) -> QString {
+        return m_prefix + QStringLiteral("%1").arg(c.value(), 6, 16, QLatin1Char('0')).toUpper();
     };
     m_menus = new ColorMenus(m_menu, host, m_menu);
 }
@@ -93,24 +94,24 @@ void TestColorMenus::adjustReachesTheLevel()
     item(m_menus->adjustMenu(), QStringLiteral("AAA (7:1)"))->trigger();
     QVERIFY(ContrastRatio(m_edited, m_other) >= 7.0);
     // A grey stays grey.
-    QCOMPARE(m_edited >> 16 & 0xFF, m_edited & 0xFF);
+    QCOMPARE(m_edited.red(), m_edited.blue());
     QVERIFY(m_boxes.empty());
 }
 
 void TestColorMenus::adjustLeavesAPassingColour()
 {
-    m_edited = 0x000000;
+    m_edited = Rgb(0x000000);
     item(m_menus->adjustMenu(), QStringLiteral("AA (4.5:1)"))->trigger();
-    QCOMPARE(m_edited, 0x000000u);
+    QCOMPARE(m_edited, Rgb(0x000000));
     QVERIFY(m_boxes.empty());
 }
 
 void TestColorMenus::adjustImpossibleSaysSo()
 {
-    m_other = 0x777777;
-    m_edited = 0x2040FF;
+    m_other = Rgb(0x777777);
+    m_edited = Rgb(0x2040FF);
     item(m_menus->adjustMenu(), QStringLiteral("AAA (7:1)"))->trigger();
-    QCOMPARE(m_edited, 0x2040FFu);
+    QCOMPARE(m_edited, Rgb(0x2040FF));
     QCOMPARE(m_boxes.size(), size_t(1));
     QCOMPARE(m_boxes[0].text, NoPassingLightnessText(QStringLiteral("7:1")));
     QCOMPARE(m_boxes[0].caption, QStringLiteral("コントラストを満たす色に調整"));
@@ -119,8 +120,8 @@ void TestColorMenus::adjustImpossibleSaysSo()
 
 void TestColorMenus::recentEntries()
 {
-    m_menus->recent().Add(0x12ABEF);
-    m_menus->recent().Add(0xFF0000);
+    m_menus->recent().Add(Rgb(0x12ABEF));
+    m_menus->recent().Add(Rgb(0xFF0000));
     m_prefix = QStringLiteral("&H");
     Q_EMIT m_menus->recentMenu()->aboutToShow();
     const QList<QAction*> a = m_menus->recentMenu()->actions();
@@ -137,15 +138,15 @@ void TestColorMenus::recentEntries()
 
 void TestColorMenus::recentEntryTaken()
 {
-    m_menus->recent().Add(0x12ABEF);
+    m_menus->recent().Add(Rgb(0x12ABEF));
     Q_EMIT m_menus->recentMenu()->aboutToShow();
     m_menus->recentMenu()->actions().first()->trigger();
-    QCOMPARE(m_edited, 0x12ABEFu);
+    QCOMPARE(m_edited, Rgb(0x12ABEF));
 }
 
 void TestColorMenus::clearHistory()
 {
-    m_menus->recent().Add(0x12ABEF);
+    m_menus->recent().Add(Rgb(0x12ABEF));
     Q_EMIT m_menus->recentMenu()->aboutToShow();
     item(m_menus->recentMenu(), QStringLiteral("履歴を消去"))->trigger();
     QVERIFY(m_menus->recent().Colors().empty());

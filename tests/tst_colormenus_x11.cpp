@@ -4,6 +4,7 @@
 // writes at its close.
 #include "apca.h"
 #include "application.h"
+#include "colordebug.h"
 #include "colormenus.h"
 #include "contrast.h"
 #include "contrastadjust.h"
@@ -40,7 +41,8 @@ void writeIni(const QByteArray& bytes)
     f.write(bytes);
 }
 
-QByteArray settingsWith(ColorCode text, ColorCode back, bool editText, const QByteArray& more = {})
+QByteArray settingsWith(std::uint32_t text, std::uint32_t back, bool editText,
+                        const QByteArray& more = {})
 {
     return "[Quarn]\r\nF_Color=" + QByteArray::number(text) +
            "\r\nF_BakColor=" + QByteArray::number(back) + "\r\nType=" + (editText ? "1" : "0") +
@@ -183,8 +185,8 @@ void TestColorMenusX11::adjustThroughTheMenu()
     QFETCH(double, level);
     TMainForm* form = showForm(settingsWith(text, back, editText));
     QVERIFY(form);
-    const ColorCode edited = editText ? text : back;
-    const ColorCode other = editText ? back : text;
+    const Rgb edited(editText ? text : back);
+    const Rgb other(editText ? back : text);
     const ContrastAdjustment expected = NearestPassingColor(edited, other, level);
     QCOMPARE(expected.kind, ContrastAdjustment::Kind::Adjusted);
 
@@ -192,12 +194,12 @@ void TestColorMenusX11::adjustThroughTheMenu()
     QTRY_COMPARE(form->colorState().rgbValue(), expected.color);
     if (!editText) {
         // The sample's background on the screen.
-        const QColor want = QColor::fromRgb(QRgb(expected.color));
+        const QColor want = ToQColor(expected.color);
         QTRY_COMPARE_WITH_TIMEOUT(screenPixel(kWindow + QPoint(20, 18)), want, 10000);
     }
     const QByteArray file = closeForm();
     const QByteArray key = editText ? "F_Color" : "F_BakColor";
-    QCOMPARE(valueIn(file, "Quarn", key).toUInt(), expected.color);
+    QCOMPARE(Rgb(valueIn(file, "Quarn", key).toUInt()), expected.color);
     QVERIFY(ContrastRatio(expected.color, other) >= level);
 }
 
@@ -214,7 +216,7 @@ void TestColorMenusX11::adjustImpossibleSaysSo()
     QTRY_COMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0], QStringLiteral("コントラストを満たす色に調整|") +
                            NoPassingLightnessText(QStringLiteral("7:1")));
-    QCOMPARE(form->colorState().rgbValue(), 0x2040FFu);
+    QCOMPARE(form->colorState().rgbValue(), Rgb(0x2040FF));
 }
 
 void TestColorMenusX11::recentEntryTakenAndCleared()
@@ -225,7 +227,7 @@ void TestColorMenusX11::recentEntryTakenAndCleared()
     auto* recent = control<QMenu>(*form, "m_recentMenu");
     // The second entry: #0000FF.
     chooseFromSubmenu(QStringLiteral("r"), recent, 1);
-    QTRY_COMPARE(form->colorState().rgbValue(), 0x0000FFu);
+    QTRY_COMPARE(form->colorState().rgbValue(), Rgb(0x0000FF));
     QStringList shown;
     for (QAction* a : recent->actions())
         shown << a->text();
@@ -248,15 +250,15 @@ void TestColorMenusX11::pasteAndCopyRecorded()
     QVERIFY(form);
     QGuiApplication::clipboard()->setText(QStringLiteral("#336699"));
     QVERIFY(xdotool({"key", "ctrl+v"}));
-    QTRY_COMPARE(form->colorState().rgbValue(), 0x336699u);
-    QCOMPARE(form->recentColors().Colors(), (std::vector<ColorCode>{0x336699, 0x0000FF}));
+    QTRY_COMPARE(form->colorState().rgbValue(), Rgb(0x336699));
+    QCOMPARE(form->recentColors().Colors(), (std::vector<Rgb>{Rgb(0x336699), Rgb(0x0000FF)}));
 
     // A copy of a colour already first changes nothing; of another, puts it first.
     chooseFromSubmenu(QStringLiteral("r"), control<QMenu>(*form, "m_recentMenu"), 1);
-    QTRY_COMPARE(form->colorState().rgbValue(), 0x0000FFu);
-    QCOMPARE(form->recentColors().Colors(), (std::vector<ColorCode>{0x336699, 0x0000FF}));
+    QTRY_COMPARE(form->colorState().rgbValue(), Rgb(0x0000FF));
+    QCOMPARE(form->recentColors().Colors(), (std::vector<Rgb>{Rgb(0x336699), Rgb(0x0000FF)}));
     QVERIFY(xdotool({"key", "ctrl+c"}));
-    QTRY_COMPARE(form->recentColors().Colors(), (std::vector<ColorCode>{0x0000FF, 0x336699}));
+    QTRY_COMPARE(form->recentColors().Colors(), (std::vector<Rgb>{Rgb(0x0000FF), Rgb(0x336699)}));
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#0000FF"));
 
     const QByteArray file = closeForm();
@@ -290,8 +292,8 @@ void TestColorMenusX11::pasteReadsCss()
     owner.closeWriteChannel();
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), text);
     QVERIFY(xdotool({"key", "ctrl+v"}));
-    QTRY_COMPARE(form->colorState().rgbValue(), color);
-    QCOMPARE(form->recentColors().Colors(), std::vector<ColorCode>{color});
+    QTRY_COMPARE(form->colorState().rgbValue(), Rgb(color));
+    QCOMPARE(form->recentColors().Colors(), std::vector<Rgb>{Rgb(color)});
     owner.kill();
     owner.waitForFinished();
 }
@@ -309,11 +311,11 @@ void TestColorMenusX11::typedValueRecordedWhenLeft()
     QTRY_VERIFY(red->hasFocus());
     QVERIFY(xdotool({"key", "ctrl+a"}));
     QVERIFY(xdotool({"type", "200"}));
-    QTRY_COMPARE(form->colorState().rgbValue(), 0xC80000u);
+    QTRY_COMPARE(form->colorState().rgbValue(), Rgb(0xC80000));
     // Each keystroke changed the colour; none is taken until the edit is left.
     QVERIFY(form->recentColors().Colors().empty());
     QVERIFY(xdotool({"key", "Tab"}));
-    QTRY_COMPARE(form->recentColors().Colors(), (std::vector<ColorCode>{0xC80000}));
+    QTRY_COMPARE(form->recentColors().Colors(), (std::vector<Rgb>{Rgb(0xC80000)}));
 }
 
 void TestColorMenusX11::apcaInTheTooltip()
@@ -327,7 +329,7 @@ void TestColorMenusX11::apcaInTheTooltip()
     QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
     const QString tip = QToolTip::text();
     QVERIFY2(tip.contains(QStringLiteral("APCA Lc 63.0 (明度コントラスト)")), qPrintable(tip));
-    QVERIFY(tip.startsWith(ContrastToolTip(ContrastRatio(0x888888, 0xFFFFFF))));
+    QVERIFY(tip.startsWith(ContrastToolTip(ContrastRatio(Rgb(0x888888), Rgb(0xFFFFFF)))));
 }
 
 int main(int argc, char** argv)

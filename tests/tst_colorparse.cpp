@@ -1,4 +1,5 @@
 #include "codetext.h"
+#include "colordebug.h"
 #include "colorparse.h"
 #include "cp932.h"
 #include "withoptions.h"
@@ -121,7 +122,7 @@ void TestColorParse::accepted()
     QFETCH(uint, color);
     const PastedColor parsed = ReadPastedColor(text, withOptions(options));
     QCOMPARE(parsed.kind, PastedColor::Kind::Color);
-    QCOMPARE(parsed.color, color);
+    QCOMPARE(parsed.color, Rgb(color));
 }
 
 // Whatever the program copies as a code, it reads back as the same colour.
@@ -149,11 +150,11 @@ void TestColorParse::ownCopiesReadBack()
                                         s.OutSize = outSize;
                                         s.Quote = quote;
                                         const QString copy =
-                                            FormatCodeText(s, PrefixTextFor(prefix, user), c)
+                                            FormatCodeText(s, PrefixTextFor(prefix, user), Rgb(c))
                                                 .CopyText;
                                         const PastedColor parsed = ReadPastedColor(copy, s);
-                                        QVERIFY2(parsed ==
-                                                     (PastedColor{PastedColor::Kind::Color, c}),
+                                        QVERIFY2(parsed == (PastedColor{PastedColor::Kind::Color,
+                                                                        Rgb(c)}),
                                                  qPrintable(copy));
                                     }
 }
@@ -197,9 +198,10 @@ void TestColorParse::directCopiesReadBack()
                 s.UseDirect = true;
                 s.Direct = *cp932::encode(QString::fromUtf8(format));
                 s.RGB = rgb;
-                const QString copy = FormatCodeText(s, PrefixTextFor(s.Prefix, {}), c).CopyText;
+                const QString copy =
+                    FormatCodeText(s, PrefixTextFor(s.Prefix, {}), Rgb(c)).CopyText;
                 const PastedColor parsed = ReadPastedColor(copy, s);
-                QVERIFY2(parsed == (PastedColor{PastedColor::Kind::Color, c}),
+                QVERIFY2(parsed == (PastedColor{PastedColor::Kind::Color, Rgb(c)}),
                          qPrintable(format + QStringLiteral(" → ") + copy));
             }
 }
@@ -310,7 +312,7 @@ void TestColorParse::longInput()
     QFETCH(uint, color);
     const PastedColor parsed = ReadPastedColor(text, withOptions(options));
     QCOMPARE(int(parsed.kind), kind);
-    QCOMPARE(parsed.color, color);
+    QCOMPARE(parsed.color, Rgb(color));
 }
 
 QTEST_GUILESS_MAIN(TestColorParse)

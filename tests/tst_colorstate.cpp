@@ -1,3 +1,4 @@
+#include "colordebug.h"
 #include "colorstate.h"
 
 #include <QTest>
@@ -42,42 +43,42 @@ void TestColorState::recalcDerivesAndStores()
 
     ColorState state;
     state.settings().Type = editingText;
-    state.settings().F_Color = 0x010203;
-    state.settings().F_BakColor = 0x040506;
+    state.settings().F_Color = Rgb(0x010203);
+    state.settings().F_BakColor = Rgb(0x040506);
     state.setChannel(Channel::Red, int(rgb >> 16));
     state.setChannel(Channel::Green, int((rgb >> 8) & 0xFF));
     state.setChannel(Channel::Blue, int(rgb & 0xFF));
     state.recalc();
 
-    QCOMPARE(state.rgbValue(), rgb);
-    QCOMPARE(state.bgrValue(), bgr);
-    QCOMPARE(state.displayColor(), display);
+    QCOMPARE(state.rgbValue(), Rgb(rgb));
+    QCOMPARE(state.bgrValue(), Bgr(bgr));
+    QCOMPARE(state.displayColor(), Bgr(display));
     // Only the edited colour takes the value.
-    QCOMPARE(state.settings().F_Color, editingText ? int(rgb) : 0x010203);
-    QCOMPARE(state.settings().F_BakColor, editingText ? 0x040506 : int(rgb));
+    QCOMPARE(state.settings().F_Color, Rgb(editingText ? rgb : 0x010203));
+    QCOMPARE(state.settings().F_BakColor, Rgb(editingText ? 0x040506 : rgb));
 }
 
 void TestColorState::bitsAboveTheColourAreIgnored()
 {
     ColorState state;
-    state.setChannels(0x7F12ABEF);
+    state.setChannels(Rgb(0x7F12ABEF));
     QCOMPARE(state.channel(Channel::Red), 0x12);
     QCOMPARE(state.channel(Channel::Green), 0xAB);
     QCOMPARE(state.channel(Channel::Blue), 0xEF);
     state.recalc();
-    QCOMPARE(state.rgbValue(), 0x12ABEFu);
+    QCOMPARE(state.rgbValue(), Rgb(0x12ABEF));
 }
 
 void TestColorState::switchingLoadsTheOtherColour()
 {
     ColorState state;
     state.settings().Type = true;
-    state.settings().F_Color = 0x112233;
-    state.settings().F_BakColor = 0x445566;
-    QCOMPARE(state.storedEdited(), 0x112233u);
+    state.settings().F_Color = Rgb(0x112233);
+    state.settings().F_BakColor = Rgb(0x445566);
+    QCOMPARE(state.storedEdited(), Rgb(0x112233));
     state.switchEdited();
     QVERIFY(!state.editingText());
-    QCOMPARE(state.storedEdited(), 0x445566u);
+    QCOMPARE(state.storedEdited(), Rgb(0x445566));
     state.switchEdited();
     QVERIFY(state.editingText());
 }
@@ -85,12 +86,12 @@ void TestColorState::switchingLoadsTheOtherColour()
 void TestColorState::swapKeepsTheChannelsUntilLoaded()
 {
     ColorState state;
-    state.settings().F_Color = 0x112233;
-    state.settings().F_BakColor = 0x445566;
-    state.setChannels(0x112233);
+    state.settings().F_Color = Rgb(0x112233);
+    state.settings().F_BakColor = Rgb(0x445566);
+    state.setChannels(Rgb(0x112233));
     state.swapColors();
-    QCOMPARE(state.settings().F_Color, 0x445566);
-    QCOMPARE(state.settings().F_BakColor, 0x112233);
+    QCOMPARE(state.settings().F_Color, Rgb(0x445566));
+    QCOMPARE(state.settings().F_BakColor, Rgb(0x112233));
     QCOMPARE(state.channel(Channel::Red), 0x11);
     state.setChannels(state.storedEdited());
     QCOMPARE(state.channel(Channel::Red), 0x44);
@@ -99,7 +100,7 @@ void TestColorState::swapKeepsTheChannelsUntilLoaded()
 void TestColorState::codeTextFollowsTheOptions()
 {
     ColorState state;
-    state.setChannels(0x12ABEF);
+    state.setChannels(Rgb(0x12ABEF));
     state.recalc();
     state.updatePrefixText();
     state.updateStatusText();
@@ -128,12 +129,12 @@ void TestColorState::directTextKeepsItsLastValueWhileOff()
     ColorState state;
     state.settings().UseDirect = true;
     state.settings().Direct = "%06X";
-    state.setChannels(0x12ABEF);
+    state.setChannels(Rgb(0x12ABEF));
     state.recalc();
     state.updateCodeText();
     QCOMPARE(state.directText(), QStringLiteral("12ABEF"));
     state.settings().UseDirect = false;
-    state.setChannels(0x000001);
+    state.setChannels(Rgb(0x000001));
     state.recalc();
     state.updateCodeText();
     QCOMPARE(state.directText(), QStringLiteral("12ABEF"));

@@ -56,7 +56,7 @@ void TestContrast::ratio()
     QFETCH(bool, largeAA);
     QFETCH(bool, largeAAA);
 
-    const double r = ContrastRatio(text, back);
+    const double r = ContrastRatio(Rgb(text), Rgb(back));
     QCOMPARE(ContrastRatioText(r), shown);
     QCOMPARE(ContrastBoardText(r), board);
     const ContrastLevels l = ContrastLevelsFor(r);

@@ -1,3 +1,4 @@
+#include "colordebug.h"
 #include "colorspace.h"
 #include "contrastadjust.h"
 
@@ -19,17 +20,16 @@ private Q_SLOTS:
 namespace {
 
 // WCAG 2 once more, apart from the program's own.
-double luminance(ColorCode c)
+double luminance(Rgb c)
 {
-    auto channel = [](unsigned v) {
+    auto channel = [](int v) {
         const double s = v / 255.0;
         return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * channel((c >> 16) & 0xFF) + 0.7152 * channel((c >> 8) & 0xFF) +
-           0.0722 * channel(c & 0xFF);
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
 }
 
-double ratio(ColorCode a, ColorCode b)
+double ratio(Rgb a, Rgb b)
 {
     const double x = luminance(a) + 0.05;
     const double y = luminance(b) + 0.05;
@@ -39,13 +39,12 @@ double ratio(ColorCode a, ColorCode b)
 struct Found
 {
     double distance;
-    ColorCode color;
+    Rgb color;
 };
 
 // Walks from the edited lightness towards one end in small steps to the first
 // colour that passes, then narrows the last step down by halving.
-std::optional<Found> searchSide(ColorCode edited, double start, double direction, ColorCode other,
-                                double level)
+std::optional<Found> searchSide(Rgb edited, double start, double direction, Rgb other, double level)
 {
     auto passes = [&](double L) { return ratio(WithOklchLightness(edited, L), other) >= level; };
     constexpr int steps = 4000;
@@ -67,17 +66,17 @@ std::optional<Found> searchSide(ColorCode edited, double start, double direction
     return std::nullopt;
 }
 
-double hueOf(ColorCode c)
+double hueOf(Rgb c)
 {
-    return ToOklch(ToOklab(RgbOf(c))).h;
+    return ToOklch(ToOklab(ToRgbF(c))).h;
 }
 
 } // namespace
 
 void TestContrastAdjust::nearest_data()
 {
-    QTest::addColumn<uint>("edited");
-    QTest::addColumn<uint>("other");
+    QTest::addColumn<uint>("editedValue");
+    QTest::addColumn<uint>("otherValue");
     QTest::addColumn<double>("level");
     QTest::addColumn<Kind>("kind");
 
@@ -110,8 +109,10 @@ void TestContrastAdjust::nearest_data()
 
 void TestContrastAdjust::nearest()
 {
-    QFETCH(uint, edited);
-    QFETCH(uint, other);
+    QFETCH(uint, editedValue);
+    QFETCH(uint, otherValue);
+    const Rgb edited(editedValue);
+    const Rgb other(otherValue);
     QFETCH(double, level);
     QFETCH(Kind, kind);
 
@@ -121,18 +122,18 @@ void TestContrastAdjust::nearest()
         QCOMPARE(got.color, edited);
         return;
     }
-    const double start = ToOklch(ToOklab(RgbOf(edited))).L;
+    const double start = ToOklch(ToOklab(ToRgbF(edited))).L;
     const auto darker = searchSide(edited, start, -1, other, level);
     const auto lighter = searchSide(edited, start, +1, other, level);
     QVERIFY(darker || lighter);
     const Found expected =
         !lighter || (darker && darker->distance <= lighter->distance) ? *darker : *lighter;
-    QCOMPARE(QString::number(got.color, 16), QString::number(expected.color, 16));
+    QCOMPARE(got.color, expected.color);
     QVERIFY(ratio(got.color, other) >= level);
     // A grey stays grey; a colour keeps its hue but for the turn that the last
     // clip of the gamut mapping may give where the chroma does not fit.
-    if (ToOklch(ToOklab(RgbOf(edited))).C < 1e-4)
-        QCOMPARE(ToOklch(ToOklab(RgbOf(got.color))).C < 1e-4, true);
+    if (ToOklch(ToOklab(ToRgbF(edited))).C < 1e-4)
+        QCOMPARE(ToOklch(ToOklab(ToRgbF(got.color))).C < 1e-4, true);
     else
         QVERIFY2(std::abs(hueOf(got.color) - hueOf(edited)) < 6,
                  qPrintable(QString::number(hueOf(got.color))));

@@ -1,3 +1,4 @@
+#include "colordebug.h"
 #include "colorspace.h"
 #include "csscolor.h"
 
@@ -112,7 +113,7 @@ void TestCssColor::forms()
     QFETCH(uint, color);
     const CssColor c = ParseCssColor(text);
     QCOMPARE(c.kind, Kind::Color);
-    QCOMPARE(c.code(), color);
+    QCOMPARE(c.code(), Rgb(color));
 }
 
 void TestCssColor::notColors_data()
@@ -178,7 +179,7 @@ double hueDistance(double a, double b)
     return std::min(d, 360 - d);
 }
 
-Oklch oklchOf(const Rgb& c)
+Oklch oklchOf(const RgbF& c)
 {
     return ToOklch(ToOklab(c));
 }
@@ -212,7 +213,7 @@ void TestCssColor::outsideSrgb()
     QFETCH(double, C);
     QFETCH(double, h);
     const Oklab source = FromOklch({L, C, h});
-    const Rgb unmapped = FromOklab(source);
+    const RgbF unmapped = FromOklab(source);
     QVERIFY(!InSrgbGamut(unmapped));
 
     const CssColor c = ParseCssColor(text);
@@ -254,7 +255,7 @@ void TestCssColor::hugeComponents()
     const CssColor c = ParseCssColor(text);
     QCOMPARE(c.kind, Kind::Color);
     QVERIFY(InSrgbGamut(c.rgb));
-    QCOMPARE(c.code() == 0xFFFFFF, white);
+    QCOMPARE(c.code() == Rgb(0xFFFFFF), white);
     if (hue >= 0)
         QVERIFY2(hueDistance(oklchOf(c.rgb).h, hue) < 15,
                  qPrintable(QString::number(oklchOf(c.rgb).h)));

@@ -1,3 +1,4 @@
+#include "colordebug.h"
 #include "cp932lineedit.h"
 #include "environform.h"
 #include "fonts.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr ColorCode kColor = 0x12ABEF;
+constexpr Rgb kColor{0x12ABEF};
 
 // "<font color="#%06X">文字</font>" as the settings hold it, in CP932.
 const QByteArray kDefaultFormat =
@@ -68,7 +69,7 @@ private Q_SLOTS:
     void clearOfTheDialogsOwnControls();
 
 private:
-    TEnvironForm* show(const ColorSettings& s, ColorCode color = kColor);
+    TEnvironForm* show(const ColorSettings& s, Rgb color = kColor);
 
     ColorSettings m_settings;
     std::unique_ptr<TEnvironForm> m_form;
@@ -84,7 +85,7 @@ void TestDirectPreview::cleanup()
     m_form.reset();
 }
 
-TEnvironForm* TestDirectPreview::show(const ColorSettings& s, ColorCode color)
+TEnvironForm* TestDirectPreview::show(const ColorSettings& s, Rgb color)
 {
     m_settings = s;
     m_form = std::make_unique<TEnvironForm>(m_settings, color);
@@ -96,7 +97,7 @@ void TestDirectPreview::preview_data()
 {
     QTest::addColumn<QByteArray>("format");
     QTest::addColumn<int>("rgb");
-    QTest::addColumn<ColorCode>("color");
+    QTest::addColumn<Rgb>("color");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("shown");
 
@@ -110,7 +111,7 @@ void TestDirectPreview::preview_data()
                                << "12ABEF";
     QTest::newRow("%06X, BGR") << QByteArray("%06X") << 1 << kColor << "EFAB12"
                                << "EFAB12";
-    QTest::newRow("%06X zero-filled") << QByteArray("%06X") << 0 << ColorCode(0x00AB12) << "00AB12"
+    QTest::newRow("%06X zero-filled") << QByteArray("%06X") << 0 << Rgb(0x00AB12) << "00AB12"
                                       << "00AB12";
     QTest::newRow("byte order out of range codes in RGB order")
         << QByteArray("%06X") << -1 << kColor << "12ABEF"
@@ -122,7 +123,7 @@ void TestDirectPreview::preview_data()
     QTest::newRow("empty") << QByteArray() << 0 << kColor << QString() << QString();
     // The NUL byte of %c goes to the copy; on the label it must leave a mark.
     QTest::newRow("control character marked on the label")
-        << QByteArray("[%c]") << 0 << ColorCode(0x12AB00) << u'[' + QString(QChar(0)) + u']'
+        << QByteArray("[%c]") << 0 << Rgb(0x12AB00) << u'[' + QString(QChar(0)) + u']'
         << QStringLiteral("[\uFFFD]");
 }
 
@@ -130,7 +131,7 @@ void TestDirectPreview::preview()
 {
     QFETCH(QByteArray, format);
     QFETCH(int, rgb);
-    QFETCH(ColorCode, color);
+    QFETCH(Rgb, color);
     QFETCH(QString, result);
     QFETCH(QString, shown);
 
@@ -192,8 +193,8 @@ void TestDirectPreview::recordNamesTheEditedColorWhenNoneIsGiven()
     ColorSettings s;
     s.Direct = "%06X";
     s.Type = type;
-    s.F_Color = 0x123456;
-    s.F_BakColor = 0xABCDEF;
+    s.F_Color = Rgb(0x123456);
+    s.F_BakColor = Rgb(0xABCDEF);
     TEnvironForm f(s);
     f.show();
     QCOMPARE(f.directPreviewText(), result);

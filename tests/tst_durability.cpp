@@ -56,11 +56,19 @@ QByteArray valueText(const char* key, int n)
     for (const SettingKey& k : kSettingKeys) {
         if (qstrcmp(k.name, key) != 0)
             continue;
-        if (auto f = std::get_if<int ColorSettings::*>(&k.field))
-            return QByteArray::number(s.**f);
         if (auto f = std::get_if<bool ColorSettings::*>(&k.field))
             return s.**f ? "1" : "0";
-        return s.*std::get<QByteArray ColorSettings::*>(k.field);
+        if (auto f = std::get_if<QByteArray ColorSettings::*>(&k.field))
+            return s.**f;
+        return std::visit(
+            [&](auto f) -> QByteArray {
+                if constexpr (std::is_same_v<decltype(s.*f), const bool&> ||
+                              std::is_same_v<decltype(s.*f), const QByteArray&>)
+                    return {};
+                else
+                    return QByteArray::number(ToFileInteger(s.*f));
+            },
+            k.field);
     }
     return QByteArray();
 }

@@ -1,3 +1,4 @@
+#include "colordebug.h"
 #include "cp932.h"
 #include "cp932lineedit.h"
 #include "environform.h"
@@ -259,7 +260,7 @@ void TestEnvironForm::okCopiesEveryControlBack()
     s.UseDirect = false;
     s.Direct = "%d";
     s.MultiExec = true;
-    s.F_Color = 0x123456;
+    s.F_Color = Rgb(0x123456);
     TEnvironForm* f = show(s);
 
     ColorSettings out;

@@ -1,5 +1,6 @@
 #include "accellabel.h"
 #include "application.h"
+#include "colordebug.h"
 #include "controls.h"
 #include "cp932lineedit.h"
 #include "environform.h"
@@ -153,18 +154,18 @@ void TestMainForm::closeWritesSettingsThatNextStartReads()
         TMainForm form;
         form.settings().Quote = true;
         form.settings().Prefix = 3;
-        form.SetSliders(0x12ABEF);
+        form.SetSliders(Rgb(0x12ABEF));
         form.RecalcColor(false);
         form.i_Sw_ForClick(); // now editing the background
-        form.SetSliders(0x102030);
+        form.SetSliders(Rgb(0x102030));
         form.RecalcColor(false);
         form.move(150, 60);
         form.show();
         QVERIFY(form.close());
     }
     const ColorSettings s = ReadSettings(iniPath());
-    QCOMPARE(s.F_Color, 0x12ABEF);
-    QCOMPARE(s.F_BakColor, 0x102030);
+    QCOMPARE(s.F_Color, Rgb(0x12ABEF));
+    QCOMPARE(s.F_BakColor, Rgb(0x102030));
     QCOMPARE(s.Type, false);
     QCOMPARE(s.Quote, true);
     QCOMPARE(s.Left, 150);
@@ -220,10 +221,10 @@ void TestMainForm::keyColourPaintedWhiteButCodedTrue()
     TMainForm form;
     for (bool text : {true, false}) {
         form.settings().Type = text;
-        form.SetSliders(0xFEFFFF);
+        form.SetSliders(Rgb(0xFEFFFF));
         form.RecalcColor(false);
         QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), QStringLiteral("#FEFFFF"));
-        QCOMPARE(form.colorState().displayColor(), 0xFFFFFFu);
+        QCOMPARE(form.colorState().displayColor(), Bgr(0xFFFFFF));
         const QColor painted = text ? textColor(control<QLabel>(form, "lbl_Sample"))
                                     : backColor(control<QLabel>(form, "lbl_Sample"));
         QCOMPARE(painted, QColor(Qt::white));
@@ -234,12 +235,12 @@ void TestMainForm::keyColourPaintedWhiteButCodedTrue()
 void TestMainForm::recalcStoresIntoEditedColour()
 {
     TMainForm form;
-    form.SetSliders(0xFF12ABEF); // bits above the colour are ignored
+    form.SetSliders(Rgb(0xFF12ABEF)); // bits above the colour are ignored
     form.RecalcColor(false);
-    QCOMPARE(form.colorState().rgbValue(), 0x12ABEFu);
-    QCOMPARE(form.colorState().bgrValue(), 0xEFAB12u);
-    QCOMPARE(form.settings().F_Color, 0x12ABEF);
-    QCOMPARE(form.settings().F_BakColor, 0xFFFFFF);
+    QCOMPARE(form.colorState().rgbValue(), Rgb(0x12ABEF));
+    QCOMPARE(form.colorState().bgrValue(), Bgr(0xEFAB12));
+    QCOMPARE(form.settings().F_Color, Rgb(0x12ABEF));
+    QCOMPARE(form.settings().F_BakColor, Rgb(0xFFFFFF));
     QCOMPARE(control<ShapeWidget>(form, "shp_R")->brushColor(), QColor(0x12, 0, 0));
     QCOMPARE(control<ShapeWidget>(form, "shp_G")->brushColor(), QColor(0, 0xAB, 0));
     QCOMPARE(control<ShapeWidget>(form, "shp_B")->brushColor(), QColor(0, 0, 0xEF));
@@ -362,7 +363,7 @@ void TestMainForm::typedValue()
 
     TMainForm form;
     form.show();
-    form.SetSliders(0x320000);
+    form.SetSliders(Rgb(0x320000));
     form.RecalcColor(false);
     (hex ? control<QAction>(form, "pmHexDecimal") : control<QAction>(form, "pmDecimal"))->trigger();
     QVERIFY(control<QLineEdit>(form, "ed_R")->isVisible());
@@ -399,7 +400,7 @@ void TestMainForm::programWritesDoNotComeBack()
 {
     TMainForm form;
     control<QAction>(form, "pmDecimal")->trigger();
-    form.SetSliders(0x0A0B0C);
+    form.SetSliders(Rgb(0x0A0B0C));
     form.RecalcColor(false);
     QCOMPARE(control<QLineEdit>(form, "ed_R")->text(), QStringLiteral("10"));
     QCOMPARE(control<QLineEdit>(form, "ed_B")->text(), QStringLiteral("12"));
@@ -414,7 +415,7 @@ void TestMainForm::programWritesDoNotComeBack()
 void TestMainForm::modeSwitchRewritesEdits()
 {
     TMainForm form;
-    form.SetSliders(0xFF0010);
+    form.SetSliders(Rgb(0xFF0010));
     form.RecalcColor(false);
     control<QAction>(form, "pmDecimal")->trigger();
     QVERIFY(control<QAction>(form, "pmValue")->isChecked());
@@ -428,7 +429,7 @@ void TestMainForm::modeSwitchRewritesEdits()
     control<QAction>(form, "pmHexDecimal")->trigger(); // the checked one again: entry off
     QVERIFY(!control<QAction>(form, "pmValue")->isChecked());
     QVERIFY(control<QLineEdit>(form, "ed_R")->isHidden());
-    form.SetSliders(0x010101);
+    form.SetSliders(Rgb(0x010101));
     form.RecalcColor(false);
     QCOMPARE(control<QLineEdit>(form, "ed_R")->text(),
              QStringLiteral("FF")); // not refilled while off

@@ -132,7 +132,7 @@ void TestManualCodes::rowsMatchFormatter()
     const ColorSettings s = ReadSettings(ini);
     const QString hex = options.captured(2).isEmpty() ? color : options.captured(2);
     const CodeTexts texts =
-        FormatCodeText(s, PrefixTextFor(s.Prefix, s.UserPrefix), hex.toUInt(nullptr, 16));
+        FormatCodeText(s, PrefixTextFor(s.Prefix, s.UserPrefix), Rgb(hex.toUInt(nullptr, 16)));
     // The label shows a doubled ampersand as one.
     QString shown = texts.DisplayText;
     shown.replace(QLatin1String("&&"), QLatin1String("&"));

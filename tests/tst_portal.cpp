@@ -275,7 +275,7 @@ void TestPortal::failureEndsPick()
              QList<Box>({{QStringLiteral("デスクトップ画像がキャプチャできません。"),
                           QStringLiteral("致命的エラー"), MessageBoxStyle::Error, false}}));
     QVERIFY(!picker.Picked);
-    QCOMPARE(picker.PickedColor, PlatformColor(0));
+    QCOMPARE(picker.PickedColor, Bgr(0));
     QCOMPARE(picker.exec(), int(QDialog::Rejected));
     if (failure == PortalFailure::NoAnswer) {
         QVERIFY(clock.elapsed() >= ScreenshotPortal::kAnswerBound.count());

@@ -1,4 +1,5 @@
 #include "accellabel.h"
+#include "colordebug.h"
 #include "controls.h"
 #include "errors.h"
 #include "fakeplatform.h"
@@ -322,7 +323,7 @@ void TestRefusedWrite::refusedWriteKeepsFile()
     s.Left = 300;
     s.Top = 200;
     s.Sample = "new";
-    s.F_Color = 0x123456;
+    s.F_Color = Rgb(0x123456);
     // The last key of the close; long enough that the file no longer fits the
     // one page the full disk leaves.
     s.Direct = QByteArray(5000, 'd');
@@ -377,7 +378,7 @@ void TestRefusedWrite::refusedCloseKeepsWindowOpen()
     if (fault != Fault::FolderForFile)
         QCOMPARE(control<QLabel>(form, "lbl_Sample")->text(), QStringLiteral("kept"));
     form.i_Sw_ForClick(); // something to save: the background is being edited
-    form.SetSliders(0x123456);
+    form.SetSliders(Rgb(0x123456));
     form.RecalcColor(false);
 
     QVERIFY(!form.close());
@@ -397,9 +398,9 @@ void TestRefusedWrite::refusedCloseKeepsWindowOpen()
     QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), QStringLiteral("#000000"));
     form.i_Sw_ForClick();
     QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), QStringLiteral("#123456"));
-    form.SetSliders(0x654321);
+    form.SetSliders(Rgb(0x654321));
     form.RecalcColor(false);
-    QCOMPARE(form.settings().F_BakColor, 0x654321);
+    QCOMPARE(form.settings().F_BakColor, Rgb(0x654321));
 
     QVERIFY(m_faults->removeCause());
     m_boxes.clear();
@@ -410,7 +411,7 @@ void TestRefusedWrite::refusedCloseKeepsWindowOpen()
     QCOMPARE(settingsdiff::unexpectedDifference(old, after), QString());
     const ColorSettings read = ReadSettings(path);
     QCOMPARE(read.Type, false);
-    QCOMPARE(read.F_BakColor, 0x654321);
+    QCOMPARE(read.F_BakColor, Rgb(0x654321));
     QCOMPARE(read.Sample, fault == Fault::FolderForFile ? DefaultSample() : QByteArray("kept"));
 }
 
@@ -437,7 +438,7 @@ void TestRefusedWrite::readOnlyFolderKeepsSettingsInConfigFolder()
     QCOMPARE(control<QLabel>(form, "lbl_Sample")->text(), QStringLiteral("kept"));
     QVERIFY(!QFileInfo::exists(file)); // made by the first write only
     form.i_Sw_ForClick();
-    form.SetSliders(0x123456);
+    form.SetSliders(Rgb(0x123456));
     form.RecalcColor(false);
     QVERIFY(form.close());
     QVERIFY(m_boxes.isEmpty());
@@ -446,7 +447,7 @@ void TestRefusedWrite::readOnlyFolderKeepsSettingsInConfigFolder()
     QCOMPARE(settingsdiff::unexpectedDifference(before, readAll(file)), QString());
     const ColorSettings read = ReadSettings(file);
     QCOMPARE(read.Type, false);
-    QCOMPARE(read.F_BakColor, 0x123456);
+    QCOMPARE(read.F_BakColor, Rgb(0x123456));
     QCOMPARE(read.Sample, QByteArray("kept"));
     QCOMPARE(read.MultiExec, true); // a key the close does not write
     // The folder is private, as a configuration folder is.

@@ -1,3 +1,4 @@
+#include "colordebug.h"
 #include "errors.h"
 #include "settings.h"
 
@@ -44,8 +45,8 @@ void TestSettings::defaultsWithoutFile()
     QCOMPARE(s.Caps, true);
     QCOMPARE(s.Padding, true);
     QCOMPARE(s.OutSize, 0);
-    QCOMPARE(s.F_Color, 0);
-    QCOMPARE(s.F_BakColor, 0xFFFFFF);
+    QCOMPARE(s.F_Color, Rgb(0));
+    QCOMPARE(s.F_BakColor, Rgb(0xFFFFFF));
     QCOMPARE(s.Sample, QByteArray("O z m e l"));
     QCOMPARE(s.UseDirect, false);
     QCOMPARE(s.Direct, QByteArray("<font color=\"#%06X\">\x95\xB6\x8E\x9A</font>"));
@@ -61,8 +62,8 @@ void TestSettings::readsHandEditedFile()
     QCOMPARE(s.Top, -40);
     QCOMPARE(s.Type, true);       // stored as 2
     QCOMPARE(s.MultiExec, false); // stored as the word true
-    QCOMPARE(s.F_Color, 31);      // stored as $1F
-    QCOMPARE(s.F_BakColor, 0x00FF00);
+    QCOMPARE(s.F_Color, Rgb(31)); // stored as $1F
+    QCOMPARE(s.F_BakColor, Rgb(0x00FF00));
     QCOMPARE(s.Prefix, 5);
     QCOMPARE(s.UserPrefix, QByteArray("\x90\x46"));
     QCOMPARE(s.Sample, QByteArray("  \xBB\xDD\xCC\xDF\xD9  "));
@@ -86,8 +87,8 @@ void TestSettings::writeThenReadGivesSameRecord()
     s.Caps = false;
     s.Padding = false;
     s.OutSize = 1;
-    s.F_Color = 0x12ABEF;
-    s.F_BakColor = 0xFEFFFF;
+    s.F_Color = Rgb(0x12ABEF);
+    s.F_BakColor = Rgb(0xFEFFFF);
     s.Sample = " padded ";
     s.UseDirect = true;
     s.Direct = "\"%06X\"";

@@ -1,3 +1,4 @@
+#include "colordebug.h"
 #include "errors.h"
 #include "inifile.h"
 #include "settings.h"
@@ -69,7 +70,7 @@ ColorSettings someSettings()
     ColorSettings s;
     s.Left = 300;
     s.Top = -20;
-    s.F_Color = 0x12ABEF;
+    s.F_Color = Rgb(0x12ABEF);
     s.Sample = "written";
     return s;
 }
@@ -290,7 +291,7 @@ void TestSettingsFile::handWrittenValueIsRewrittenInItsOwnForm()
 {
     QVERIFY(writeAll(m_path, "[Quarn]\r\nF_Color=$1F\r\nTop=  7\r\n"));
     const ColorSettings s = ReadSettings(m_path);
-    QCOMPARE(s.F_Color, 31);
+    QCOMPARE(s.F_Color, Rgb(31));
     WriteSettings(m_path, s);
     const QByteArray text = readAll(m_path);
     QVERIFY(text.startsWith("[Quarn]\r\nF_Color=31\r\nTop=7\r\n"));

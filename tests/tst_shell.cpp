@@ -1,5 +1,6 @@
 #include "accellabel.h"
 #include "application.h"
+#include "colordebug.h"
 #include "contrast.h"
 #include "controls.h"
 #include "fakeplatform.h"
@@ -289,7 +290,7 @@ void TestShell::copyPutsCopyTextOnClipboardAtTick()
 {
     auto form = newForm();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    form->SetSliders(0x12ABEF);
+    form->SetSliders(Rgb(0x12ABEF));
     form->RecalcColor(false);
     form->i_CopyBtnClick();
     // The text at the tick counts, not the one at the press.
@@ -433,12 +434,12 @@ void TestShell::contrastFollowsEveryColourChange()
     m_desk->cursor.rx() += 0x77;
     form->TrackSlider();
     QCOMPARE(control<QLabel>(*form, "m_contrast")->text(),
-             ContrastBoardText(ContrastRatio(0x770000, 0xFFFFFF)));
+             ContrastBoardText(ContrastRatio(Rgb(0x770000), Rgb(0xFFFFFF))));
     form->FormMouseUp();
     // The tooltip, set once the drag ends, tells of the colour it ended on.
     QVERIFY(control<QLabel>(*form, "m_contrast")
                 ->toolTip()
-                .startsWith(ContrastToolTip(ContrastRatio(0x770000, 0xFFFFFF))));
+                .startsWith(ContrastToolTip(ContrastRatio(Rgb(0x770000), Rgb(0xFFFFFF)))));
     // A typed value.
     control<QAction>(*form, "pmDecimal")->trigger();
     control<QLineEdit>(*form, "ed_G")->selectAll();
@@ -451,7 +452,7 @@ void TestShell::contrastFollowsEveryColourChange()
                 .contains(QStringLiteral("通常の文字: AA (4.5) 不合格")));
     // A switch to the background, then a new colour for it.
     form->i_Sw_ForClick();
-    form->SetSliders(0x777777);
+    form->SetSliders(Rgb(0x777777));
     form->RecalcColor(false);
     QCOMPARE(control<QLabel>(*form, "m_contrast")->text(), QStringLiteral("1.00:1 ×"));
 }
@@ -459,11 +460,11 @@ void TestShell::contrastFollowsEveryColourChange()
 void TestShell::swapExchangesColours()
 {
     auto form = newForm();
-    form->SetSliders(0x12ABEF);
+    form->SetSliders(Rgb(0x12ABEF));
     form->RecalcColor(false);
     control<QAction>(*form, "m_swapColors")->trigger();
-    QCOMPARE(form->settings().F_Color, 0xFFFFFF);
-    QCOMPARE(form->settings().F_BakColor, 0x12ABEF);
+    QCOMPARE(form->settings().F_Color, Rgb(0xFFFFFF));
+    QCOMPARE(form->settings().F_BakColor, Rgb(0x12ABEF));
     QCOMPARE(control<AccelLabel>(*form, "lbl_Data")->caption(),
              QStringLiteral("#FFFFFF")); // still the text colour
     QCOMPARE(control<PictureButton>(*form, "i_Rbtn")->x(), 40 + 0xFF);
@@ -514,7 +515,7 @@ void TestShell::pasteReadsClipboard()
         return style == MessageBoxStyle::Warning ? MessageBoxAnswer::Ok : MessageBoxAnswer::No;
     });
     auto form = newForm();
-    form->SetSliders(0x445566);
+    form->SetSliders(Rgb(0x445566));
     form->RecalcColor(false);
     m_desk->clipboard = {platform::ClipboardText::Outcome(outcome), clipboard};
     form->activateWindow();

@@ -637,7 +637,7 @@ void TestSoakX11::randomInputNeverCrashesOrHangs()
         if (std::holds_alternative<bool ColorSettings::*>(key.field) ||
             qstrcmp(key.name, "UseDirect") == 0)
             QVERIFY2(value == "0" || value == "1", key.name);
-        else if (std::holds_alternative<int ColorSettings::*>(key.field))
+        else if (!std::holds_alternative<QByteArray ColorSettings::*>(key.field))
             QVERIFY2(ParseIniInteger(value), key.name);
     }
     const ColorSettings read = ReadSettings(ini.fileName());
