@@ -12,6 +12,7 @@ ja | en) ;;
 esac
 cd "$(dirname "$0")/.."
 repo=$(pwd)
+. scripts/desktop.sh
 sh scripts/deps.sh test
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target ozmel >/dev/null
@@ -30,22 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-Xvfb -displayfd 3 -screen 0 1024x640x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb=$!
-i=0
-while [ ! -s "$work/display" ]; do
-    i=$((i + 1))
-    [ "$i" -gt 200 ] && { echo "screenshots.sh: Xvfb did not start" >&2; exit 1; }
-    sleep 0.05
-done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-
-# A desktop to show the board on, and openbox for the frames of the dialogs.
-xsetroot -solid '#7f9cba'
-HOME="$work" openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
+start_desktop "$work"
 
 # The program in a folder of its own, so that its settings file (beside it) is
 # the one written here: the example colour #12ABEF as the text colour on a dark
@@ -58,15 +44,6 @@ HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=xcb \
     LANGUAGE="$lang" LC_ALL= LC_MESSAGES= "$work/ozmel/ozmel" &
 program=$!
 
-# Waits up to ten seconds for a command to succeed.
-within10s() {
-    i=0
-    until "$@"; do
-        i=$((i + 1))
-        [ "$i" -gt 100 ] && return 1
-        sleep 0.1
-    done
-}
 windows() { xdotool search --onlyvisible --pid "$program" --name "$1" 2>/dev/null || true; }
 has_window() { [ -n "$(windows "$1")" ]; }
 # The program's other visible window with a title: a dialog or a message box.

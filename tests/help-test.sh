@@ -5,6 +5,7 @@
 # opener fails, a message box must appear instead of nothing.
 # Usage: help-test.sh BUILD_DIR [CMAKE], on an X display (see xvfb-test.sh).
 set -eu
+. "$(dirname "$0")/../scripts/desktop.sh"
 build=$(cd "$1" && pwd -P)
 cmake=${2:-cmake}
 work=$(mktemp -d)
@@ -34,16 +35,6 @@ exit "${OPENER_EXIT:-0}"
 EOF
 chmod +x "$work/opener/xdg-open"
 log="$work/opener.log"
-
-# Waits up to ten seconds for a command to succeed.
-within10s() {
-    i=0
-    until "$@"; do
-        i=$((i + 1))
-        [ "$i" -gt 100 ] && return 1
-        sleep 0.1
-    done
-}
 
 # The program's visible windows: the board, found first, and then the popup menu
 # and message boxes, which are dialogs titled "Ozmel".
