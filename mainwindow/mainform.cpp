@@ -4,6 +4,7 @@
 #include "accellabel.h"
 #include "apca.h"
 #include "captureform.h"
+#include "channelslider.h"
 #include "colormenus.h"
 #include "colorparse.h"
 #include "contrast.h"
@@ -22,6 +23,7 @@
 #include "settingsplace.h"
 #include "shapewidget.h"
 #include "valueedit.h"
+#include "valuetext.h"
 #include "windowposition.h"
 
 #include <QAbstractEventDispatcher>
@@ -38,7 +40,6 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
-#include <chrono>
 
 namespace {
 
@@ -49,10 +50,6 @@ void setTextIfChanged(QLineEdit* edit, const QString& text)
     if (edit->text() != text)
         edit->setText(text);
 }
-
-// A knob's left edge is its channel's value plus kKnobMin.
-constexpr int kKnobMin = 40;
-constexpr int kKnobMax = kKnobMin + 255;
 
 // The inside of the skin's sample panel, where the sample label shows through.
 constexpr QRect kSamplePanel(16, 15, 164, 37);
@@ -134,8 +131,8 @@ TMainForm::~TMainForm()
 {
     // The value edits lose the focus while QWidget destroys them, after this
     // object's own part has gone.
-    for (QLineEdit* e : {ed_R, ed_G, ed_B})
-        e->disconnect(this);
+    for (ChannelSlider* s : m_sliders)
+        s->disconnect(this);
 }
 
 void TMainForm::buildControls()
@@ -222,13 +219,6 @@ void TMainForm::buildControls()
         knob->setCursor(Qt::PointingHandCursor);
         knob->setAccessibleName(channelNames[tag] + tr("の輝度"));
         knob->setAccessibleDescription(channelNames[tag++] + tr("のスライダー（ドラッグで変更）"));
-        connect(knob, &PictureButton::pressed, this,
-                [this, knob](Qt::MouseButton button) { SliderMouseDown(knob, button); });
-        connect(knob, &PictureButton::released, this, [this] { FormMouseUp(); });
-        connect(knob, &PictureButton::moved, this, [this](QPoint globalPosition) {
-            if (m_dragging)
-                m_dragMotion = globalPosition;
-        });
     }
 
     i_PickBtn = pictureButton(this, "pick", QRect(214, 38, 7, 14), tr("カラーピッカー"));
@@ -253,24 +243,23 @@ void TMainForm::buildControls()
     }
     setTabOrder(ed_R, ed_G);
     setTabOrder(ed_G, ed_B);
-    connect(ed_R, &QLineEdit::textChanged, this, &TMainForm::ed_RChange);
-    connect(ed_G, &QLineEdit::textChanged, this, &TMainForm::ed_GChange);
-    connect(ed_B, &QLineEdit::textChanged, this, &TMainForm::ed_BChange);
-    // A typed colour counts as taken once the user leaves the edit or presses Enter.
-    for (QLineEdit* e : {ed_R, ed_G, ed_B})
-        connect(e, &QLineEdit::editingFinished, this, [this] {
+    m_sliders = {new ChannelSlider(Channel::Red, {i_Rbtn, shp_R, ed_R}, this),
+                 new ChannelSlider(Channel::Green, {i_Gbtn, shp_G, ed_G}, this),
+                 new ChannelSlider(Channel::Blue, {i_Bbtn, shp_B, ed_B}, this)};
+    for (ChannelSlider* s : m_sliders) {
+        connect(s, &ChannelSlider::valueChosen, this, [this, s](int value, bool fromEntry) {
+            m_state.setChannel(s->channel(), value);
+            RecalcColor(fromEntry);
+            if (fromEntry)
+                m_typedUnrecorded = true;
+        });
+        connect(s, &ChannelSlider::dragEnded, this, &TMainForm::dragEnded);
+        // A typed colour counts as taken once the user leaves the edit or presses Enter.
+        connect(s, &ChannelSlider::editingFinished, this, [this] {
             if (m_typedUnrecorded)
                 recordRecentColor();
         });
-
-    // Shows a drag's latest colour when no motion comes soon enough to show it.
-    m_frameTimer = new QTimer(this);
-    m_frameTimer->setSingleShot(true);
-    m_frameTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_frameTimer, &QTimer::timeout, this, [this] {
-        m_framePacer.shown(FramePacer::Clock::now());
-        RecalcColor(false);
-    });
+    }
 
     swTimer = new QTimer(this);
     swTimer->setInterval(100);
@@ -432,8 +421,9 @@ void TMainForm::nameControls()
 void TMainForm::FormCreate()
 {
     // Slider tracking runs each time the event loop has emptied its queue.
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            &TMainForm::TrackSlider);
+    for (ChannelSlider* s : m_sliders)
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, s,
+                &ChannelSlider::TrackSlider);
     Cursor = std::make_unique<CursorReader>();
     // Frame hidden, window movable.
     m_frameShown = false;
@@ -447,7 +437,6 @@ void TMainForm::FormCreate()
     i_Bbtn->move(i_Bbtn->x(), 92);
     SelectEditColor();
     UpdateStatusText();
-    m_dragging = false;
     // The colour key takes effect on what is painted now.
     applyColorKey();
 }
@@ -465,6 +454,8 @@ bool TMainForm::FormClose()
         return false;
     }
     Cursor.reset();
+    for (ChannelSlider* s : m_sliders)
+        disconnect(QAbstractEventDispatcher::instance(), nullptr, s, nullptr);
     return true;
 }
 
@@ -478,7 +469,8 @@ void TMainForm::changeEvent(QEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    showHeldFrame();
+    for (ChannelSlider* s : m_sliders)
+        s->showHeldFrame();
     if (FormClose())
         event->accept();
     else
@@ -504,21 +496,20 @@ void TMainForm::UpdateCodeText()
     lbl_Data->setCaption(m_state.displayText());
     // Only a copy reads the hidden field, and none can come while the held knob
     // has the mouse: a drag fills it once, when it ends.
-    if (!m_dragging)
+    if (!isDragging())
         setTextIfChanged(ed_Dummy, m_state.copyText());
 }
 
 void TMainForm::SetSliders(Rgb value)
 {
     m_state.setChannels(value);
-    placeKnobs();
+    showChannels(true);
 }
 
-void TMainForm::placeKnobs()
+void TMainForm::showChannels(bool fromEntry)
 {
-    i_Bbtn->move(m_state.channel(Channel::Blue) + kKnobMin, i_Bbtn->y());
-    i_Gbtn->move(m_state.channel(Channel::Green) + kKnobMin, i_Gbtn->y());
-    i_Rbtn->move(m_state.channel(Channel::Red) + kKnobMin, i_Rbtn->y());
+    for (ChannelSlider* s : m_sliders)
+        s->setValue(m_state.channel(s->channel()), fromEntry);
 }
 
 // Both colours of the sample; the background also fills the board behind it.
@@ -541,18 +532,7 @@ void TMainForm::RecalcColor(bool fromEntry)
     if (!fromEntry)
         m_typedUnrecorded = false;
     m_state.recalc();
-    placeKnobs();
-    shp_R->setBrushColor(QColor(m_state.channel(Channel::Red), 0, 0));
-    shp_G->setBrushColor(QColor(0, m_state.channel(Channel::Green), 0));
-    shp_B->setBrushColor(QColor(0, 0, m_state.channel(Channel::Blue)));
-
-    if (!fromEntry) {
-        if (pmDecimal->isChecked())
-            SetValueEdits(false);
-        else if (pmHexDecimal->isChecked())
-            SetValueEdits(true);
-    }
-
+    showChannels(fromEntry);
     paintSample();
     UpdateCodeText();
     UpdateContrastText();
@@ -585,28 +565,25 @@ void TMainForm::i_Sw_BackClick()
 
 // ---- Sliders and numeric entry ----
 
-void TMainForm::SliderMouseDown(PictureButton* knob, Qt::MouseButton button)
+bool TMainForm::isDragging() const
 {
-    if (button != Qt::LeftButton)
-        return;
-    m_dragging = true;
-    m_dragChannel = knob == i_Rbtn ? Channel::Red : knob == i_Gbtn ? Channel::Green : Channel::Blue;
-    m_dragOffset = knob->x() - Cursor->GetCursorPos().x();
-    m_dragMotion.reset();
-    // The screen the board is on now sets the pace of this drag's frames.
-    m_framePacer = FramePacer(screen() ? screen()->refreshRate() : 0.0);
+    return std::any_of(m_sliders.begin(), m_sliders.end(),
+                       [](const ChannelSlider* s) { return s->isDragging(); });
+}
+
+ChannelSlider* TMainForm::channelSlider(Channel channel) const
+{
+    return m_sliders[std::size_t(channel)];
 }
 
 void TMainForm::FormMouseUp()
 {
-    if (m_dragging)
-        endDrag();
+    for (ChannelSlider* s : m_sliders)
+        s->SliderMouseUp();
 }
 
-void TMainForm::endDrag()
+void TMainForm::dragEnded()
 {
-    m_dragging = false;
-    showHeldFrame();
     if (m_contrastDetailsStale)
         updateContrastDetails();
     setTextIfChanged(ed_Dummy, m_state.copyText());
@@ -618,155 +595,24 @@ void TMainForm::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void TMainForm::TrackSlider()
-{
-    if (!m_dragging || !Cursor)
-        return;
-    // A knob that gets motions has the pointer grabbed: every move of the pointer,
-    // inside the window or not, comes to it as one, so the latest says where the
-    // pointer is. Asking the X server instead would cost a round trip on every
-    // step, most of them the steps after a repaint, when the pointer has not moved.
-    const QPoint cursor = m_dragMotion ? *m_dragMotion : Cursor->GetCursorPos();
-    const QRect outer = frameGeometry();
-    // The outer rectangle's far edges count as inside.
-    if (cursor.y() < outer.top() || cursor.y() > outer.top() + outer.height() ||
-        cursor.x() < outer.left() || cursor.x() > outer.left() + outer.width()) {
-        endDrag();
-        return;
-    }
-    const int value = std::clamp(cursor.x() + m_dragOffset, kKnobMin, kKnobMax) - kKnobMin;
-    // The queue also empties after each repaint: most steps find the knob where it is.
-    if (value == m_state.channel(m_dragChannel))
-        return;
-    m_state.setChannel(m_dragChannel, value);
-    // A mouse reports more often than the screen refreshes: the colour follows
-    // every report, the board shows it once a refresh.
-    const std::chrono::nanoseconds wait = m_framePacer.change(FramePacer::Clock::now());
-    if (wait == std::chrono::nanoseconds::zero()) {
-        m_frameTimer->stop();
-        RecalcColor(false);
-    } else if (!m_frameTimer->isActive()) {
-        m_frameTimer->start(std::chrono::ceil<std::chrono::milliseconds>(wait));
-    }
-}
-
-void TMainForm::showHeldFrame()
-{
-    if (!m_frameTimer->isActive())
-        return;
-    m_frameTimer->stop();
-    RecalcColor(false);
-}
-
-void TMainForm::ShowValueEdits(bool show)
-{
-    ed_R->setVisible(show);
-    ed_G->setVisible(show);
-    ed_B->setVisible(show);
-}
-
-void TMainForm::SetValueEdits(bool hex)
-{
-    const std::pair<QLineEdit*, Channel> pairs[] = {
-        {ed_R, Channel::Red}, {ed_G, Channel::Green}, {ed_B, Channel::Blue}};
-    for (const auto& [edit, channel] : pairs) {
-        const int v = m_state.channel(channel);
-        setTextIfChanged(edit,
-                         hex ? QString::number(v, 16).toUpper().rightJustified(2, QLatin1Char('0'))
-                             : QString::number(v));
-    }
-}
-
-ValueEntry TMainForm::valueEntry() const
-{
-    if (pmHexDecimal->isChecked())
-        return ValueEntry::Hexadecimal;
-    if (pmDecimal->isChecked())
-        return ValueEntry::Decimal;
-    return ValueEntry::Off;
-}
-
-void TMainForm::valueEditChanged(QLineEdit* edit, Channel channel)
-{
-    // The program's own writes clear the flag, so they never come back here.
-    if (!edit->isModified())
-        return;
-    const QString text = edit->text();
-    if (text.isEmpty())
-        return;
-    // A character that has no CP932 form is no digit either.
-    const QByteArray bytes = cp932::encode(text).value_or(QByteArray("\x80"));
-    const ValueEntry entry = valueEntry();
-    const int r = CheckValueText(bytes, entry);
-    const QString numberError = tr("数値エラー");
-    const QString rangeError = tr("数値範囲エラー");
-    auto warn = [edit](const QString& message, const QString& caption) {
-        ShowMessageBox(message, caption, MessageBoxStyle::Warning);
-        edit->setFocus();
-    };
-    if (r == -2) {
-        warn(tr("半角数字または１６進数字で指定してください。\n"
-                "記入できる数字は 0～9 A～F または a～f です。"),
-             numberError);
-        return;
-    }
-    if (r == -1) {
-        warn(tr("半角数字で指定してください。\n記入できる数字は 0～9 です。"), numberError);
-        return;
-    }
-    const int v = r == 0 ? bytes.toInt() : HexToInt(bytes, r);
-    if (entry == ValueEntry::Decimal && (v < 0 || v > 255)) {
-        warn(tr("数値範囲は 0～255 までです。"), rangeError);
-        return;
-    }
-    if (entry == ValueEntry::Hexadecimal && (v < 0 || v > 255)) {
-        warn(tr("数値範囲は 00～FF までです。"), rangeError);
-        return;
-    }
-    m_state.setChannel(channel, v);
-    RecalcColor(true);
-    m_typedUnrecorded = true;
-}
-
-void TMainForm::ed_RChange()
-{
-    valueEditChanged(ed_R, Channel::Red);
-}
-
-void TMainForm::ed_GChange()
-{
-    valueEditChanged(ed_G, Channel::Green);
-}
-
-void TMainForm::ed_BChange()
-{
-    valueEditChanged(ed_B, Channel::Blue);
-}
-
 void TMainForm::pmDecimalClick()
 {
-    switchValueEntry(pmDecimal, pmHexDecimal, tr("(0～255)"), false);
+    switchValueEntry(pmDecimal, pmHexDecimal, ValueEntry::Decimal);
 }
 
 void TMainForm::pmHexDecimalClick()
 {
-    switchValueEntry(pmHexDecimal, pmDecimal, tr("(00～FF)"), true);
+    switchValueEntry(pmHexDecimal, pmDecimal, ValueEntry::Hexadecimal);
 }
 
 // The clicked entry has already inverted its own check mark.
-void TMainForm::switchValueEntry(QAction* clicked, QAction* other, const QString& range, bool hex)
+void TMainForm::switchValueEntry(QAction* clicked, QAction* other, ValueEntry entry)
 {
-    if (clicked->isChecked()) {
+    if (clicked->isChecked())
         other->setChecked(false);
-        pmValue->setChecked(true);
-        ed_R->setToolTip(tr("赤の輝度") + range);
-        ed_G->setToolTip(tr("緑の輝度") + range);
-        ed_B->setToolTip(tr("青の輝度") + range);
-        SetValueEdits(hex);
-    } else {
-        pmValue->setChecked(false);
-    }
-    ShowValueEdits(pmValue->isChecked());
+    pmValue->setChecked(clicked->isChecked());
+    for (ChannelSlider* s : m_sliders)
+        s->setEntry(clicked->isChecked() ? entry : ValueEntry::Off);
 }
 
 // ---- Window shell ----
@@ -962,7 +808,7 @@ void TMainForm::UpdateContrastText()
     }
     // The tooltip and the name a screen reader speaks are for a colour the user
     // has stopped at: a drag sets them once, when it ends.
-    if (m_dragging) {
+    if (isDragging()) {
         m_contrastDetailsStale = true;
         return;
     }

@@ -2,15 +2,16 @@
 
 #include "colorstate.h"
 #include "cursorreader.h"
-#include "framepacer.h"
 #include "recentcolors.h"
 #include "valuetext.h"
 
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <optional>
 
 class AccelLabel;
+class ChannelSlider;
 class ColorMenus;
 class PictureButton;
 class ShapeWidget;
@@ -58,15 +59,10 @@ public:
     void i_Sw_ForClick();
     void i_Sw_BackClick();
 
-    // Sliders and numeric entry.
-    void SliderMouseDown(PictureButton* knob, Qt::MouseButton button);
+    // Sliders and numeric entry: the rows own their drags and typing.
+    ChannelSlider* channelSlider(Channel channel) const;
+    // A release of any button on the window ends a drag.
     void FormMouseUp();
-    void TrackSlider();
-    void ShowValueEdits(bool show);
-    void SetValueEdits(bool hex);
-    void ed_RChange();
-    void ed_GChange();
-    void ed_BChange();
     void pmDecimalClick();
     void pmHexDecimalClick();
 
@@ -99,9 +95,7 @@ public:
     ColorSettings& settings() { return m_state.settings(); }
     const QString& iniFileName() const { return m_iniFileName; }
     bool terminateRequested() const { return m_terminateRequested; }
-    bool isDragging() const { return m_dragging; }
-    // The knob's left edge minus the cursor's x at the press.
-    int dragOffset() const { return m_dragOffset; }
+    bool isDragging() const;
     // The window's position minus the cursor's at the press on the background.
     QPoint moveOffset() const { return m_moveOffset; }
     bool moveEnabled() const { return m_moveEnabled; }
@@ -128,16 +122,12 @@ private:
     void buildMenu();
     void nameControls();
     void applyColorKey();
-    void placeKnobs();
+    void showChannels(bool fromEntry);
     void paintSample();
     void switchEditedColor();
-    void endDrag();
-    // Shows at once the colour a drag holds back for its next frame.
-    void showHeldFrame();
+    void dragEnded();
     void updateContrastDetails();
-    void valueEditChanged(QLineEdit* edit, Channel channel);
-    ValueEntry valueEntry() const;
-    void switchValueEntry(QAction* clicked, QAction* other, const QString& range, bool hex);
+    void switchValueEntry(QAction* clicked, QAction* other, ValueEntry entry);
     void pressButton(PendingCommand command, PictureButton* button);
     void endBackDrag();
     void buildColorMenus();
@@ -148,16 +138,8 @@ private:
     QString m_iniFileName;
     bool m_terminateRequested = false;
 
-    // Drag of a knob.
-    bool m_dragging = false;
-    Channel m_dragChannel = Channel::Red;
-    int m_dragOffset = 0;
-    // Where the latest motion the held knob got put the pointer; none before the
-    // first of the drag.
-    std::optional<QPoint> m_dragMotion;
-    FramePacer m_framePacer{0.0};
-    // Runs while a drag's latest colour waits for its frame.
-    QTimer* m_frameTimer = nullptr;
+    // In the order of Channel.
+    std::array<ChannelSlider*, 3> m_sliders{};
     // The contrast's tooltip and accessible name wait for the end of a drag.
     bool m_contrastDetailsStale = false;
     // The ratio the contrast board shows; none before the first.

@@ -1,5 +1,6 @@
 #include "accellabel.h"
 #include "application.h"
+#include "channelslider.h"
 #include "colordebug.h"
 #include "contrast.h"
 #include "controls.h"
@@ -21,6 +22,17 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+
+// What the event loop does each time its queue is empty.
+void trackSliders(const TMainForm& form)
+{
+    for (const Channel c : {Channel::Red, Channel::Green, Channel::Blue})
+        form.channelSlider(c)->TrackSlider();
+}
+
+} // namespace
 
 // The board's sliders and shell commands, driven with the cursor of a fake desktop.
 class TestShell : public QObject
@@ -92,16 +104,16 @@ void TestShell::dragFollowsCursorWithOffset()
     m_desk->cursor = QPoint(100 + 40 + 3, 200 + 70);
     QTest::mousePress(control<PictureButton>(*form, "i_Gbtn"), Qt::LeftButton, {}, QPoint(3, 6));
     QVERIFY(form->isDragging());
-    QCOMPARE(form->dragOffset(), 40 - (100 + 40 + 3));
+    QCOMPARE(form->channelSlider(Channel::Green)->dragOffset(), 40 - (100 + 40 + 3));
     m_desk->cursor = QPoint(100 + 40 + 3 + 0x80, 200 + 90);
-    form->TrackSlider();
+    trackSliders(*form);
     QCOMPARE(control<PictureButton>(*form, "i_Gbtn")->x(), 40 + 0x80);
     QCOMPARE(control<PictureButton>(*form, "i_Gbtn")->y(), 78);
     QCOMPARE(control<AccelLabel>(*form, "lbl_Data")->caption(), QStringLiteral("#008000"));
     // Without a drag, a tracking step does nothing.
     QTest::mouseRelease(control<PictureButton>(*form, "i_Gbtn"), Qt::LeftButton);
     m_desk->cursor.rx() += 20;
-    form->TrackSlider();
+    trackSliders(*form);
     QCOMPARE(control<PictureButton>(*form, "i_Gbtn")->x(), 40 + 0x80);
 }
 
@@ -113,24 +125,24 @@ void TestShell::dragFollowsTheKnobsMotion()
     QTest::mousePress(knob, Qt::LeftButton, {}, QPoint(3, 6));
     // The motion says where the pointer went; the desktop's cursor has not caught up.
     QTest::mouseMove(knob, QPoint(3 + 0x40, 6));
-    form->TrackSlider();
+    trackSliders(*form);
     QCOMPARE(knob->x(), 40 + 0x40);
     // The held knob gets every move of the pointer as a motion: a step without a
     // new one keeps the knob where the last put it, whatever the desktop says.
     m_desk->cursor = form->mapToGlobal(QPoint(40 + 3 + 0x20, 84));
-    form->TrackSlider();
+    trackSliders(*form);
     QCOMPARE(knob->x(), 40 + 0x40);
     // A motion this soon after the last frame waits for the next refresh of the
     // screen, and no longer.
     QTest::mouseMove(knob, QPoint(3 + 0x10, 6));
-    form->TrackSlider();
+    trackSliders(*form);
     QTRY_COMPARE_WITH_TIMEOUT(knob->x(), 40 + 0x40 + 0x10, 1000);
     // Nor does a release lose the colour a frame still holds back: the board
     // shows it, and a copy takes it.
     const QPoint grip = knob->mapToGlobal(QPoint(3, 6));
     for (const int dx : {0x10, 0x20}) {
         QTest::mouseMove(knob, knob->mapFromGlobal(grip + QPoint(dx, 0)));
-        form->TrackSlider();
+        trackSliders(*form);
     }
     QTest::mouseRelease(knob, Qt::LeftButton);
     QCOMPARE(knob->x(), 40 + 0x50 + 0x20);
@@ -150,12 +162,12 @@ void TestShell::copyAfterDragTakesTheDraggedColour()
     QFETCH(bool, byLeaving);
     auto form = newForm();
     m_desk->cursor = QPoint(100 + 46, 260);
-    form->SliderMouseDown(control<PictureButton>(*form, "i_Bbtn"), Qt::LeftButton);
+    form->channelSlider(Channel::Blue)->SliderMouseDown(Qt::LeftButton);
     m_desk->cursor = QPoint(100 + 46 + 10, 260);
-    form->TrackSlider();
+    trackSliders(*form);
     if (byLeaving) {
         m_desk->cursor = QPoint(100 + 46 + 30, 200 + 121);
-        form->TrackSlider();
+        trackSliders(*form);
     } else {
         form->FormMouseUp();
     }
@@ -183,9 +195,9 @@ void TestShell::dragClampsAtBothEnds()
     QFETCH(int, left);
     auto form = newForm();
     m_desk->cursor = QPoint(100 + 46, 260);
-    form->SliderMouseDown(control<PictureButton>(*form, "i_Rbtn"), Qt::LeftButton);
+    form->channelSlider(Channel::Red)->SliderMouseDown(Qt::LeftButton);
     m_desk->cursor = QPoint(cursorX, 260);
-    form->TrackSlider();
+    trackSliders(*form);
     QVERIFY(form->isDragging());
     QCOMPARE(control<PictureButton>(*form, "i_Rbtn")->x(), left);
 }
@@ -194,17 +206,17 @@ void TestShell::leavingWindowEndsDrag()
 {
     auto form = newForm();
     m_desk->cursor = QPoint(100 + 46, 260);
-    form->SliderMouseDown(control<PictureButton>(*form, "i_Bbtn"), Qt::LeftButton);
+    form->channelSlider(Channel::Blue)->SliderMouseDown(Qt::LeftButton);
     m_desk->cursor = QPoint(100 + 46 + 10, 260);
-    form->TrackSlider();
+    trackSliders(*form);
     QCOMPARE(control<PictureButton>(*form, "i_Bbtn")->x(), 50);
     m_desk->cursor = QPoint(100 + 46 + 30, 200 + 121); // below the window
-    form->TrackSlider();
+    trackSliders(*form);
     QVERIFY(!form->isDragging());
     QCOMPARE(control<PictureButton>(*form, "i_Bbtn")->x(), 50);
     // Coming back with the button still held does not move the knob.
     m_desk->cursor = QPoint(100 + 46 + 60, 260);
-    form->TrackSlider();
+    trackSliders(*form);
     QCOMPARE(control<PictureButton>(*form, "i_Bbtn")->x(), 50);
 }
 
@@ -226,7 +238,7 @@ void TestShell::onlyLeftPressDrags()
     QTest::mousePress(control<PictureButton>(*form, "i_Rbtn"), button, {}, QPoint(6, 6));
     QCOMPARE(form->isDragging(), drags);
     m_desk->cursor.rx() += 25;
-    form->TrackSlider();
+    trackSliders(*form);
     QCOMPARE(control<PictureButton>(*form, "i_Rbtn")->x(), drags ? 65 : 40);
 }
 
@@ -245,7 +257,7 @@ void TestShell::releaseOfAnyButtonEndsDrag()
     QFETCH(Qt::MouseButton, button);
     QFETCH(QString, where);
     auto form = newForm();
-    form->SliderMouseDown(control<PictureButton>(*form, "i_Rbtn"), Qt::LeftButton);
+    form->channelSlider(Channel::Red)->SliderMouseDown(Qt::LeftButton);
     QWidget* target =
         where == u"knob"   ? static_cast<QWidget*>(control<PictureButton>(*form, "i_Rbtn"))
         : where == u"back" ? static_cast<QWidget*>(control<PictureButton>(*form, "i_Back"))
@@ -430,9 +442,9 @@ void TestShell::contrastFollowsEveryColourChange()
     QCOMPARE(control<QLabel>(*form, "m_contrast")->text(), QStringLiteral("21.00:1 AAA"));
     // A drag step.
     m_desk->cursor = QPoint(100 + 46, 260);
-    form->SliderMouseDown(control<PictureButton>(*form, "i_Rbtn"), Qt::LeftButton);
+    form->channelSlider(Channel::Red)->SliderMouseDown(Qt::LeftButton);
     m_desk->cursor.rx() += 0x77;
-    form->TrackSlider();
+    trackSliders(*form);
     QCOMPARE(control<QLabel>(*form, "m_contrast")->text(),
              ContrastBoardText(ContrastRatio(Rgb(0x770000), Rgb(0xFFFFFF))));
     form->FormMouseUp();

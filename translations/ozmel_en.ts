@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja_JP">
 <context>
+    <name>ChannelSlider</name>
+    <message>
+        <source>(00～FF)</source>
+        <translation> (00 to FF)</translation>
+    </message>
+    <message>
+        <source>(0～255)</source>
+        <translation> (0 to 255)</translation>
+    </message>
+    <message>
+        <source>数値エラー</source>
+        <translation>Number Error</translation>
+    </message>
+    <message>
+        <source>数値範囲エラー</source>
+        <translation>Range Error</translation>
+    </message>
+    <message>
+        <source>半角数字または１６進数字で指定してください。
+記入できる数字は 0～9 A～F または a～f です。</source>
+        <translation>Enter ASCII decimal or hexadecimal digits.
+The digits allowed are 0 to 9, A to F or a to f.</translation>
+    </message>
+    <message>
+        <source>半角数字で指定してください。
+記入できる数字は 0～9 です。</source>
+        <translation>Enter ASCII digits.
+The digits allowed are 0 to 9.</translation>
+    </message>
+    <message>
+        <source>数値範囲は 0～255 までです。</source>
+        <translation>The value goes from 0 to 255.</translation>
+    </message>
+    <message>
+        <source>数値範囲は 00～FF までです。</source>
+        <translation>The value goes from 00 to FF.</translation>
+    </message>
+</context>
+<context>
     <name>ColorCode</name>
     <message>
         <source>16進</source>
@@ -562,42 +601,6 @@ Start anyway?</translation>
     <message>
         <source>カラーコードを貼り付け(&amp;V)</source>
         <translation>&amp;Paste Colour Code</translation>
-    </message>
-    <message>
-        <source>数値エラー</source>
-        <translation>Number Error</translation>
-    </message>
-    <message>
-        <source>数値範囲エラー</source>
-        <translation>Range Error</translation>
-    </message>
-    <message>
-        <source>半角数字または１６進数字で指定してください。
-記入できる数字は 0～9 A～F または a～f です。</source>
-        <translation>Enter ASCII decimal or hexadecimal digits.
-The digits allowed are 0 to 9, A to F or a to f.</translation>
-    </message>
-    <message>
-        <source>半角数字で指定してください。
-記入できる数字は 0～9 です。</source>
-        <translation>Enter ASCII digits.
-The digits allowed are 0 to 9.</translation>
-    </message>
-    <message>
-        <source>数値範囲は 0～255 までです。</source>
-        <translation>The value goes from 0 to 255.</translation>
-    </message>
-    <message>
-        <source>数値範囲は 00～FF までです。</source>
-        <translation>The value goes from 00 to FF.</translation>
-    </message>
-    <message>
-        <source>(0～255)</source>
-        <translation> (0 to 255)</translation>
-    </message>
-    <message>
-        <source>(00～FF)</source>
-        <translation> (00 to FF)</translation>
     </message>
     <message>
         <source>貼り付けエラー</source>

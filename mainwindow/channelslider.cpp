@@ -1,0 +1,199 @@
+#include "channelslider.h"
+
+#include "cp932.h"
+#include "messagebox.h"
+#include "picturebutton.h"
+#include "shapewidget.h"
+
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// A line edit lays its text out anew on every setText, even the same text in a
+// hidden edit.
+void setTextIfChanged(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+QColor pureChannelColor(Channel channel, int value)
+{
+    switch (channel) {
+    case Channel::Red:
+        return QColor(value, 0, 0);
+    case Channel::Green:
+        return QColor(0, value, 0);
+    case Channel::Blue:
+        break;
+    }
+    return QColor(0, 0, value);
+}
+
+} // namespace
+
+ChannelSlider::ChannelSlider(Channel channel, const Controls& controls, QWidget* window)
+    : QObject(window), m_channel(channel), m_controls(controls), m_window(window)
+{
+    PictureButton* knob = m_controls.knob;
+    connect(knob, &PictureButton::pressed, this, &ChannelSlider::SliderMouseDown);
+    connect(knob, &PictureButton::released, this, &ChannelSlider::SliderMouseUp);
+    connect(knob, &PictureButton::moved, this, [this](QPoint globalPosition) {
+        if (m_dragging)
+            m_dragMotion = globalPosition;
+    });
+    connect(m_controls.edit, &QLineEdit::textChanged, this, &ChannelSlider::EditChange);
+    connect(m_controls.edit, &QLineEdit::editingFinished, this, &ChannelSlider::editingFinished);
+
+    // Shows a drag's latest value when no motion comes soon enough to show it.
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setSingleShot(true);
+    m_frameTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_frameTimer, &QTimer::timeout, this, [this] {
+        m_framePacer.shown(FramePacer::Clock::now());
+        Q_EMIT valueChosen(m_value, false);
+    });
+}
+
+void ChannelSlider::setValue(int value, bool fromEntry)
+{
+    m_value = value;
+    m_controls.knob->move(value + kKnobMin, m_controls.knob->y());
+    m_controls.chip->setBrushColor(pureChannelColor(m_channel, value));
+    if (!fromEntry)
+        writeEdit();
+}
+
+void ChannelSlider::setEntry(ValueEntry entry)
+{
+    m_entry = entry;
+    QLineEdit* edit = m_controls.edit;
+    if (entry != ValueEntry::Off) {
+        // The edit's name is its plain hint, which the range follows.
+        edit->setToolTip(edit->accessibleName() +
+                         (entry == ValueEntry::Hexadecimal ? tr("(00～FF)") : tr("(0～255)")));
+        writeEdit();
+    }
+    edit->setVisible(entry != ValueEntry::Off);
+}
+
+void ChannelSlider::writeEdit()
+{
+    if (m_entry == ValueEntry::Off)
+        return;
+    setTextIfChanged(
+        m_controls.edit,
+        m_entry == ValueEntry::Hexadecimal
+            ? QString::number(m_value, 16).toUpper().rightJustified(2, QLatin1Char('0'))
+            : QString::number(m_value));
+}
+
+void ChannelSlider::SliderMouseDown(Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    m_dragging = true;
+    m_dragOffset = m_controls.knob->x() - m_cursor.GetCursorPos().x();
+    m_dragMotion.reset();
+    // The screen the board is on now sets the pace of this drag's frames.
+    m_framePacer = FramePacer(m_window->screen() ? m_window->screen()->refreshRate() : 0.0);
+}
+
+void ChannelSlider::SliderMouseUp()
+{
+    if (m_dragging)
+        endDrag();
+}
+
+void ChannelSlider::endDrag()
+{
+    m_dragging = false;
+    showHeldFrame();
+    Q_EMIT dragEnded();
+}
+
+void ChannelSlider::TrackSlider()
+{
+    if (!m_dragging)
+        return;
+    // A knob that gets motions has the pointer grabbed: every move of the pointer,
+    // inside the window or not, comes to it as one, so the latest says where the
+    // pointer is. Asking the X server instead would cost a round trip on every
+    // step, most of them the steps after a repaint, when the pointer has not moved.
+    const QPoint cursor = m_dragMotion ? *m_dragMotion : m_cursor.GetCursorPos();
+    const QRect outer = m_window->frameGeometry();
+    // The outer rectangle's far edges count as inside.
+    if (cursor.y() < outer.top() || cursor.y() > outer.top() + outer.height() ||
+        cursor.x() < outer.left() || cursor.x() > outer.left() + outer.width()) {
+        endDrag();
+        return;
+    }
+    const int value = std::clamp(cursor.x() + m_dragOffset, kKnobMin, kKnobMax) - kKnobMin;
+    // The queue also empties after each repaint: most steps find the knob where it is.
+    if (value == m_value)
+        return;
+    m_value = value;
+    // A mouse reports more often than the screen refreshes: the value follows
+    // every report, the board shows it once a refresh.
+    const std::chrono::nanoseconds wait = m_framePacer.change(FramePacer::Clock::now());
+    if (wait == std::chrono::nanoseconds::zero()) {
+        m_frameTimer->stop();
+        Q_EMIT valueChosen(m_value, false);
+    } else if (!m_frameTimer->isActive()) {
+        m_frameTimer->start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+    }
+}
+
+void ChannelSlider::showHeldFrame()
+{
+    if (!m_frameTimer->isActive())
+        return;
+    m_frameTimer->stop();
+    Q_EMIT valueChosen(m_value, false);
+}
+
+void ChannelSlider::EditChange()
+{
+    QLineEdit* edit = m_controls.edit;
+    // The program's own writes clear the flag, so they never come back here.
+    if (!edit->isModified())
+        return;
+    const QString text = edit->text();
+    if (text.isEmpty())
+        return;
+    // A character that has no CP932 form is no digit either.
+    const QByteArray bytes = cp932::encode(text).value_or(QByteArray("\x80"));
+    const int r = CheckValueText(bytes, m_entry);
+    const QString numberError = tr("数値エラー");
+    const QString rangeError = tr("数値範囲エラー");
+    auto warn = [edit](const QString& message, const QString& caption) {
+        ShowMessageBox(message, caption, MessageBoxStyle::Warning);
+        edit->setFocus();
+    };
+    if (r == -2) {
+        warn(tr("半角数字または１６進数字で指定してください。\n"
+                "記入できる数字は 0～9 A～F または a～f です。"),
+             numberError);
+        return;
+    }
+    if (r == -1) {
+        warn(tr("半角数字で指定してください。\n記入できる数字は 0～9 です。"), numberError);
+        return;
+    }
+    const int v = r == 0 ? bytes.toInt() : HexToInt(bytes, r);
+    if (m_entry == ValueEntry::Decimal && (v < 0 || v > 255)) {
+        warn(tr("数値範囲は 0～255 までです。"), rangeError);
+        return;
+    }
+    if (m_entry == ValueEntry::Hexadecimal && (v < 0 || v > 255)) {
+        warn(tr("数値範囲は 00～FF までです。"), rangeError);
+        return;
+    }
+    m_value = v;
+    Q_EMIT valueChosen(v, true);
+}
