@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <algorithm>
+#include <variant>
 
 namespace {
 
@@ -69,20 +70,29 @@ enum EditTag
     kTagExplain = 2,
 };
 
-// The layout was drawn for a narrower Japanese font than the ones installed
-// here; a caption that would be cut widens its control to the right.
-QCheckBox* checkBox(QWidget* parent, const QString& caption, const QRect& geometry, bool checked)
+// Every control is found by its member's name.
+template <class Control> Control* named(Control* control, const char* name)
 {
-    auto* c = new QCheckBox(caption, parent);
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+// The geometries leave a caption just its text's width in a narrow UI font;
+// with a wider font a caption that would be cut widens its control to the
+// right rather than lose its last letters.
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption,
+                    const QRect& geometry, bool checked)
+{
+    auto* c = named(new QCheckBox(caption, parent), name);
     c->setGeometry(geometry);
     c->resize(std::max(geometry.width(), c->sizeHint().width()), geometry.height());
     c->setChecked(checked);
     return c;
 }
 
-QLabel* label(QWidget* parent, const QString& caption, const QRect& geometry)
+QLabel* label(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
 {
-    auto* l = new QLabel(caption, parent);
+    auto* l = named(new QLabel(caption, parent), name);
     l->setTextFormat(Qt::PlainText);
     l->setGeometry(geometry);
     return l;
@@ -114,19 +124,19 @@ void useGroupBoxStyle(QGroupBox* box)
         box->setStyle(s);
 }
 
-QFrame* panel(QWidget* parent, const QRect& geometry)
+QFrame* panel(QWidget* parent, const char* name, const QRect& geometry)
 {
-    auto* p = new QFrame(parent);
+    auto* p = named(new QFrame(parent), name);
     p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     p->setLineWidth(1);
     p->setGeometry(geometry);
     return p;
 }
 
-RadioGroup* radioGroup(QWidget* parent, const QString& title, const QStringList& items,
-                       const QRect& geometry, int index)
+RadioGroup* radioGroup(QWidget* parent, const char* name, const QString& title,
+                       const QStringList& items, const QRect& geometry, int index)
 {
-    auto* g = new RadioGroup(parent);
+    auto* g = named(new RadioGroup(parent), name);
     useGroupBoxStyle(g);
     g->setTitle(title);
     g->setColumns(2);
@@ -136,17 +146,18 @@ RadioGroup* radioGroup(QWidget* parent, const QString& title, const QStringList&
     return g;
 }
 
-Cp932LineEdit* edit(QWidget* parent, const QRect& geometry, int maxBytes)
+Cp932LineEdit* edit(QWidget* parent, const char* name, const QRect& geometry, int maxBytes)
 {
-    auto* e = new Cp932LineEdit(parent);
+    auto* e = named(new Cp932LineEdit(parent), name);
     e->setGeometry(geometry);
     e->setMaxBytes(maxBytes);
     return e;
 }
 
-QAction* menuItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut)
+QAction* menuItem(QMenu* menu, const char* name, const QString& caption,
+                  const QKeySequence& shortcut)
 {
-    QAction* a = menu->addAction(caption);
+    QAction* a = named(menu->addAction(caption), name);
     a->setShortcut(shortcut);
     // Shown in the menu, but the keys are routed by the dialog itself: they
     // belong to the three controls that carry this menu, nowhere else.
@@ -288,40 +299,45 @@ TEnvironForm::TEnvironForm(const ColorSettings& settings, Rgb editedColor, QWidg
 
 void TEnvironForm::buildControls()
 {
-    // Design states are those of the design values (the defaults), so that
-    // only real changes made by FormShow need to run an enabling handler.
-    chk_Quote = checkBox(this, tr("\" \" で値を括る"), QRect(100, 66, 97, 17), true);
-    chk_UseHex = checkBox(this, tr("16進表示"), QRect(16, 90, 73, 17), true);
+    // Each control starts as the default options would leave it, so that the
+    // filling runs an enabling handler only where an option differs from its
+    // default and the states still come out consistent.
+    chk_Quote = checkBox(this, "chk_Quote", tr("\" \" で値を括る"), QRect(100, 66, 97, 17), true);
+    chk_UseHex = checkBox(this, "chk_UseHex", tr("16進表示"), QRect(16, 90, 73, 17), true);
 
-    pnl_16 = panel(this, QRect(8, 96, 397, 165));
-    rg_Head = radioGroup(pnl_16, tr("接頭語の選択"),
+    pnl_16 = panel(this, "pnl_16", QRect(8, 96, 397, 165));
+    rg_Head = radioGroup(pnl_16, "rg_Head", tr("接頭語の選択"),
                          {tr("何も付けない"), tr("\"#\"を付ける"), tr("\"0x\"を付ける"),
                           tr("\"&&H\"を付ける"), tr("\"$\"を付ける"), tr("任意の接頭語")},
                          QRect(10, 16, 219, 87), 1);
-    chk_Capital = checkBox(pnl_16, tr("A,～F は大文字を使う"), QRect(240, 64, 129, 17), true);
-    chk_Pudding = checkBox(pnl_16, tr("ゼロパディングを行う"), QRect(240, 84, 119, 17), true);
+    chk_Capital =
+        checkBox(pnl_16, "chk_Capital", tr("A,～F は大文字を使う"), QRect(240, 64, 129, 17), true);
+    chk_Pudding =
+        checkBox(pnl_16, "chk_Pudding", tr("ゼロパディングを行う"), QRect(240, 84, 119, 17), true);
 
-    btn_OK = new QPushButton(QStringLiteral("O&K"), this);
+    btn_OK = named(new QPushButton(QStringLiteral("O&K"), this), "btn_OK");
     btn_OK->setGeometry(250, 398, 75, 25);
     btn_OK->setDefault(true);
-    btn_Cancesl = new QPushButton(QStringLiteral("&Cancel"), this);
+    btn_Cancesl = named(new QPushButton(QStringLiteral("&Cancel"), this), "btn_Cancesl");
     btn_Cancesl->setGeometry(330, 398, 75, 25);
 
-    rg_RGB = radioGroup(this, tr("データ パタン"), {tr("ＲＧＢ とする"), tr("ＢＧＲ とする")},
-                        QRect(8, 12, 203, 43), 0);
+    rg_RGB = radioGroup(this, "rg_RGB", tr("データ パタン"),
+                        {tr("ＲＧＢ とする"), tr("ＢＧＲ とする")}, QRect(8, 12, 203, 43), 0);
 
-    lbl_UserPrefix = label(pnl_16, tr("ユーザー指定の接頭語"), QRect(240, 26, 110, 12));
+    lbl_UserPrefix =
+        label(pnl_16, "lbl_UserPrefix", tr("ユーザー指定の接頭語"), QRect(240, 26, 110, 12));
     lbl_UserPrefix->setEnabled(false);
-    ed_UserPrefix = edit(pnl_16, QRect(240, 40, 45, 20), 4);
+    ed_UserPrefix = edit(pnl_16, "ed_UserPrefix", QRect(240, 40, 45, 20), 4);
     ed_UserPrefix->setEnabled(false);
 
-    pnl_DirectSet = panel(this, QRect(8, 274, 397, 115));
+    pnl_DirectSet = panel(this, "pnl_DirectSet", QRect(8, 274, 397, 115));
     pnl_DirectSet->setEnabled(false);
-    chk_DirectSet = checkBox(this, tr("ダイレクトセットを使う"), QRect(18, 268, 125, 17), false);
-    ed_DirectText = edit(pnl_DirectSet, QRect(7, 14, 376, 20), 0);
+    chk_DirectSet = checkBox(this, "chk_DirectSet", tr("ダイレクトセットを使う"),
+                             QRect(18, 268, 125, 17), false);
+    ed_DirectText = edit(pnl_DirectSet, "ed_DirectText", QRect(7, 14, 376, 20), 0);
     ed_DirectText->setEnabled(false);
 
-    mem_Explain = new QPlainTextEdit(pnl_DirectSet);
+    mem_Explain = named(new QPlainTextEdit(pnl_DirectSet), "mem_Explain");
     mem_Explain->setGeometry(7, 44, 378, 55);
     mem_Explain->setReadOnly(true);
     // Read-only, yet the caret and selection keys work, so the text can be
@@ -332,7 +348,7 @@ void TEnvironForm::buildControls()
     mem_Explain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mem_Explain->setPlainText(tr(kExplainText));
 
-    m_limitNote = label(pnl_16, tr("半角４文字以内"), QRect(290, 44, 80, 12));
+    m_limitNote = label(pnl_16, "m_limitNote", tr("半角４文字以内"), QRect(290, 44, 80, 12));
     {
         // Red in every state: the note is not a control, and the panel being
         // disabled does not grey it.
@@ -341,10 +357,10 @@ void TEnvironForm::buildControls()
         m_limitNote->setPalette(p);
     }
 
-    rg_Padding = radioGroup(pnl_16, tr("表示桁数"), {tr("６桁表示"), tr("８桁表示")},
+    rg_Padding = radioGroup(pnl_16, "rg_Padding", tr("表示桁数"), {tr("６桁表示"), tr("８桁表示")},
                             QRect(10, 114, 345, 33), 0);
 
-    m_heading = label(this, tr("表示形式"), QRect(12, 66, 64, 15));
+    m_heading = label(this, "m_heading", tr("表示形式"), QRect(12, 66, 64, 15));
     {
         QFont hf = font();
         hf.setPixelSize(15);
@@ -352,13 +368,14 @@ void TEnvironForm::buildControls()
         m_heading->setFont(hf);
     }
 
-    gb_Env = new QGroupBox(tr("環境・その他"), this);
+    gb_Env = named(new QGroupBox(tr("環境・その他"), this), "gb_Env");
     gb_Env->setGeometry(218, 12, 187, 69);
     useGroupBoxStyle(gb_Env);
-    lbl_SampleStr = label(gb_Env, tr("サンプルの文字 ："), QRect(16, 43, 82, 12));
-    ed_SampleStr = edit(gb_Env, QRect(104, 39, 73, 20), 10);
+    lbl_SampleStr = label(gb_Env, "lbl_SampleStr", tr("サンプルの文字 ："), QRect(16, 43, 82, 12));
+    ed_SampleStr = edit(gb_Env, "ed_SampleStr", QRect(104, 39, 73, 20), 10);
     ed_SampleStr->setToolTip(tr("半角10文字以内"));
-    chk_Mul_Enable = checkBox(gb_Env, tr("多重起動を許可する"), QRect(14, 16, 123, 17), false);
+    chk_Mul_Enable =
+        checkBox(gb_Env, "chk_Mul_Enable", tr("多重起動を許可する"), QRect(14, 16, 123, 17), false);
 
     for (QLabel* l : {lbl_UserPrefix, m_limitNote, m_heading, lbl_SampleStr})
         fitToText(l);
@@ -385,18 +402,19 @@ void TEnvironForm::buildPreview()
 {
     // Kept clear of every control of the layout: the line under the memo is
     // the panel's free space, and the warning takes the row left of OK.
-    m_previewCaption = label(pnl_DirectSet, tr("出力結果："), QRect(8, 100, 60, 13));
+    m_previewCaption =
+        label(pnl_DirectSet, "m_previewCaption", tr("出力結果："), QRect(8, 100, 60, 13));
     fitToText(m_previewCaption);
     const int previewLeft = m_previewCaption->x() + m_previewCaption->width();
-    m_directPreview =
-        label(pnl_DirectSet, QString(), QRect(previewLeft, 100, 385 - previewLeft, 13));
+    m_directPreview = label(pnl_DirectSet, "m_directPreview", QString(),
+                            QRect(previewLeft, 100, 385 - previewLeft, 13));
 
-    m_directWarning = new QWidget(this);
+    m_directWarning = named(new QWidget(this), "m_directWarning");
     m_directWarning->setGeometry(8, 394, 236, 32);
-    m_warningIcon = new QLabel(m_directWarning);
+    m_warningIcon = named(new QLabel(m_directWarning), "m_warningIcon");
     m_warningIcon->setGeometry(0, 8, 16, 16);
     m_warningIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
-    m_warningText = label(m_directWarning, QString(), QRect(20, 0, 216, 32));
+    m_warningText = label(m_directWarning, "m_warningText", QString(), QRect(20, 0, 216, 32));
     m_warningText->setWordWrap(true);
     // Centred on the buttons' middle, whether one line or two.
     m_warningText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -450,18 +468,13 @@ void TEnvironForm::UpdateDirectPreview()
     m_directWarning->setVisible(!w.text.isEmpty());
 }
 
-QString TEnvironForm::directWarningText() const
-{
-    return m_warningText->text();
-}
-
 void TEnvironForm::buildMenu()
 {
-    cmEnv = new QMenu(this);
-    cmCut = menuItem(cmEnv, tr("切り取り"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    cmCopy = menuItem(cmEnv, tr("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    cmPaset = menuItem(cmEnv, tr("貼り付け"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    cmDelete = menuItem(cmEnv, tr("削除"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    cmEnv = named(new QMenu(this), "cmEnv");
+    cmCut = menuItem(cmEnv, "cmCut", tr("切り取り"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    cmCopy = menuItem(cmEnv, "cmCopy", tr("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    cmPaset = menuItem(cmEnv, "cmPaset", tr("貼り付け"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    cmDelete = menuItem(cmEnv, "cmDelete", tr("削除"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
     connect(cmEnv, &QMenu::aboutToShow, this, &TEnvironForm::cmEnvPopup);
     connect(cmCut, &QAction::triggered, this, &TEnvironForm::cmCutClick);
     connect(cmCopy, &QAction::triggered, this, &TEnvironForm::cmCopyClick);
@@ -531,37 +544,77 @@ void TEnvironForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+namespace {
+
+// An option shown by a control of the dialog: filled from the record as the
+// dialog is shown, read back by CopyTo.
+template <class Control, class Value> struct Bound
+{
+    Control* TEnvironForm::*control;
+    Value ColorSettings::*option;
+};
+
+void fill(QCheckBox* c, bool on)
+{
+    c->setChecked(on);
+}
+void fill(RadioGroup* g, int index)
+{
+    g->setItemIndex(index);
+}
+void fill(Cp932LineEdit* e, const QByteArray& text)
+{
+    e->setBytes(text);
+}
+
+void readBack(const QCheckBox* c, bool& on)
+{
+    on = c->isChecked();
+}
+void readBack(const RadioGroup* g, int& index)
+{
+    index = g->ItemIndex();
+}
+void readBack(const Cp932LineEdit* e, QByteArray& text)
+{
+    text = e->bytes();
+}
+
+} // namespace
+
+struct TEnvironForm::OptionBinding
+{
+    std::variant<Bound<QCheckBox, bool>, Bound<RadioGroup, int>, Bound<Cp932LineEdit, QByteArray>>
+        row;
+};
+
+// The order is the filling's: a filled value runs its enabling handler, and a
+// later handler may overrule what an earlier one set.
+const TEnvironForm::OptionBinding TEnvironForm::kOptionBindings[] = {
+    {Bound<RadioGroup, int>{&TEnvironForm::rg_RGB, &ColorSettings::RGB}},
+    {Bound<RadioGroup, int>{&TEnvironForm::rg_Padding, &ColorSettings::OutSize}},
+    {Bound<QCheckBox, bool>{&TEnvironForm::chk_Pudding, &ColorSettings::Padding}},
+    {Bound<QCheckBox, bool>{&TEnvironForm::chk_Capital, &ColorSettings::Caps}},
+    {Bound<Cp932LineEdit, QByteArray>{&TEnvironForm::ed_UserPrefix, &ColorSettings::UserPrefix}},
+    {Bound<RadioGroup, int>{&TEnvironForm::rg_Head, &ColorSettings::Prefix}},
+    {Bound<QCheckBox, bool>{&TEnvironForm::chk_UseHex, &ColorSettings::Mode}},
+    {Bound<Cp932LineEdit, QByteArray>{&TEnvironForm::ed_DirectText, &ColorSettings::Direct}},
+    {Bound<QCheckBox, bool>{&TEnvironForm::chk_DirectSet, &ColorSettings::UseDirect}},
+    {Bound<QCheckBox, bool>{&TEnvironForm::chk_Mul_Enable, &ColorSettings::MultiExec}},
+    {Bound<Cp932LineEdit, QByteArray>{&TEnvironForm::ed_SampleStr, &ColorSettings::Sample}},
+    {Bound<QCheckBox, bool>{&TEnvironForm::chk_Quote, &ColorSettings::Quote}},
+};
+
 void TEnvironForm::FormShow()
 {
-    const ColorSettings& s = m_settings;
-    rg_RGB->setItemIndex(s.RGB);
-    rg_Padding->setItemIndex(s.OutSize);
-    chk_Pudding->setChecked(s.Padding);
-    chk_Capital->setChecked(s.Caps);
-    ed_UserPrefix->setBytes(s.UserPrefix);
-    rg_Head->setItemIndex(s.Prefix);
-    chk_UseHex->setChecked(s.Mode);
-    ed_DirectText->setBytes(s.Direct);
-    chk_DirectSet->setChecked(s.UseDirect);
-    chk_Mul_Enable->setChecked(s.MultiExec);
-    ed_SampleStr->setBytes(s.Sample);
-    chk_Quote->setChecked(s.Quote);
+    for (const OptionBinding& b : kOptionBindings)
+        std::visit([this](const auto& r) { fill(this->*r.control, m_settings.*r.option); }, b.row);
 }
 
 void TEnvironForm::CopyTo(ColorSettings& s) const
 {
-    s.MultiExec = chk_Mul_Enable->isChecked();
-    s.Quote = chk_Quote->isChecked();
-    s.Mode = chk_UseHex->isChecked();
-    s.Prefix = rg_Head->ItemIndex();
-    s.UserPrefix = ed_UserPrefix->bytes();
-    s.RGB = rg_RGB->ItemIndex();
-    s.Caps = chk_Capital->isChecked();
-    s.Padding = chk_Pudding->isChecked();
-    s.OutSize = rg_Padding->ItemIndex();
-    s.Sample = ed_SampleStr->bytes();
-    s.UseDirect = chk_DirectSet->isChecked();
-    s.Direct = ed_DirectText->bytes();
+    for (const OptionBinding& b : kOptionBindings)
+        std::visit([this, &s](const auto& r) { readBack(this->*r.control, s.*r.option); }, b.row);
 }
 
 void TEnvironForm::chk_UseHexClick()
@@ -621,70 +674,72 @@ void TEnvironForm::mem_ExplainContextPopup()
     PopupTag = kTagExplain;
 }
 
-void TEnvironForm::cmEnvPopup()
+Cp932LineEdit* TEnvironForm::menuEdit() const
 {
     switch (PopupTag) {
     case kTagUserPrefix:
-    case kTagDirectText: {
-        Cp932LineEdit* e = PopupTag == kTagUserPrefix ? ed_UserPrefix : ed_DirectText;
+        return ed_UserPrefix;
+    case kTagDirectText:
+        return ed_DirectText;
+    default:
+        return nullptr;
+    }
+}
+
+void TEnvironForm::cmEnvPopup()
+{
+    if (const Cp932LineEdit* e = menuEdit()) {
         const bool selected = e->hasSelectedText();
         cmCut->setEnabled(selected);
         cmCopy->setEnabled(selected);
         cmPaset->setEnabled(true);
         cmDelete->setEnabled(selected);
-        break;
-    }
-    case kTagExplain:
-        // Copy stays offered with no selection; it then copies nothing.
+    } else {
+        // The explanation: copy stays offered with no selection; it then
+        // copies nothing.
         cmCut->setEnabled(false);
         cmCopy->setEnabled(true);
         cmPaset->setEnabled(false);
         cmDelete->setEnabled(false);
-        break;
     }
+}
+
+void TEnvironForm::runMenuCommand(void (*onEdit)(QLineEdit*), void (*onMemo)(QPlainTextEdit*))
+{
+    if (Cp932LineEdit* e = menuEdit())
+        onEdit(e);
+    else
+        onMemo(mem_Explain);
 }
 
 void TEnvironForm::cmCutClick()
 {
-    if (PopupTag == kTagUserPrefix)
-        ed_UserPrefix->cut();
-    else if (PopupTag == kTagDirectText)
-        ed_DirectText->cut();
-    else if (PopupTag == kTagExplain)
-        mem_Explain->cut();
+    runMenuCommand([](QLineEdit* e) { e->cut(); }, [](QPlainTextEdit* m) { m->cut(); });
 }
 
 void TEnvironForm::cmCopyClick()
 {
-    if (PopupTag == kTagUserPrefix)
-        ed_UserPrefix->copy();
-    else if (PopupTag == kTagDirectText)
-        ed_DirectText->copy();
-    else if (PopupTag == kTagExplain)
-        mem_Explain->copy();
+    runMenuCommand([](QLineEdit* e) { e->copy(); }, [](QPlainTextEdit* m) { m->copy(); });
 }
 
 void TEnvironForm::cmPasetClick()
 {
-    if (PopupTag == kTagUserPrefix)
-        ed_UserPrefix->paste();
-    else if (PopupTag == kTagDirectText)
-        ed_DirectText->paste();
-    else if (PopupTag == kTagExplain)
-        mem_Explain->paste();
+    runMenuCommand([](QLineEdit* e) { e->paste(); }, [](QPlainTextEdit* m) { m->paste(); });
 }
 
 void TEnvironForm::cmDeleteClick()
 {
     // Only the selection goes; with none, nothing (QLineEdit::del would take
     // the character after the cursor).
-    if (PopupTag == kTagUserPrefix || PopupTag == kTagDirectText) {
-        Cp932LineEdit* e = PopupTag == kTagUserPrefix ? ed_UserPrefix : ed_DirectText;
-        if (e->hasSelectedText())
-            e->del();
-    } else if (PopupTag == kTagExplain && !mem_Explain->isReadOnly()) {
-        mem_Explain->textCursor().removeSelectedText();
-    }
+    runMenuCommand(
+        [](QLineEdit* e) {
+            if (e->hasSelectedText())
+                e->del();
+        },
+        [](QPlainTextEdit* m) {
+            if (!m->isReadOnly())
+                m->textCursor().removeSelectedText();
+        });
 }
 
 QAction* TEnvironForm::envCommandFor(const QKeyEvent* event) const

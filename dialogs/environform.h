@@ -13,6 +13,7 @@ class QFrame;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -22,6 +23,9 @@ class RadioGroup;
 // main window's record each time it is shown, and CopyTo writes its controls
 // back after the user has confirmed. The colour being edited is given only for
 // the preview of the direct format; the dialog never changes it.
+//
+// The controls are the dialog's own; each carries its member's name as its
+// object name, by which tests and tools find it.
 class TEnvironForm : public QDialog
 {
     Q_OBJECT
@@ -33,11 +37,37 @@ public:
     // Type), which is the edited colour as the main window last stored it.
     explicit TEnvironForm(const ColorSettings& settings, QWidget* parent = nullptr);
 
+    // Every control goes back, enabled or not, with no check or conversion.
+    void CopyTo(ColorSettings& s) const;
+
+    // Tag of the control on which the edit menu was last requested: 0 the user
+    // prefix, 1 the direct format, 2 the explanation. The menu's commands and
+    // keys act on that control.
+    int popupTag() const { return PopupTag; }
+
+    // What the direct format gives for the edited colour, whole; the preview
+    // label shows it cut to its width.
+    QString directPreviewText() const { return m_previewText; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct OptionBinding;
+    // Each edited option with the control that shows it, in the order the
+    // dialog is filled.
+    static const OptionBinding kOptionBindings[];
+
+    void buildControls();
+    void buildPreview();
+    void buildMenu();
+    void buildTabOrder();
+    void placeOnScreen();
+
     // Fills the controls; runs as the dialog is shown. Setting a check box or
     // radio group runs its enabling handler exactly when its value changes.
     void FormShow();
-    // Every control goes back, enabled or not, with no check or conversion.
-    void CopyTo(ColorSettings& s) const;
 
     // Enabling rules; each touches only the controls it names.
     void chk_UseHexClick();
@@ -58,19 +88,16 @@ public:
     void cmCopyClick();
     void cmPasetClick();
     void cmDeleteClick();
-
-    int popupTag() const { return PopupTag; }
+    // The edit the menu was last requested on; null for the explanation.
+    Cp932LineEdit* menuEdit() const;
+    void runMenuCommand(void (*onEdit)(QLineEdit*), void (*onMemo)(QPlainTextEdit*));
+    QAction* envCommandFor(const QKeyEvent* event) const;
 
     // Shows what the direct format in ed_DirectText gives for the edited colour
     // in the byte order chosen in rg_RGB, as a copy would, and warns when the
     // value will not appear as one honoured conversion. It only informs: OK
     // takes any text. Runs on every change of the text and of the byte order.
     void UpdateDirectPreview();
-    Rgb editedColor() const { return m_editedColor; }
-    // The whole result; the label shows it cut to its width.
-    QString directPreviewText() const { return m_previewText; }
-    // Empty while the format is a good one.
-    QString directWarningText() const;
 
     // Controls, in declaration order.
     QCheckBox* chk_Quote = nullptr;
@@ -109,25 +136,11 @@ public:
     QLabel* m_warningIcon = nullptr;
     QLabel* m_warningText = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void buildControls();
-    void buildPreview();
-    void buildMenu();
-    void buildTabOrder();
-    void placeOnScreen();
-    QAction* envCommandFor(const QKeyEvent* event) const;
-
     const ColorSettings& m_settings;
     const Rgb m_editedColor;
     QString m_previewText;
     // Focus stops in tab order.
     QList<QWidget*> m_tabChain;
 
-    // Tag of the control on which the edit menu was last requested: 0 the user
-    // prefix, 1 the direct format, 2 the explanation.
     int PopupTag = 0;
 };

@@ -1,4 +1,5 @@
 #include "colordebug.h"
+#include "controls.h"
 #include "cp932lineedit.h"
 #include "environform.h"
 #include "fonts.h"
@@ -141,7 +142,7 @@ void TestDirectPreview::preview()
     s.RGB = rgb;
     TEnvironForm* f = show(s, color);
     QCOMPARE(f->directPreviewText(), result);
-    QCOMPARE(f->m_directPreview->text(), shown);
+    QCOMPARE(control<QLabel>(*f, "m_directPreview")->text(), shown);
 }
 
 void TestDirectPreview::previewFollowsEveryKeystroke()
@@ -150,19 +151,19 @@ void TestDirectPreview::previewFollowsEveryKeystroke()
     s.UseDirect = true;
     s.Direct = "";
     TEnvironForm* f = show(s);
-    f->ed_DirectText->setFocus();
+    control<Cp932LineEdit>(*f, "ed_DirectText")->setFocus();
 
     const QList<QPair<char, QString>> steps = {{'#', "#"},    {'%', "#%"},      {'0', "#%0"},
                                                {'6', "#%06"}, {'x', "#12abef"}, {'!', "#12abef!"}};
     for (const auto& [key, expected] : steps) {
-        QTest::keyClicks(f->ed_DirectText, QString(QLatin1Char(key)));
-        QCOMPARE(f->m_directPreview->text(), expected);
+        QTest::keyClicks(control<Cp932LineEdit>(*f, "ed_DirectText"), QString(QLatin1Char(key)));
+        QCOMPARE(control<QLabel>(*f, "m_directPreview")->text(), expected);
     }
-    QTest::keyClick(f->ed_DirectText, Qt::Key_Backspace);
-    QCOMPARE(f->m_directPreview->text(), QStringLiteral("#12abef"));
-    QTest::keyClick(f->ed_DirectText, Qt::Key_Backspace);
-    QCOMPARE(f->m_directPreview->text(), QStringLiteral("#%06"));
-    QVERIFY(!f->directWarningText().isEmpty());
+    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_Backspace);
+    QCOMPARE(control<QLabel>(*f, "m_directPreview")->text(), QStringLiteral("#12abef"));
+    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_Backspace);
+    QCOMPARE(control<QLabel>(*f, "m_directPreview")->text(), QStringLiteral("#%06"));
+    QVERIFY(!control<QLabel>(*f, "m_warningText")->text().isEmpty());
 }
 
 void TestDirectPreview::previewFollowsByteOrder()
@@ -172,9 +173,9 @@ void TestDirectPreview::previewFollowsByteOrder()
     s.Direct = "%06X";
     TEnvironForm* f = show(s);
     QCOMPARE(f->directPreviewText(), QStringLiteral("12ABEF"));
-    f->rg_RGB->button(1)->click();
+    control<RadioGroup>(*f, "rg_RGB")->button(1)->click();
     QCOMPARE(f->directPreviewText(), QStringLiteral("EFAB12"));
-    f->rg_RGB->button(0)->click();
+    control<RadioGroup>(*f, "rg_RGB")->button(0)->click();
     QCOMPARE(f->directPreviewText(), QStringLiteral("12ABEF"));
 }
 
@@ -208,11 +209,11 @@ void TestDirectPreview::longResultCutOnTheLabelOnly()
     TEnvironForm* f = show(s);
     const QString whole = QString(200, u'a') + QStringLiteral("12ABEF");
     QCOMPARE(f->directPreviewText(), whole);
-    const QString shown = f->m_directPreview->text();
+    const QString shown = control<QLabel>(*f, "m_directPreview")->text();
     QVERIFY(shown.endsWith(u'…'));
-    QVERIFY(f->m_directPreview->fontMetrics().horizontalAdvance(shown) <=
-            f->m_directPreview->width());
-    QVERIFY(shownToolTip(f->m_directPreview->toolTip()).contains(whole));
+    QVERIFY(control<QLabel>(*f, "m_directPreview")->fontMetrics().horizontalAdvance(shown) <=
+            control<QLabel>(*f, "m_directPreview")->width());
+    QVERIFY(shownToolTip(control<QLabel>(*f, "m_directPreview")->toolTip()).contains(whole));
 }
 
 void TestDirectPreview::longResultToolTipWraps()
@@ -221,8 +222,9 @@ void TestDirectPreview::longResultToolTipWraps()
     s.UseDirect = true;
     s.Direct = "%.2000d";
     TEnvironForm* f = show(s);
-    QToolTip::showText(f->m_directPreview->mapToGlobal(QPoint(2, 2)), f->m_directPreview->toolTip(),
-                       f->m_directPreview);
+    QToolTip::showText(control<QLabel>(*f, "m_directPreview")->mapToGlobal(QPoint(2, 2)),
+                       control<QLabel>(*f, "m_directPreview")->toolTip(),
+                       control<QLabel>(*f, "m_directPreview"));
     QWidget* tip = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->inherits("QTipLabel") && w->isVisible())
@@ -241,7 +243,7 @@ void TestDirectPreview::toolTipShowsMarkupLiterally()
     s.UseDirect = true;
     s.Direct = QByteArray(60, ' ') + kDefaultFormat;
     TEnvironForm* f = show(s);
-    const QString tip = shownToolTip(f->m_directPreview->toolTip());
+    const QString tip = shownToolTip(control<QLabel>(*f, "m_directPreview")->toolTip());
     QVERIFY2(tip.contains(QStringLiteral("<font color=\"#12ABEF\">文字</font>")), qPrintable(tip));
     QVERIFY(tip.contains(QStringLiteral("#12ABEF")));
 }
@@ -295,10 +297,10 @@ void TestDirectPreview::warning()
     s.UseDirect = true;
     s.Direct = format;
     TEnvironForm* f = show(s);
-    QCOMPARE(f->directWarningText(), warning);
-    QCOMPARE(f->m_directWarning->isVisible(), !warning.isEmpty());
+    QCOMPARE(control<QLabel>(*f, "m_warningText")->text(), warning);
+    QCOMPARE(control<QWidget>(*f, "m_directWarning")->isVisible(), !warning.isEmpty());
     if (!warning.isEmpty())
-        QVERIFY(!f->m_directWarning->toolTip().isEmpty());
+        QVERIFY(!control<QWidget>(*f, "m_directWarning")->toolTip().isEmpty());
 }
 
 void TestDirectPreview::greyedWithTheDirectPanel()
@@ -307,19 +309,19 @@ void TestDirectPreview::greyedWithTheDirectPanel()
     s.UseDirect = false;
     s.Direct = "%s";
     TEnvironForm* f = show(s);
-    QVERIFY(f->m_directWarning->isVisible());
-    QVERIFY(!f->m_directWarning->isEnabled());
-    QVERIFY(!f->m_warningText->isEnabled());
-    QVERIFY(!f->m_directPreview->isEnabled());
+    QVERIFY(control<QWidget>(*f, "m_directWarning")->isVisible());
+    QVERIFY(!control<QWidget>(*f, "m_directWarning")->isEnabled());
+    QVERIFY(!control<QLabel>(*f, "m_warningText")->isEnabled());
+    QVERIFY(!control<QLabel>(*f, "m_directPreview")->isEnabled());
 
-    f->chk_DirectSet->click();
-    QVERIFY(f->m_directWarning->isEnabled());
-    QVERIFY(f->m_warningText->isEnabled());
-    QVERIFY(f->m_directPreview->isEnabled());
+    control<QCheckBox>(*f, "chk_DirectSet")->click();
+    QVERIFY(control<QWidget>(*f, "m_directWarning")->isEnabled());
+    QVERIFY(control<QLabel>(*f, "m_warningText")->isEnabled());
+    QVERIFY(control<QLabel>(*f, "m_directPreview")->isEnabled());
 
-    f->chk_DirectSet->click();
-    QVERIFY(!f->m_directWarning->isEnabled());
-    QVERIFY(!f->m_directPreview->isEnabled());
+    control<QCheckBox>(*f, "chk_DirectSet")->click();
+    QVERIFY(!control<QWidget>(*f, "m_directWarning")->isEnabled());
+    QVERIFY(!control<QLabel>(*f, "m_directPreview")->isEnabled());
 }
 
 void TestDirectPreview::okWithWarningCopiesFormatUnchanged()
@@ -330,13 +332,13 @@ void TestDirectPreview::okWithWarningCopiesFormatUnchanged()
     TEnvironForm* f = show(s);
     f->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f));
-    f->ed_DirectText->setFocus();
-    f->ed_DirectText->end(false);
-    QTest::keyClicks(f->ed_DirectText, " %s");
-    QVERIFY(!f->directWarningText().isEmpty());
-    QVERIFY(f->btn_OK->isEnabled());
+    control<Cp932LineEdit>(*f, "ed_DirectText")->setFocus();
+    control<Cp932LineEdit>(*f, "ed_DirectText")->end(false);
+    QTest::keyClicks(control<Cp932LineEdit>(*f, "ed_DirectText"), " %s");
+    QVERIFY(!control<QLabel>(*f, "m_warningText")->text().isEmpty());
+    QVERIFY(control<QPushButton>(*f, "btn_OK")->isEnabled());
 
-    QTest::mouseClick(f->btn_OK, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*f, "btn_OK"), Qt::LeftButton);
     QCOMPARE(f->result(), int(QDialog::Accepted));
     ColorSettings out;
     f->CopyTo(out);
@@ -353,10 +355,16 @@ void TestDirectPreview::clearOfTheDialogsOwnControls()
     QCOMPARE(f->size(), QSize(414, 429));
     const QRect client = f->rect();
 
-    const QList<QWidget*> added = {f->m_previewCaption, f->m_directPreview, f->m_directWarning};
-    const QList<QWidget*> own = {f->rg_RGB,      f->gb_Env, f->m_heading,     f->chk_Quote,
-                                 f->chk_UseHex,  f->pnl_16, f->chk_DirectSet, f->ed_DirectText,
-                                 f->mem_Explain, f->btn_OK, f->btn_Cancesl};
+    const QList<QWidget*> added = {control<QLabel>(*f, "m_previewCaption"),
+                                   control<QLabel>(*f, "m_directPreview"),
+                                   control<QWidget>(*f, "m_directWarning")};
+    const QList<QWidget*> own = {
+        control<RadioGroup>(*f, "rg_RGB"),          control<QGroupBox>(*f, "gb_Env"),
+        control<QLabel>(*f, "m_heading"),           control<QCheckBox>(*f, "chk_Quote"),
+        control<QCheckBox>(*f, "chk_UseHex"),       control<QFrame>(*f, "pnl_16"),
+        control<QCheckBox>(*f, "chk_DirectSet"),    control<Cp932LineEdit>(*f, "ed_DirectText"),
+        control<QPlainTextEdit>(*f, "mem_Explain"), control<QPushButton>(*f, "btn_OK"),
+        control<QPushButton>(*f, "btn_Cancesl")};
     for (QWidget* a : added) {
         const QRect r = inDialog(a, f);
         QVERIFY2(client.contains(r), a->metaObject()->className());
@@ -365,13 +373,17 @@ void TestDirectPreview::clearOfTheDialogsOwnControls()
     }
     // The preview lies inside the panel's frame, the warning outside the panel.
     const QRect inner =
-        f->pnl_DirectSet->contentsRect().translated(inDialog(f->pnl_DirectSet, f).topLeft());
-    QVERIFY(inner.contains(inDialog(f->m_previewCaption, f)));
-    QVERIFY(inner.contains(inDialog(f->m_directPreview, f)));
-    QVERIFY(!inDialog(f->m_directWarning, f).intersects(inDialog(f->pnl_DirectSet, f)));
+        control<QFrame>(*f, "pnl_DirectSet")
+            ->contentsRect()
+            .translated(inDialog(control<QFrame>(*f, "pnl_DirectSet"), f).topLeft());
+    QVERIFY(inner.contains(inDialog(control<QLabel>(*f, "m_previewCaption"), f)));
+    QVERIFY(inner.contains(inDialog(control<QLabel>(*f, "m_directPreview"), f)));
+    QVERIFY(!inDialog(control<QWidget>(*f, "m_directWarning"), f)
+                 .intersects(inDialog(control<QFrame>(*f, "pnl_DirectSet"), f)));
     // Both lines of a long warning fit.
-    QVERIFY(f->m_warningText->heightForWidth(f->m_warningText->width()) <=
-            f->m_warningText->height());
+    QVERIFY(control<QLabel>(*f, "m_warningText")
+                ->heightForWidth(control<QLabel>(*f, "m_warningText")->width()) <=
+            control<QLabel>(*f, "m_warningText")->height());
 }
 
 QTEST_MAIN(TestDirectPreview)

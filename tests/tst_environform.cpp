@@ -1,4 +1,5 @@
 #include "colordebug.h"
+#include "controls.h"
 #include "cp932.h"
 #include "cp932lineedit.h"
 #include "environform.h"
@@ -197,29 +198,30 @@ void TestEnvironForm::fillingSetsEnabling()
     s.UseDirect = useDirect;
     TEnvironForm* f = show(s);
 
-    QCOMPARE(f->rg_Head->ItemIndex(), shownPrefix);
-    QCOMPARE(f->chk_UseHex->isChecked(), mode);
-    QCOMPARE(f->chk_Pudding->isChecked(), padding);
-    QCOMPARE(f->chk_DirectSet->isChecked(), useDirect);
+    QCOMPARE(control<RadioGroup>(*f, "rg_Head")->ItemIndex(), shownPrefix);
+    QCOMPARE(control<QCheckBox>(*f, "chk_UseHex")->isChecked(), mode);
+    QCOMPARE(control<QCheckBox>(*f, "chk_Pudding")->isChecked(), padding);
+    QCOMPARE(control<QCheckBox>(*f, "chk_DirectSet")->isChecked(), useDirect);
 
-    for (QWidget* w :
-         {static_cast<QWidget*>(f->pnl_16), static_cast<QWidget*>(f->rg_Head),
-          static_cast<QWidget*>(f->chk_Capital), static_cast<QWidget*>(f->chk_Pudding)})
+    for (QWidget* w : {static_cast<QWidget*>(control<QFrame>(*f, "pnl_16")),
+                       static_cast<QWidget*>(control<RadioGroup>(*f, "rg_Head")),
+                       static_cast<QWidget*>(control<QCheckBox>(*f, "chk_Capital")),
+                       static_cast<QWidget*>(control<QCheckBox>(*f, "chk_Pudding"))})
         QCOMPARE(own(w), mode);
-    QCOMPARE(own(f->rg_Padding), mode && padding);
-    QCOMPARE(own(f->lbl_UserPrefix), shownPrefix == 5);
-    QCOMPARE(own(f->ed_UserPrefix), shownPrefix == 5);
-    QCOMPARE(own(f->pnl_DirectSet), useDirect);
-    QCOMPARE(own(f->ed_DirectText), useDirect);
-    QCOMPARE(own(f->chk_UseHex), !useDirect);
+    QCOMPARE(own(control<RadioGroup>(*f, "rg_Padding")), mode && padding);
+    QCOMPARE(own(control<QLabel>(*f, "lbl_UserPrefix")), shownPrefix == 5);
+    QCOMPARE(own(control<Cp932LineEdit>(*f, "ed_UserPrefix")), shownPrefix == 5);
+    QCOMPARE(own(control<QFrame>(*f, "pnl_DirectSet")), useDirect);
+    QCOMPARE(own(control<Cp932LineEdit>(*f, "ed_DirectText")), useDirect);
+    QCOMPARE(own(control<QCheckBox>(*f, "chk_UseHex")), !useDirect);
 
     // What the user can actually reach: a disabled panel takes its contents.
-    QCOMPARE(f->ed_UserPrefix->isEnabled(), mode && shownPrefix == 5);
-    QCOMPARE(f->rg_Head->button(0)->isEnabled(), mode);
-    QCOMPARE(f->rg_Padding->button(1)->isEnabled(), mode && padding);
-    QCOMPARE(f->ed_DirectText->isEnabled(), useDirect);
-    QCOMPARE(f->mem_Explain->isEnabled(), useDirect);
-    QCOMPARE(f->chk_UseHex->isEnabled(), !useDirect);
+    QCOMPARE(control<Cp932LineEdit>(*f, "ed_UserPrefix")->isEnabled(), mode && shownPrefix == 5);
+    QCOMPARE(control<RadioGroup>(*f, "rg_Head")->button(0)->isEnabled(), mode);
+    QCOMPARE(control<RadioGroup>(*f, "rg_Padding")->button(1)->isEnabled(), mode && padding);
+    QCOMPARE(control<Cp932LineEdit>(*f, "ed_DirectText")->isEnabled(), useDirect);
+    QCOMPARE(control<QPlainTextEdit>(*f, "mem_Explain")->isEnabled(), useDirect);
+    QCOMPARE(control<QCheckBox>(*f, "chk_UseHex")->isEnabled(), !useDirect);
 }
 
 void TestEnvironForm::okCopiesEveryControlBack_data()
@@ -274,8 +276,8 @@ void TestEnvironForm::okCopiesEveryControlBack()
     QCOMPARE(out, expected);
 
     // Changes made while disabled are copied too.
-    f->chk_Capital->setChecked(true);
-    f->ed_DirectText->setText(QStringLiteral("#%06X"));
+    control<QCheckBox>(*f, "chk_Capital")->setChecked(true);
+    control<Cp932LineEdit>(*f, "ed_DirectText")->setText(QStringLiteral("#%06X"));
     f->CopyTo(out);
     QVERIFY(out.Caps);
     QCOMPARE(out.Direct, QByteArray("#%06X"));
@@ -294,8 +296,8 @@ void TestEnvironForm::untouchedTextsGoBackByteForByte()
     QCOMPARE(out.UserPrefix, s.UserPrefix);
     QCOMPARE(out.Sample, s.Sample);
 
-    f->ed_SampleStr->setCursorPosition(3);
-    typeText(f->ed_SampleStr, QStringLiteral("!"));
+    control<Cp932LineEdit>(*f, "ed_SampleStr")->setCursorPosition(3);
+    typeText(control<Cp932LineEdit>(*f, "ed_SampleStr"), QStringLiteral("!"));
     f->CopyTo(out);
     QCOMPARE(out.Sample, QByteArray("a?z!"));
 }
@@ -319,9 +321,9 @@ void TestEnvironForm::endings()
     activate();
     f->setResult(-1);
     if (how == "ok")
-        QTest::mouseClick(f->btn_OK, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*f, "btn_OK"), Qt::LeftButton);
     else if (how == "cancel")
-        QTest::mouseClick(f->btn_Cancesl, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*f, "btn_Cancesl"), Qt::LeftButton);
     else if (how == "enter")
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     else if (how == "esc")
@@ -335,13 +337,13 @@ void TestEnvironForm::endings()
 void TestEnvironForm::paddingOffThenHexOffOnEnablesDigitCount()
 {
     TEnvironForm* f = show(ColorSettings());
-    f->chk_Pudding->click();
-    QVERIFY(!own(f->rg_Padding));
-    f->chk_UseHex->click();
-    f->chk_UseHex->click();
-    QVERIFY(!f->chk_Pudding->isChecked());
-    QVERIFY(own(f->rg_Padding));
-    QVERIFY(f->rg_Padding->isEnabled());
+    control<QCheckBox>(*f, "chk_Pudding")->click();
+    QVERIFY(!own(control<RadioGroup>(*f, "rg_Padding")));
+    control<QCheckBox>(*f, "chk_UseHex")->click();
+    control<QCheckBox>(*f, "chk_UseHex")->click();
+    QVERIFY(!control<QCheckBox>(*f, "chk_Pudding")->isChecked());
+    QVERIFY(own(control<RadioGroup>(*f, "rg_Padding")));
+    QVERIFY(control<RadioGroup>(*f, "rg_Padding")->isEnabled());
 }
 
 void TestEnvironForm::directSetLeavesHexPanelAsItWas_data()
@@ -358,25 +360,31 @@ void TestEnvironForm::directSetLeavesHexPanelAsItWas()
     s.Mode = mode;
     s.Padding = false;
     TEnvironForm* f = show(s);
-    const QList<QWidget*> inPanel = {f->pnl_16,       f->rg_Head,    f->chk_Capital,
-                                     f->chk_Pudding,  f->rg_Padding, f->lbl_UserPrefix,
-                                     f->ed_UserPrefix};
+    const QList<QWidget*> inPanel = {control<QFrame>(*f, "pnl_16"),
+                                     control<RadioGroup>(*f, "rg_Head"),
+                                     control<QCheckBox>(*f, "chk_Capital"),
+                                     control<QCheckBox>(*f, "chk_Pudding"),
+                                     control<RadioGroup>(*f, "rg_Padding"),
+                                     control<QLabel>(*f, "lbl_UserPrefix"),
+                                     control<Cp932LineEdit>(*f, "ed_UserPrefix")};
     QList<bool> before;
     for (QWidget* w : inPanel)
         before << own(w);
 
-    f->chk_DirectSet->click();
-    QVERIFY(!own(f->chk_UseHex));
-    QCOMPARE(f->chk_UseHex->isChecked(), mode);
-    QVERIFY(own(f->pnl_DirectSet) && own(f->ed_DirectText));
+    control<QCheckBox>(*f, "chk_DirectSet")->click();
+    QVERIFY(!own(control<QCheckBox>(*f, "chk_UseHex")));
+    QCOMPARE(control<QCheckBox>(*f, "chk_UseHex")->isChecked(), mode);
+    QVERIFY(own(control<QFrame>(*f, "pnl_DirectSet")) &&
+            own(control<Cp932LineEdit>(*f, "ed_DirectText")));
     QList<bool> after;
     for (QWidget* w : inPanel)
         after << own(w);
     QCOMPARE(after, before);
 
-    f->chk_DirectSet->click();
-    QVERIFY(own(f->chk_UseHex));
-    QVERIFY(!own(f->pnl_DirectSet) && !own(f->ed_DirectText));
+    control<QCheckBox>(*f, "chk_DirectSet")->click();
+    QVERIFY(own(control<QCheckBox>(*f, "chk_UseHex")));
+    QVERIFY(!own(control<QFrame>(*f, "pnl_DirectSet")) &&
+            !own(control<Cp932LineEdit>(*f, "ed_DirectText")));
 }
 
 void TestEnvironForm::otherPrefixDisablesUserPrefixButKeepsIt()
@@ -385,10 +393,10 @@ void TestEnvironForm::otherPrefixDisablesUserPrefixButKeepsIt()
     s.Prefix = 5;
     s.UserPrefix = "AB";
     TEnvironForm* f = show(s);
-    QVERIFY(f->ed_UserPrefix->isEnabled());
-    f->rg_Head->button(2)->click();
-    QVERIFY(!own(f->ed_UserPrefix));
-    QVERIFY(!own(f->lbl_UserPrefix));
+    QVERIFY(control<Cp932LineEdit>(*f, "ed_UserPrefix")->isEnabled());
+    control<RadioGroup>(*f, "rg_Head")->button(2)->click();
+    QVERIFY(!own(control<Cp932LineEdit>(*f, "ed_UserPrefix")));
+    QVERIFY(!own(control<QLabel>(*f, "lbl_UserPrefix")));
     ColorSettings out;
     f->CopyTo(out);
     QCOMPARE(out.Prefix, 2);
@@ -399,19 +407,21 @@ void TestEnvironForm::settingTheSameValueRunsNoHandler()
 {
     TEnvironForm* f = show(ColorSettings());
     // Upset the states by hand; a set to the current value must not repair them.
-    f->ed_UserPrefix->setEnabled(true);
-    f->rg_Padding->setEnabled(false);
-    f->ed_DirectText->setEnabled(true);
-    f->pnl_16->setEnabled(false);
-    f->rg_Head->setItemIndex(1);
-    f->chk_Pudding->setChecked(true);
-    f->chk_DirectSet->setChecked(false);
-    f->chk_UseHex->setChecked(true);
-    f->FormShow();
-    QVERIFY(own(f->ed_UserPrefix));
-    QVERIFY(!own(f->rg_Padding));
-    QVERIFY(own(f->ed_DirectText));
-    QVERIFY(!own(f->pnl_16));
+    control<Cp932LineEdit>(*f, "ed_UserPrefix")->setEnabled(true);
+    control<RadioGroup>(*f, "rg_Padding")->setEnabled(false);
+    control<Cp932LineEdit>(*f, "ed_DirectText")->setEnabled(true);
+    control<QFrame>(*f, "pnl_16")->setEnabled(false);
+    control<RadioGroup>(*f, "rg_Head")->setItemIndex(1);
+    control<QCheckBox>(*f, "chk_Pudding")->setChecked(true);
+    control<QCheckBox>(*f, "chk_DirectSet")->setChecked(false);
+    control<QCheckBox>(*f, "chk_UseHex")->setChecked(true);
+    // Showing again fills the dialog again.
+    f->hide();
+    f->show();
+    QVERIFY(own(control<Cp932LineEdit>(*f, "ed_UserPrefix")));
+    QVERIFY(!own(control<RadioGroup>(*f, "rg_Padding")));
+    QVERIFY(own(control<Cp932LineEdit>(*f, "ed_DirectText")));
+    QVERIFY(!own(control<QFrame>(*f, "pnl_16")));
 }
 
 void TestEnvironForm::radioGroupIndex_data()
@@ -505,34 +515,37 @@ void TestEnvironForm::menuEnabling()
 
     QWidget* target = nullptr;
     if (tag == 0)
-        target = f->ed_UserPrefix;
+        target = control<Cp932LineEdit>(*f, "ed_UserPrefix");
     else if (tag == 1)
-        target = f->ed_DirectText;
+        target = control<Cp932LineEdit>(*f, "ed_DirectText");
     else
-        target = f->mem_Explain->viewport();
+        target = control<QPlainTextEdit>(*f, "mem_Explain")->viewport();
     if (selection) {
-        f->ed_UserPrefix->selectAll();
-        f->ed_DirectText->selectAll();
-        f->mem_Explain->selectAll();
+        control<Cp932LineEdit>(*f, "ed_UserPrefix")->selectAll();
+        control<Cp932LineEdit>(*f, "ed_DirectText")->selectAll();
+        control<QPlainTextEdit>(*f, "mem_Explain")->selectAll();
     }
     // Left over from an earlier menu, to be overwritten.
-    for (QAction* a : {f->cmCut, f->cmCopy, f->cmPaset, f->cmDelete})
+    for (QAction* a : {control<QAction>(*f, "cmCut"), control<QAction>(*f, "cmCopy"),
+                       control<QAction>(*f, "cmPaset"), control<QAction>(*f, "cmDelete")})
         a->setEnabled(!cutCopyPasteDelete[0]);
 
     openMenuOn(target);
     QCOMPARE(f->popupTag(), tag);
-    QVERIFY(f->cmEnv->isVisible());
-    const QList<bool> states = {f->cmCut->isEnabled(), f->cmCopy->isEnabled(),
-                                f->cmPaset->isEnabled(), f->cmDelete->isEnabled()};
+    QVERIFY(control<QMenu>(*f, "cmEnv")->isVisible());
+    const QList<bool> states = {control<QAction>(*f, "cmCut")->isEnabled(),
+                                control<QAction>(*f, "cmCopy")->isEnabled(),
+                                control<QAction>(*f, "cmPaset")->isEnabled(),
+                                control<QAction>(*f, "cmDelete")->isEnabled()};
     QCOMPARE(states, cutCopyPasteDelete);
 }
 
 void TestEnvironForm::noMenuOnDisabledControl()
 {
     TEnvironForm* f = show(ColorSettings()); // direct set off: its panel disabled
-    openMenuOn(f->ed_DirectText);
-    openMenuOn(f->mem_Explain->viewport());
-    QVERIFY(!f->cmEnv->isVisible());
+    openMenuOn(control<Cp932LineEdit>(*f, "ed_DirectText"));
+    openMenuOn(control<QPlainTextEdit>(*f, "mem_Explain")->viewport());
+    QVERIFY(!control<QMenu>(*f, "cmEnv")->isVisible());
     QCOMPARE(f->popupTag(), 0);
 }
 
@@ -548,31 +561,32 @@ void TestEnvironForm::menuKeysActOnControlOfLastMenu()
     QClipboard* clip = QGuiApplication::clipboard();
 
     // No menu yet: the keys go to the user-prefix edit, wherever the focus is.
-    f->ed_DirectText->setFocus();
-    f->ed_DirectText->selectAll();
-    f->ed_UserPrefix->selectAll();
+    control<Cp932LineEdit>(*f, "ed_DirectText")->setFocus();
+    control<Cp932LineEdit>(*f, "ed_DirectText")->selectAll();
+    control<Cp932LineEdit>(*f, "ed_UserPrefix")->selectAll();
     clip->setText(QStringLiteral("-"));
-    QTest::keyClick(f->ed_DirectText, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clip->text(), QStringLiteral("AB"));
     clip->setText(QStringLiteral("Q"));
-    QTest::keyClick(f->ed_DirectText, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f->ed_UserPrefix->text(), QStringLiteral("Q"));
-    QCOMPARE(f->ed_DirectText->text(), QStringLiteral("xyz"));
+    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(control<Cp932LineEdit>(*f, "ed_UserPrefix")->text(), QStringLiteral("Q"));
+    QCOMPARE(control<Cp932LineEdit>(*f, "ed_DirectText")->text(), QStringLiteral("xyz"));
 
     // After a menu on the direct-format edit, they act there.
-    f->ed_DirectText->setFocus();
-    f->ed_DirectText->selectAll();
-    openMenuOn(f->ed_DirectText);
-    f->cmEnv->close();
-    QTest::keyClick(f->ed_DirectText, Qt::Key_X, Qt::ControlModifier);
+    control<Cp932LineEdit>(*f, "ed_DirectText")->setFocus();
+    control<Cp932LineEdit>(*f, "ed_DirectText")->selectAll();
+    openMenuOn(control<Cp932LineEdit>(*f, "ed_DirectText"));
+    control<QMenu>(*f, "cmEnv")->close();
+    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(clip->text(), QStringLiteral("xyz"));
-    QCOMPARE(f->ed_DirectText->text(), QString());
-    QTest::keyClick(f->ed_DirectText, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(f->ed_DirectText, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f->ed_DirectText->text(), QStringLiteral("xyzxyz"));
-    f->ed_DirectText->setSelection(0, 3);
-    QTest::keyClick(f->ed_DirectText, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(f->ed_DirectText->text(), QStringLiteral("xyz"));
+    QCOMPARE(control<Cp932LineEdit>(*f, "ed_DirectText")->text(), QString());
+    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(control<Cp932LineEdit>(*f, "ed_DirectText")->text(), QStringLiteral("xyzxyz"));
+    control<Cp932LineEdit>(*f, "ed_DirectText")->setSelection(0, 3);
+    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_Delete,
+                    Qt::ControlModifier);
+    QCOMPARE(control<Cp932LineEdit>(*f, "ed_DirectText")->text(), QStringLiteral("xyz"));
     QCOMPARE(clip->text(), QStringLiteral("xyz"));
 }
 
@@ -583,20 +597,20 @@ void TestEnvironForm::disabledMenuItemSwallowsItsKey()
     s.Direct = "xyz";
     TEnvironForm* f = show(s);
     activate();
-    f->ed_DirectText->setFocus();
-    f->ed_DirectText->deselect();
-    openMenuOn(f->ed_DirectText);
-    f->cmEnv->close();
-    QVERIFY(!f->cmCopy->isEnabled());
+    control<Cp932LineEdit>(*f, "ed_DirectText")->setFocus();
+    control<Cp932LineEdit>(*f, "ed_DirectText")->deselect();
+    openMenuOn(control<Cp932LineEdit>(*f, "ed_DirectText"));
+    control<QMenu>(*f, "cmEnv")->close();
+    QVERIFY(!control<QAction>(*f, "cmCopy")->isEnabled());
 
     // The states stay as the menu left them; the edit's own copy does not step in.
     QClipboard* clip = QGuiApplication::clipboard();
     clip->setText(QStringLiteral("-"));
-    f->ed_DirectText->selectAll();
-    QTest::keyClick(f->ed_DirectText, Qt::Key_C, Qt::ControlModifier);
+    control<Cp932LineEdit>(*f, "ed_DirectText")->selectAll();
+    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clip->text(), QStringLiteral("-"));
-    QTest::keyClick(f->ed_DirectText, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(f->ed_DirectText->text(), QStringLiteral("xyz"));
+    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(control<Cp932LineEdit>(*f, "ed_DirectText")->text(), QStringLiteral("xyz"));
 }
 
 void TestEnvironForm::sampleEditKeepsItsOwnCopy()
@@ -607,10 +621,10 @@ void TestEnvironForm::sampleEditKeepsItsOwnCopy()
     s.Sample = "sample";
     TEnvironForm* f = show(s);
     activate();
-    f->ed_SampleStr->setFocus();
-    f->ed_SampleStr->selectAll();
-    f->ed_UserPrefix->selectAll();
-    QTest::keyClick(f->ed_SampleStr, Qt::Key_C, Qt::ControlModifier);
+    control<Cp932LineEdit>(*f, "ed_SampleStr")->setFocus();
+    control<Cp932LineEdit>(*f, "ed_SampleStr")->selectAll();
+    control<Cp932LineEdit>(*f, "ed_UserPrefix")->selectAll();
+    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_SampleStr"), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("sample"));
 }
 
@@ -620,11 +634,14 @@ void TestEnvironForm::menuDeleteWithoutSelectionKeepsText()
     s.UseDirect = true;
     s.Direct = "xyz";
     TEnvironForm* f = show(s);
-    openMenuOn(f->ed_DirectText);
-    f->cmEnv->close();
-    f->ed_DirectText->setCursorPosition(0);
-    f->cmDeleteClick();
-    QCOMPARE(f->ed_DirectText->text(), QStringLiteral("xyz"));
+    openMenuOn(control<Cp932LineEdit>(*f, "ed_DirectText"));
+    control<QMenu>(*f, "cmEnv")->close();
+    control<Cp932LineEdit>(*f, "ed_DirectText")->setCursorPosition(0);
+    // The command itself, which the menu would offer only with a selection.
+    QAction* del = control<QAction>(*f, "cmDelete");
+    del->setEnabled(true);
+    del->trigger();
+    QCOMPARE(control<Cp932LineEdit>(*f, "ed_DirectText")->text(), QStringLiteral("xyz"));
 }
 
 void TestEnvironForm::typedTextByteLimit_data()
@@ -814,15 +831,15 @@ void TestEnvironForm::labelClicksFocusTheirEdits()
 {
     TEnvironForm* f = show(ColorSettings());
     activate();
-    QTest::mouseClick(f->lbl_SampleStr, Qt::LeftButton);
-    QVERIFY(f->ed_SampleStr->hasFocus());
+    QTest::mouseClick(control<QLabel>(*f, "lbl_SampleStr"), Qt::LeftButton);
+    QVERIFY(control<Cp932LineEdit>(*f, "ed_SampleStr")->hasFocus());
 
     // Disabled with any prefix but the user's own: a click does nothing.
-    QTest::mouseClick(f->lbl_UserPrefix, Qt::LeftButton);
-    QVERIFY(f->ed_SampleStr->hasFocus());
-    f->rg_Head->setItemIndex(5);
-    QTest::mouseClick(f->lbl_UserPrefix, Qt::LeftButton);
-    QVERIFY(f->ed_UserPrefix->hasFocus());
+    QTest::mouseClick(control<QLabel>(*f, "lbl_UserPrefix"), Qt::LeftButton);
+    QVERIFY(control<Cp932LineEdit>(*f, "ed_SampleStr")->hasFocus());
+    control<RadioGroup>(*f, "rg_Head")->setItemIndex(5);
+    QTest::mouseClick(control<QLabel>(*f, "lbl_UserPrefix"), Qt::LeftButton);
+    QVERIFY(control<Cp932LineEdit>(*f, "ed_UserPrefix")->hasFocus());
 }
 
 void TestEnvironForm::tabOrder()
@@ -833,11 +850,21 @@ void TestEnvironForm::tabOrder()
     s.UseDirect = true; // disables chk_UseHex, which Tab then passes by
     TEnvironForm* f = show(s);
     activate();
-    const QList<QWidget*> expected = {
-        f->rg_RGB->button(1), f->chk_Quote,     f->rg_Head->button(5),    f->ed_UserPrefix,
-        f->chk_Capital,       f->chk_Pudding,   f->rg_Padding->button(0), f->btn_OK,
-        f->btn_Cancesl,       f->ed_DirectText, f->mem_Explain,           f->chk_DirectSet,
-        f->chk_Mul_Enable,    f->ed_SampleStr,  f->rg_RGB->button(1)};
+    const QList<QWidget*> expected = {control<RadioGroup>(*f, "rg_RGB")->button(1),
+                                      control<QCheckBox>(*f, "chk_Quote"),
+                                      control<RadioGroup>(*f, "rg_Head")->button(5),
+                                      control<Cp932LineEdit>(*f, "ed_UserPrefix"),
+                                      control<QCheckBox>(*f, "chk_Capital"),
+                                      control<QCheckBox>(*f, "chk_Pudding"),
+                                      control<RadioGroup>(*f, "rg_Padding")->button(0),
+                                      control<QPushButton>(*f, "btn_OK"),
+                                      control<QPushButton>(*f, "btn_Cancesl"),
+                                      control<Cp932LineEdit>(*f, "ed_DirectText"),
+                                      control<QPlainTextEdit>(*f, "mem_Explain"),
+                                      control<QCheckBox>(*f, "chk_DirectSet"),
+                                      control<QCheckBox>(*f, "chk_Mul_Enable"),
+                                      control<Cp932LineEdit>(*f, "ed_SampleStr"),
+                                      control<RadioGroup>(*f, "rg_RGB")->button(1)};
     QList<QWidget*> visited = {QApplication::focusWidget()};
     for (qsizetype i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -849,7 +876,7 @@ void TestEnvironForm::tabOrder()
 void TestEnvironForm::explanationLines()
 {
     TEnvironForm* f = show(ColorSettings());
-    const QTextDocument* doc = f->mem_Explain->document();
+    const QTextDocument* doc = control<QPlainTextEdit>(*f, "mem_Explain")->document();
     QCOMPARE(doc->blockCount(), 27);
     const auto line = [doc](int n) { return doc->findBlockByNumber(n - 1).text(); };
     QCOMPARE(line(1), QStringLiteral("使用法："));
@@ -863,7 +890,7 @@ void TestEnvironForm::explanationLines()
     QCOMPARE(line(27), QStringLiteral("     ※複数指定するとエラーになります。"));
     for (int empty : {5, 8, 15, 22, 25})
         QCOMPARE(line(empty), QString());
-    QVERIFY(f->mem_Explain->isReadOnly());
+    QVERIFY(control<QPlainTextEdit>(*f, "mem_Explain")->isReadOnly());
 }
 
 void TestEnvironForm::captionsHaveGlyphs()
@@ -878,9 +905,10 @@ void TestEnvironForm::captionsHaveGlyphs()
         texts.append({b->text(), b->font()});
     for (QGroupBox* g : f->findChildren<QGroupBox*>())
         texts.append({g->title(), g->font()});
-    for (QAction* a : f->cmEnv->actions())
-        texts.append({a->text(), f->cmEnv->font()});
-    texts.append({f->mem_Explain->toPlainText(), f->mem_Explain->font()});
+    for (QAction* a : control<QMenu>(*f, "cmEnv")->actions())
+        texts.append({a->text(), control<QMenu>(*f, "cmEnv")->font()});
+    texts.append({control<QPlainTextEdit>(*f, "mem_Explain")->toPlainText(),
+                  control<QPlainTextEdit>(*f, "mem_Explain")->font()});
     texts.append({f->windowTitle(), f->font()});
     QVERIFY(texts.size() > 20);
 

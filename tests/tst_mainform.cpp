@@ -452,9 +452,9 @@ void TestMainForm::settingsDialogWritesMultiExecAtOnce()
         auto* dialog = qobject_cast<TEnvironForm*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         buttonHidden = control<PictureButton>(form, "i_EnvBtn")->isHidden();
-        dialog->chk_Mul_Enable->setChecked(true);
-        dialog->chk_Quote->setChecked(true);
-        dialog->ed_SampleStr->setText(QStringLiteral("見本"));
+        control<QCheckBox>(*dialog, "chk_Mul_Enable")->setChecked(true);
+        control<QCheckBox>(*dialog, "chk_Quote")->setChecked(true);
+        control<Cp932LineEdit>(*dialog, "ed_SampleStr")->setText(QStringLiteral("見本"));
         ok ? dialog->accept() : dialog->reject();
     });
     form.i_EnvBtnClick();
@@ -481,7 +481,7 @@ void TestMainForm::refusedMultiExecWriteStillRefreshes()
     QTimer::singleShot(0, this, [&] {
         auto* dialog = qobject_cast<TEnvironForm*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        dialog->chk_Quote->setChecked(true);
+        control<QCheckBox>(*dialog, "chk_Quote")->setChecked(true);
         dialog->accept();
     });
     form.i_EnvBtnClick();
