@@ -1,6 +1,6 @@
+#include "clipboardreader.h"
 #include "colorparse.h"
 #include "cp932.h"
-#include "platform.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>

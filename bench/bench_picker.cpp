@@ -1,6 +1,7 @@
 #include "captureform.h"
 #include "loupe.h"
-#include "platform.h"
+#include "snapshotsource.h"
+#include "windowsystem.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -31,7 +32,7 @@ double residentMiB()
 void BM_GrabPrimaryScreen(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::optional<QImage> shot = platform::Platform::instance().grabPrimaryScreen();
+        std::optional<QImage> shot = platform::snapshotSource().grabPrimaryScreen();
         benchmark::DoNotOptimize(shot->constBits());
     }
 }
@@ -116,7 +117,7 @@ struct ShownPicker
     // The road of one motion of the pointer, as the X server reports it.
     void moveTo(QPoint pixel)
     {
-        platform::Platform::instance().setCursorDevicePixel(pixel);
+        platform::windowSystem().setCursorDevicePixel(pixel);
         const QPointF at = QPointF(pixel) / picker.img_Captuer->devicePixelRatioF();
         QMouseEvent move(QEvent::MouseMove, at, picker.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
@@ -176,8 +177,8 @@ void BM_WarpAndReadPointer(benchmark::State& state)
     const QPoint start = middleOfScreen();
     int step = 0;
     for (auto _ : state) {
-        platform::Platform::instance().setCursorDevicePixel(start + QPoint(++step & 1, 0));
-        benchmark::DoNotOptimize(platform::Platform::instance().cursorDevicePixel());
+        platform::windowSystem().setCursorDevicePixel(start + QPoint(++step & 1, 0));
+        benchmark::DoNotOptimize(platform::windowSystem().cursorDevicePixel());
     }
 }
 BENCHMARK(BM_WarpAndReadPointer)->Unit(benchmark::kMicrosecond);
@@ -242,7 +243,7 @@ void BM_LoupeMoveToScreen(benchmark::State& state)
     for (auto _ : state) {
         shown.moveTo(start + QPoint(++step & 1, 0));
         QCoreApplication::sendPostedEvents(&shown.picker, QEvent::UpdateRequest);
-        platform::Platform::instance().cursorDevicePixel(); // waits for the server
+        platform::windowSystem().cursorDevicePixel(); // waits for the server
     }
 }
 BENCHMARK(BM_LoupeMoveToScreen)->Unit(benchmark::kMicrosecond);

@@ -15,9 +15,9 @@
 #include "application.h"
 #include "captureform.h"
 #include "portal/portalsnapshot.h"
+#include "qt/qtsnapshot.h"
 #include "settings.h"
 #include "snapshotsource.h"
-#include "x11/x11platform.h"
 #include "x11/xcbreply.h"
 
 #include <QElapsedTimer>
@@ -38,27 +38,6 @@ xcb_connection_t* connection()
 {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
-
-// The program's X11 backend with the snapshot source under test.
-class MeasuredPlatform : public platform::X11Platform
-{
-public:
-    MeasuredPlatform(std::unique_ptr<platform::SnapshotSource> source,
-                     const platform::PortalSnapshot* portal)
-        : X11Platform(connection()), m_source(std::move(source)), m_portal(portal)
-    {}
-
-    std::optional<QImage> grabPrimaryScreen() override { return m_source->grabPrimaryScreen(); }
-
-    std::chrono::nanoseconds portalTime() const
-    {
-        return m_portal ? m_portal->portal().lastAnswerTime() : std::chrono::nanoseconds(0);
-    }
-
-private:
-    std::unique_ptr<platform::SnapshotSource> m_source;
-    const platform::PortalSnapshot* m_portal;
-};
 
 // Set once the picture's first paint is over.
 class PaintWatch : public QObject
@@ -99,18 +78,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: ozmel_pickpaint x11|portal [PICKS]\n");
         return 2;
     }
-    std::unique_ptr<platform::SnapshotSource> source;
-    const platform::PortalSnapshot* portal = nullptr;
+    // The snapshot source under test in place of the loader's choice; the rest stays
+    // the program's X11 backends.
+    std::shared_ptr<platform::PortalSnapshot> portal;
     if (mode == "portal") {
-        auto p = std::make_unique<platform::PortalSnapshot>();
-        portal = p.get();
-        source = std::move(p);
+        portal = std::make_shared<platform::PortalSnapshot>();
+        platform::Backend<platform::SnapshotSource>::install(portal);
     } else {
-        source = std::make_unique<platform::DisplayServerSnapshot>();
+        platform::Backend<platform::SnapshotSource>::install(
+            std::make_shared<platform::DisplayServerSnapshot>());
     }
-    auto measured = std::make_unique<MeasuredPlatform>(std::move(source), portal);
-    MeasuredPlatform* backend = measured.get();
-    platform::Platform::setInstance(std::move(measured));
 
     std::vector<double> whole;
     std::vector<double> portalPart;
@@ -133,7 +110,7 @@ int main(int argc, char** argv)
         waitForServer();
         const double ms = clock.nsecsElapsed() / 1e6;
         if (i > 0) {
-            const double portalMs = backend->portalTime().count() / 1e6;
+            const double portalMs = portal ? portal->portal().lastAnswerTime().count() / 1e6 : 0.0;
             whole.push_back(ms);
             portalPart.push_back(portalMs);
             programPart.push_back(ms - portalMs);

@@ -3,7 +3,7 @@
 #include "interfacelanguage.h"
 #include "manual.h"
 #include "messagebox.h"
-#include "platform.h"
+#include "opener.h"
 
 #include <QCoreApplication>
 
@@ -54,8 +54,7 @@ void OpenManual(const QString& executableDir)
         ShowMessageBox(ManualMissingText(executableDir, english), kCaption, MessageBoxStyle::Error);
         return;
     }
-    platform::Platform::instance().openFile(manual, [manual](platform::OpenResult result,
-                                                             int exitCode) {
+    platform::opener().openFile(manual, [manual](platform::OpenResult result, int exitCode) {
         switch (result) {
         case platform::OpenResult::Opened:
             break;

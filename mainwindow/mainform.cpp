@@ -5,6 +5,7 @@
 #include "apca.h"
 #include "captureform.h"
 #include "channelslider.h"
+#include "clipboardreader.h"
 #include "colormenus.h"
 #include "colorparse.h"
 #include "contrast.h"
@@ -19,12 +20,12 @@
 #include "picturebutton.h"
 #include "pictures.h"
 #include "plainlabel.h"
-#include "platform.h"
 #include "settingsplace.h"
 #include "shapewidget.h"
 #include "valueedit.h"
 #include "valuetext.h"
 #include "windowposition.h"
+#include "windowsystem.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -111,7 +112,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
 
     InstanceCheck check;
     check.Reset();
-    platform::Platform::instance().enumWindows([&](const platform::TopLevelWindow& w) {
+    platform::windowSystem().enumWindows([&](const platform::TopLevelWindow& w) {
         return check.EnumInstanceWindowsProc(true, w.pid, w.title, w.className);
     });
     if (!settings().MultiExec && check.OtherInstanceFound) {
@@ -463,7 +464,7 @@ void TMainForm::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
         (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized))
-        platform::Platform::instance().mapNormally(windowHandle());
+        platform::windowSystem().mapNormally(windowHandle());
     QWidget::changeEvent(event);
 }
 
@@ -644,7 +645,7 @@ void TMainForm::i_Move1Click()
     m_moveEnabled = false;
     i_Move2->show();
     i_Move1->hide();
-    platform::Platform::instance().setTopmost(windowHandle(), true);
+    platform::windowSystem().setTopmost(windowHandle(), true);
 }
 
 void TMainForm::i_Move2Click()
@@ -652,7 +653,7 @@ void TMainForm::i_Move2Click()
     m_moveEnabled = true;
     i_Move1->show();
     i_Move2->hide();
-    platform::Platform::instance().setTopmost(windowHandle(), false);
+    platform::windowSystem().setTopmost(windowHandle(), false);
 }
 
 void TMainForm::i_ExitBtnClick()
@@ -780,7 +781,7 @@ void TMainForm::pmFrameClick()
     show();
     applyColorKey();
     if (!m_moveEnabled)
-        platform::Platform::instance().setTopmost(windowHandle(), true);
+        platform::windowSystem().setTopmost(windowHandle(), true);
 }
 
 void TMainForm::pmOpenHelpClick()
@@ -836,33 +837,32 @@ void TMainForm::PasteColorClick()
 {
     // The window goes on painting while the clipboard's owner is asked; a second
     // paste meanwhile is dropped.
-    platform::Platform::instance().readClipboardText(
-        this, [this](const platform::ClipboardText& t) {
-            using Outcome = platform::ClipboardText::Outcome;
-            const QString caption = tr("貼り付けエラー");
-            if (t.outcome == Outcome::NoAnswer) {
-                ShowMessageBox(tr("クリップボードを持つプログラムが応答しません。\n"
-                                  "しばらくしてから、もう一度貼り付けてください。"),
-                               caption, MessageBoxStyle::Warning);
-                return;
-            }
-            const PastedColor color =
-                t.outcome == Outcome::Text ? ReadPastedColor(t.text, settings()) : PastedColor{};
-            if (color.kind == PastedColor::Kind::Transparent) {
-                ShowMessageBox(tr("クリップボードの色は透明で、取り込める色がありません。"),
-                               caption, MessageBoxStyle::Warning);
-                return;
-            }
-            if (color.kind == PastedColor::Kind::NoColor) {
-                ShowMessageBox(tr("クリップボードの内容はカラーコードとして読めません。\n"
-                                  "例: #12ABEF、rgb(18, 171, 239)、red"),
-                               caption, MessageBoxStyle::Warning);
-                return;
-            }
-            SetSliders(color.color);
-            RecalcColor(false);
-            recordRecentColor();
-        });
+    platform::clipboardReader().readClipboardText(this, [this](const platform::ClipboardText& t) {
+        using Outcome = platform::ClipboardText::Outcome;
+        const QString caption = tr("貼り付けエラー");
+        if (t.outcome == Outcome::NoAnswer) {
+            ShowMessageBox(tr("クリップボードを持つプログラムが応答しません。\n"
+                              "しばらくしてから、もう一度貼り付けてください。"),
+                           caption, MessageBoxStyle::Warning);
+            return;
+        }
+        const PastedColor color =
+            t.outcome == Outcome::Text ? ReadPastedColor(t.text, settings()) : PastedColor{};
+        if (color.kind == PastedColor::Kind::Transparent) {
+            ShowMessageBox(tr("クリップボードの色は透明で、取り込める色がありません。"), caption,
+                           MessageBoxStyle::Warning);
+            return;
+        }
+        if (color.kind == PastedColor::Kind::NoColor) {
+            ShowMessageBox(tr("クリップボードの内容はカラーコードとして読めません。\n"
+                              "例: #12ABEF、rgb(18, 171, 239)、red"),
+                           caption, MessageBoxStyle::Warning);
+            return;
+        }
+        SetSliders(color.color);
+        RecalcColor(false);
+        recordRecentColor();
+    });
 }
 
 void TMainForm::pmAboutClick()

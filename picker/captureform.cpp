@@ -4,7 +4,8 @@
 #include "fonts.h"
 #include "loupe.h"
 #include "messagebox.h"
-#include "platform.h"
+#include "snapshotsource.h"
+#include "windowsystem.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -93,7 +94,7 @@ TCaptureForm::TCaptureForm(const ColorSettings& settings, QWidget* parent)
     }
 
     // Taken before anything of the picker is on the screen.
-    if (std::optional<QImage> shot = platform::Platform::instance().grabPrimaryScreen()) {
+    if (std::optional<QImage> shot = platform::snapshotSource().grabPrimaryScreen()) {
         m_snapshot = std::move(*shot);
         // Exact where Qt's scaled screen size has been rounded.
         ScreenWidth = m_snapshot.width();
@@ -220,7 +221,7 @@ QPoint TCaptureForm::pixelUnderCursor(QPointF position) const
     // two pixels at fractional scale factors.
     QScreen* screen = primaryScreen();
     const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    const QPoint pixel = platform::Platform::instance().cursorDevicePixel() - origin;
+    const QPoint pixel = platform::windowSystem().cursorDevicePixel() - origin;
     if (m_snapshot.rect().contains(pixel))
         return pixel;
     // The pointer has left the primary screen since the event: take the event's
@@ -273,13 +274,13 @@ void TCaptureForm::moveCursorBy(QPoint step)
 {
     QScreen* screen = primaryScreen();
     const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    const QPoint from = platform::Platform::instance().cursorDevicePixel() - origin;
+    const QPoint from = platform::windowSystem().cursorDevicePixel() - origin;
     const QRect pixels = m_snapshot.rect();
     if (pixels.isEmpty())
         return;
     const QPoint to(std::clamp(from.x() + step.x(), pixels.left(), pixels.right()),
                     std::clamp(from.y() + step.y(), pixels.top(), pixels.bottom()));
-    platform::Platform::instance().setCursorDevicePixel(to + origin);
+    platform::windowSystem().setCursorDevicePixel(to + origin);
     // At once rather than with the motion the server reports later.
     followCursor(img_Captuer->mapFromGlobal(QCursor::pos().toPointF()));
 }

@@ -1,8 +1,8 @@
 #include "cursorreader.h"
 
-#include "platform.h"
+#include "windowsystem.h"
 
 QPoint CursorReader::GetCursorPos() const
 {
-    return platform::Platform::instance().cursorPos();
+    return platform::windowSystem().cursorPos();
 }

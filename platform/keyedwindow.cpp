@@ -1,6 +1,6 @@
 #include "keyedwindow.h"
 
-#include "snapshotsource.h"
+#include "loader.h"
 
 namespace platform {
 

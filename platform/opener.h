@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loader.h"
+
 #include <QString>
 #include <functional>
 
@@ -17,10 +19,20 @@ enum class OpenResult
 // exitCode is the opener's exit status when it ended normally, -1 otherwise.
 using OpenFinished = std::function<void(OpenResult result, int exitCode)>;
 
-// Starts xdg-open, found on PATH, with path as its only argument (no shell sees it) and
-// returns at once. On many desktops the opener returns only when the viewer it started
-// closes, so it is watched from the event loop; it is never ended by this program, not
-// even when the program ends first.
-void StartDesktopOpener(const QString& path, OpenFinished finished);
+// Hands a file to the program the desktop opens it with.
+class Opener
+{
+public:
+    virtual ~Opener() = default;
+
+    // Opens a file with the desktop's own opener, never through a shell, and returns at
+    // once; finished then tells, once and later, how the opener's run ended.
+    virtual void openFile(const QString& path, OpenFinished finished) = 0;
+};
+
+inline Opener& opener()
+{
+    return Backend<Opener>::get();
+}
 
 } // namespace platform

@@ -9,9 +9,11 @@
 #include "messagebox.h"
 #include "paths.h"
 #include "picturebutton.h"
-#include "platform.h"
+#include "snapshotsource.h"
 #include "testfiles.h"
 #include "windowmanager.h"
+#include "windowsystem.h"
+#include "x11/x11snapshot.h"
 #include "xcbtest.h"
 #include "xserverstate.h"
 
@@ -33,8 +35,6 @@
 #include <functional>
 #include <optional>
 #include <xcb/xcb.h>
-
-using platform::Platform;
 
 namespace {
 
@@ -198,7 +198,7 @@ protected:
 
 QRgb screenPixel(QPoint devicePixel)
 {
-    const std::optional<QImage> shot = Platform::instance().grabPrimaryScreen();
+    const std::optional<QImage> shot = platform::snapshotSource().grabPrimaryScreen();
     return shot ? shot->pixel(devicePixel) : 0;
 }
 
@@ -225,7 +225,7 @@ bool showPattern(Board& board)
     if (!QTest::qWaitForWindowExposed(&board))
         return false;
     return QTest::qWaitFor([] {
-        const std::optional<QImage> shot = Platform::instance().grabPrimaryScreen();
+        const std::optional<QImage> shot = platform::snapshotSource().grabPrimaryScreen();
         if (!shot)
             return false;
         const QList<QPoint> samples = samplePixels();
@@ -322,7 +322,7 @@ std::optional<QImage> screenWithLoupeOn(const TCaptureForm& picker, QPoint pixel
         const Loupe& loupe = picker.loupe();
         if (!loupe.isVisible() || loupe.pixel() != pixel)
             return false;
-        std::optional<QImage> screen = Platform::instance().grabPrimaryScreen();
+        std::optional<QImage> screen = platform::snapshotSource().grabPrimaryScreen();
         if (!screen)
             return false;
         shot = std::move(*screen);
@@ -427,14 +427,14 @@ private:
     // A fake backend whose screen is the pattern, 160 x 80 device pixels.
     FakePlatform* installFakeDesktop();
 
-    std::unique_ptr<Platform> m_x11;
+    bool m_faked = false;
     QList<Box> m_boxes;
 };
 
 void TestCaptureForm::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    QCOMPARE(Platform::instance().backendName(), QStringLiteral("x11"));
+    QVERIFY(dynamic_cast<platform::X11RootSnapshot*>(&platform::snapshotSource()));
 }
 
 void TestCaptureForm::init()
@@ -451,8 +451,8 @@ void TestCaptureForm::cleanup()
 {
     SetMessageBoxHook({});
     QFile::remove(iniPath());
-    if (m_x11)
-        Platform::setInstance(std::move(m_x11));
+    if (std::exchange(m_faked, false))
+        FakePlatform::uninstall();
 }
 
 void TestCaptureForm::coversScreenWithUnscaledSnapshotOnTop()
@@ -669,9 +669,8 @@ void TestCaptureForm::underWindowManager()
 
 void TestCaptureForm::failedSnapshotEndsPickAtOnce()
 {
-    auto fake = std::make_unique<FakePlatform>();
-    fake->screen = std::nullopt;
-    m_x11 = Platform::setInstance(std::move(fake));
+    FakePlatform::install()->screen = std::nullopt;
+    m_faked = true;
 
     TCaptureForm picker(ColorSettings{});
     QCOMPARE(m_boxes, QList<Box>({{QStringLiteral("デスクトップ画像がキャプチャできません。"),
@@ -693,12 +692,11 @@ void TestCaptureForm::failedSnapshotEndsPickAtOnce()
 
 void TestCaptureForm::boardClosedDuringSnapshotOpensNoPicker()
 {
-    auto fake = std::make_unique<FakePlatform>();
-    FakePlatform* desktop = fake.get();
+    FakePlatform* desktop = FakePlatform::install();
+    m_faked = true;
     QImage shot(deviceScreenSize(), QImage::Format_RGB32);
     shot.fill(qRgb(0x12, 0xAB, 0xEF));
     desktop->screen = shot;
-    m_x11 = Platform::setInstance(std::move(fake));
 
     TMainForm form;
     form.show();
@@ -980,7 +978,7 @@ void TestCaptureForm::keysMoveCursorByDevicePixelsThenPick()
         QTRY_COMPARE(picker.loupe().pixel(), start);
         if (!keys.isEmpty())
             QVERIFY(pressKeys(keys));
-        QTRY_COMPARE(Platform::instance().cursorDevicePixel(), expected);
+        QTRY_COMPARE(platform::windowSystem().cursorDevicePixel(), expected);
         QTRY_COMPARE(picker.loupe().pixel(), expected);
         QVERIFY(pressKeys({pick}));
     });
@@ -1131,15 +1129,14 @@ void TestCaptureForm::wheelZoomsWithinBounds()
 
 FakePlatform* TestCaptureForm::installFakeDesktop()
 {
-    auto fake = std::make_unique<FakePlatform>();
-    FakePlatform* desktop = fake.get();
+    FakePlatform* desktop = FakePlatform::install();
+    m_faked = true;
     // Smaller than any screen, and at a ratio of 1 whatever the screen's.
     QImage screen(160, 80, QImage::Format_RGB32);
     for (int y = 0; y < screen.height(); ++y)
         for (int x = 0; x < screen.width(); ++x)
             screen.setPixel(x, y, patternColour({x, y}));
     desktop->screen = screen;
-    m_x11 = Platform::setInstance(std::move(fake));
     return desktop;
 }
 

@@ -6,8 +6,8 @@
 // destroyed while it still owns the clipboard; these tests run the real program
 // with a real manager and read the clipboard after the process is gone.
 
-#include "platform.h"
 #include "programtest.h"
+#include "windowsystem.h"
 #include "xcbtest.h"
 
 #include <QApplication>

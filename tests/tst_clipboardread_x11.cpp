@@ -3,8 +3,10 @@
 // never answers, ones with huge texts sent at once or piece by piece, and ones
 // that behave.
 
-#include "platform.h"
+#include "clipboardreader.h"
 #include "programtest.h"
+#include "windowsystem.h"
+#include "x11/x11clipboard.h"
 #include "xcbtest.h"
 
 #include <QApplication>
@@ -148,7 +150,7 @@ struct Answer
 
 bool startRead(QObject* context, Answer& answer)
 {
-    return platform::Platform::instance().readClipboardText(
+    return platform::clipboardReader().readClipboardText(
         context, [&answer](const ClipboardText& t) { answer.text = t; });
 }
 
@@ -209,7 +211,7 @@ private Q_SLOTS:
 
 void TestClipboardRead::initTestCase()
 {
-    QCOMPARE(platform::Platform::instance().backendName(), QStringLiteral("x11"));
+    QVERIFY(dynamic_cast<platform::X11ClipboardReader*>(&platform::clipboardReader()));
 }
 
 void TestClipboardRead::owners_data()

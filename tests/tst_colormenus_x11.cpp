@@ -11,7 +11,7 @@
 #include "controls.h"
 #include "mainform.h"
 #include "messagebox.h"
-#include "platform.h"
+#include "snapshotsource.h"
 #include "testfiles.h"
 
 #include <QApplication>
@@ -67,7 +67,7 @@ QByteArray valueIn(const QByteArray& file, const QByteArray& section, const QByt
 
 QColor screenPixel(QPoint p)
 {
-    const auto shot = platform::Platform::instance().grabPrimaryScreen();
+    const auto shot = platform::snapshotSource().grabPrimaryScreen();
     return shot ? shot->pixelColor(p) : QColor();
 }
 

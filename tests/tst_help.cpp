@@ -3,7 +3,7 @@
 #include "interfacelanguage.h"
 #include "manual.h"
 #include "messagebox.h"
-#include "opener.h"
+#include "xdg/xdgopener.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +86,7 @@ void TestHelp::cleanup()
 {
     SetMessageBoxHook({});
     qputenv("PATH", m_path);
-    platform::Platform::setInstance(nullptr);
+    FakePlatform::uninstall();
 }
 
 void TestHelp::findsManual_data()
@@ -244,7 +244,7 @@ void TestHelp::standInOpenerGetsThePath()
     const QString path = m_dir->filePath(fileName);
     std::optional<Report> report;
     int calls = 0;
-    platform::StartDesktopOpener(path, [&](OpenResult r, int code) {
+    platform::XdgOpener().openFile(path, [&](OpenResult r, int code) {
         report = Report{r, code};
         ++calls;
     });
@@ -265,10 +265,10 @@ void TestHelp::waitingOpenerLeavesEventLoopRunning()
 {
     installStandIn("wait");
     std::optional<Report> report;
-    platform::StartDesktopOpener(m_dir->filePath(QStringLiteral("index.html")),
-                                 [&](OpenResult result, int exitCode) {
-                                     report = Report{result, exitCode};
-                                 });
+    platform::XdgOpener().openFile(m_dir->filePath(QStringLiteral("index.html")),
+                                   [&](OpenResult result, int exitCode) {
+                                       report = Report{result, exitCode};
+                                   });
     // The loop goes on while the opener waits for its browser, and nothing is reported.
     QTRY_VERIFY(QFile::exists(m_dir->filePath(QStringLiteral("stand-in/waiting"))));
     QVERIFY(!report);
@@ -284,10 +284,10 @@ void TestHelp::openerStartsWithDefaultSignals()
     installStandIn("term");
     const auto previous = std::signal(SIGTERM, SIG_IGN);
     std::optional<Report> report;
-    platform::StartDesktopOpener(m_dir->filePath(QStringLiteral("index.html")),
-                                 [&](OpenResult result, int exitCode) {
-                                     report = Report{result, exitCode};
-                                 });
+    platform::XdgOpener().openFile(m_dir->filePath(QStringLiteral("index.html")),
+                                   [&](OpenResult result, int exitCode) {
+                                       report = Report{result, exitCode};
+                                   });
     std::signal(SIGTERM, previous);
     QTRY_VERIFY_WITH_TIMEOUT(report.has_value(), 10000);
     QCOMPARE(report->result, OpenResult::Failed);

@@ -6,9 +6,10 @@
 #include "application.h"
 #include "captureform.h"
 #include "imagetest.h"
+#include "loader.h"
 #include "messagebox.h"
-#include "platform.h"
 #include "portal/portalsnapshot.h"
+#include "portal/screenpart.h"
 #include "portal/screenshotportal.h"
 #include "snapshotsource.h"
 
@@ -117,7 +118,7 @@ void TestPortal::initTestCase()
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "a private session bus runs");
     QVERIFY2(!bus()->isServiceRegistered(kPortalName), "nothing answers for the portal yet");
     QVERIFY(platform::isWaylandSession());
-    QCOMPARE(platform::Platform::instance().backendName(), QStringLiteral("x11"));
+    QVERIFY(dynamic_cast<platform::PortalSnapshot*>(&platform::snapshotSource()));
 }
 
 void TestPortal::init()

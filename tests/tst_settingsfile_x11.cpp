@@ -1,5 +1,5 @@
 #include "application.h"
-#include "platform.h"
+#include "windowsystem.h"
 #include "xserverstate.h"
 
 #include <QDir>
@@ -29,7 +29,7 @@ QByteArray readAll(const QString& path)
 QList<platform::TopLevelWindow> windowsOf(qint64 pid, const QString& title)
 {
     QList<platform::TopLevelWindow> found;
-    platform::Platform::instance().enumWindows([&](const platform::TopLevelWindow& w) {
+    platform::windowSystem().enumWindows([&](const platform::TopLevelWindow& w) {
         if (w.pid == pid && w.title == title)
             found.append(w);
         return true;

@@ -1,8 +1,8 @@
 // The real program started as a user would start it: with arguments it must
 // ignore, and without a display it could open.
 
-#include "platform.h"
 #include "programtest.h"
+#include "windowsystem.h"
 #include "xcbtest.h"
 
 #include <QApplication>

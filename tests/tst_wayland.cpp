@@ -5,10 +5,12 @@
 // compositor shows from grim, which reads the outputs' own pixels.
 
 #include "application.h"
+#include "loader.h"
 #include "pictures.h"
-#include "platform.h"
 #include "programtest.h"
+#include "qt/qtsnapshot.h"
 #include "snapshotsource.h"
+#include "windowsystem.h"
 #include "xcbtest.h"
 #include "xserverstate.h"
 
@@ -22,7 +24,6 @@
 #include <functional>
 #include <optional>
 
-using platform::Platform;
 using platform::TopLevelWindow;
 
 namespace {
@@ -289,7 +290,7 @@ void TestWayland::rootHoldsNoPicture()
         QVERIFY2(!lit, "XWayland's root showed the background");
     }
     // The backend in use gives what the compositor shows.
-    const std::optional<QImage> snapshot = Platform::instance().grabPrimaryScreen();
+    const std::optional<QImage> snapshot = platform::snapshotSource().grabPrimaryScreen();
     QVERIFY(snapshot);
     QCOMPARE(snapshot->size(), kMode / m_scale);
     for (const QPoint p : {QPoint(0, 0), QPoint(1279, 799), QPoint(777, 13)})

@@ -1,9 +1,17 @@
 #include "cursorreader.h"
-#include "null/nullplatform.h"
-#include "platform.h"
+#include "loader.h"
+#include "opener.h"
+#include "qt/qtclipboard.h"
+#include "qt/qtsnapshot.h"
+#include "qt/qtwindowsystem.h"
+#include "snapshotsource.h"
 #include "windowmanager.h"
-#include "x11/x11platform.h"
+#include "windowsystem.h"
+#include "x11/x11clipboard.h"
+#include "x11/x11snapshot.h"
+#include "x11/x11windowsystem.h"
 #include "xcbtest.h"
+#include "xdg/xdgopener.h"
 
 #include <QCursor>
 #include <QFile>
@@ -19,9 +27,8 @@
 #include <cstring>
 #include <xcb/xcb.h>
 
-using platform::Platform;
 using platform::TopLevelWindow;
-using platform::X11Platform;
+using platform::X11WindowSystem;
 
 namespace {
 
@@ -143,7 +150,7 @@ private:
 QList<TopLevelWindow> allWindows(bool* complete = nullptr)
 {
     QList<TopLevelWindow> windows;
-    const bool result = Platform::instance().enumWindows([&](const TopLevelWindow& window) {
+    const bool result = platform::windowSystem().enumWindows([&](const TopLevelWindow& window) {
         windows.append(window);
         return true;
     });
@@ -174,11 +181,58 @@ QPoint toDevice(QPoint logical)
 }
 
 // Keeps a fixed cursor position, to see which backend the cursor reader asks.
-class FixedCursorPlatform : public platform::NullPlatform
+class FixedCursor : public platform::QtWindowSystem
 {
 public:
     QPoint cursorPos() override { return {-7, 4321}; }
 };
+
+// The backends the loader picks with OZMEL_PLATFORM set to asked (unset for a null
+// value), while those in use wait aside until the object goes.
+class FreshBackends
+{
+public:
+    explicit FreshBackends(const QByteArray& asked)
+        : m_windowSystem(platform::Backend<platform::WindowSystem>::install(nullptr)),
+          m_snapshots(platform::Backend<platform::SnapshotSource>::install(nullptr)),
+          m_opener(platform::Backend<platform::Opener>::install(nullptr)),
+          m_clipboard(platform::Backend<platform::ClipboardReader>::install(nullptr)),
+          m_asked(qgetenv("OZMEL_PLATFORM")),
+          m_askedWasSet(qEnvironmentVariableIsSet("OZMEL_PLATFORM"))
+    {
+        if (asked.isNull())
+            qunsetenv("OZMEL_PLATFORM");
+        else
+            qputenv("OZMEL_PLATFORM", asked);
+        platform::loadBackends();
+    }
+    ~FreshBackends()
+    {
+        if (m_askedWasSet)
+            qputenv("OZMEL_PLATFORM", m_asked);
+        else
+            qunsetenv("OZMEL_PLATFORM");
+        platform::Backend<platform::WindowSystem>::install(std::move(m_windowSystem));
+        platform::Backend<platform::SnapshotSource>::install(std::move(m_snapshots));
+        platform::Backend<platform::Opener>::install(std::move(m_opener));
+        platform::Backend<platform::ClipboardReader>::install(std::move(m_clipboard));
+    }
+    FreshBackends(const FreshBackends&) = delete;
+    FreshBackends& operator=(const FreshBackends&) = delete;
+
+private:
+    std::shared_ptr<platform::WindowSystem> m_windowSystem;
+    std::shared_ptr<platform::SnapshotSource> m_snapshots;
+    std::shared_ptr<platform::Opener> m_opener;
+    std::shared_ptr<platform::ClipboardReader> m_clipboard;
+    QByteArray m_asked;
+    bool m_askedWasSet;
+};
+
+template <typename Backend, typename Capability> bool isA(Capability& backend)
+{
+    return dynamic_cast<Backend*>(&backend) != nullptr;
+}
 
 } // namespace
 
@@ -188,7 +242,8 @@ class TestX11Platform : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void defaultBackendIsX11();
+    void loaderPicksBackends_data();
+    void loaderPicksBackends();
     void cursorReaderAsksInstalledBackend();
     void enumWindows_findsClientWindows_data();
     void enumWindows_findsClientWindows();
@@ -213,19 +268,43 @@ void TestX11Platform::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
 }
 
-void TestX11Platform::defaultBackendIsX11()
+void TestX11Platform::loaderPicksBackends_data()
 {
-    QCOMPARE(Platform::instance().backendName(), QStringLiteral("x11"));
-    QCOMPARE(platform::createDefaultPlatform()->backendName(), QStringLiteral("x11"));
+    QTest::addColumn<QByteArray>("asked");
+    QTest::addColumn<bool>("x11");
+    QTest::newRow("nothing asked: X11 on an X server") << QByteArray() << true;
+    QTest::newRow("x11 asked") << QByteArray("x11") << true;
+    QTest::newRow("qt asked: Qt's own on an X server too") << QByteArray("qt") << false;
+    QTest::newRow("unknown name left to the X server") << QByteArray("wayland") << true;
+}
+
+void TestX11Platform::loaderPicksBackends()
+{
+    QFETCH(QByteArray, asked);
+    QFETCH(bool, x11);
+    const FreshBackends fresh(asked);
+    QCOMPARE(isA<X11WindowSystem>(platform::windowSystem()), x11);
+    QCOMPARE(isA<platform::QtWindowSystem>(platform::windowSystem()), !x11);
+    QCOMPARE(isA<platform::X11RootSnapshot>(platform::snapshotSource()), x11);
+    QCOMPARE(isA<platform::DisplayServerSnapshot>(platform::snapshotSource()), !x11);
+    QCOMPARE(isA<platform::X11ClipboardReader>(platform::clipboardReader()), x11);
+    QCOMPARE(isA<platform::QtClipboardReader>(platform::clipboardReader()), !x11);
+    QVERIFY(isA<platform::XdgOpener>(platform::opener()));
+    // Either way the snapshot is the whole screen in device pixels.
+    const std::optional<QImage> shot = platform::snapshotSource().grabPrimaryScreen();
+    QVERIFY(shot);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    QCOMPARE(shot->size(), (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize());
 }
 
 void TestX11Platform::cursorReaderAsksInstalledBackend()
 {
-    auto previous = Platform::setInstance(std::make_unique<FixedCursorPlatform>());
+    auto previous =
+        platform::Backend<platform::WindowSystem>::install(std::make_shared<FixedCursor>());
     QCOMPARE(CursorReader().GetCursorPos(), QPoint(-7, 4321));
-    auto fixed = Platform::setInstance(std::move(previous));
+    auto fixed = platform::Backend<platform::WindowSystem>::install(std::move(previous));
     QCOMPARE(fixed->cursorPos(), QPoint(-7, 4321));
-    QCOMPARE(Platform::instance().backendName(), QStringLiteral("x11"));
+    QVERIFY(isA<X11WindowSystem>(platform::windowSystem()));
 }
 
 void TestX11Platform::enumWindows_findsClientWindows_data()
@@ -379,7 +458,7 @@ void TestX11Platform::enumWindows_stopsWhenVisitorDeclines()
     other.sync();
 
     int visits = 0;
-    const bool complete = Platform::instance().enumWindows([&](const TopLevelWindow&) {
+    const bool complete = platform::windowSystem().enumWindows([&](const TopLevelWindow&) {
         ++visits;
         return false;
     });
@@ -396,14 +475,13 @@ void TestX11Platform::visitWindows_vanishedWindowEndsWalk()
         other.setText(windows.back(), "WM_CLASS", "STRING", QByteArray("a\0B\0", 4));
     }
     other.sync();
-    auto x11 = X11Platform::create();
-    QVERIFY(x11);
-    QCOMPARE(x11->clientWindows().size() >= 3, true);
+    X11WindowSystem x11(qtConnection());
+    QCOMPARE(x11.clientWindows().size() >= 3, true);
 
     other.destroy(windows[1]);
     other.sync();
     QList<quint64> visited;
-    QVERIFY(!x11->visitWindows(windows, [&](const TopLevelWindow& window) {
+    QVERIFY(!x11.visitWindows(windows, [&](const TopLevelWindow& window) {
         visited.append(window.id);
         return true;
     }));
@@ -456,7 +534,7 @@ void TestX11Platform::enumWindows_manyWindowsWithLongTitles()
     }));
 
     int visits = 0;
-    QVERIFY(Platform::instance().enumWindows([&](const TopLevelWindow& w) {
+    QVERIFY(platform::windowSystem().enumWindows([&](const TopLevelWindow& w) {
         ++visits;
         return w.id != windows[kWindows / 2];
     }));
@@ -481,7 +559,7 @@ void TestX11Platform::grabPrimaryScreen_givesPaintedPixels()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY(window.painted);
 
-    const std::optional<QImage> shot = Platform::instance().grabPrimaryScreen();
+    const std::optional<QImage> shot = platform::snapshotSource().grabPrimaryScreen();
     QVERIFY(shot);
     const QScreen* screen = QGuiApplication::primaryScreen();
     QCOMPARE(shot->size(), screen->size() * screen->devicePixelRatio());
@@ -522,13 +600,13 @@ void TestX11Platform::cursorDevicePixel_followsPointer()
     QFETCH(QPoint, to);
     if (throughQt) {
         QCursor::setPos(to);
-        QCOMPARE(Platform::instance().cursorDevicePixel(), toDevice(to));
-        QCOMPARE(Platform::instance().cursorPos(), to);
+        QCOMPARE(platform::windowSystem().cursorDevicePixel(), toDevice(to));
+        QCOMPARE(platform::windowSystem().cursorPos(), to);
     } else {
         OtherClient other;
         other.warpPointer(to);
         other.sync();
-        QCOMPARE(Platform::instance().cursorDevicePixel(), to);
+        QCOMPARE(platform::windowSystem().cursorDevicePixel(), to);
     }
 }
 
@@ -585,7 +663,7 @@ void TestX11Platform::setTopmost_underWindowManager()
         QTRY_COMPARE(wmState(id), iconicState);
     }
 
-    Platform::instance().setTopmost(window.windowHandle(), true);
+    platform::windowSystem().setTopmost(window.windowHandle(), true);
     QCOMPARE(window.winId(), id);
     QTRY_VERIFY(hasAboveState(id));
     if (state == QLatin1String("unshown")) {
@@ -601,7 +679,7 @@ void TestX11Platform::setTopmost_underWindowManager()
         QTRY_VERIFY(stackIndex(id) > stackIndex(later.winId()));
     }
 
-    Platform::instance().setTopmost(window.windowHandle(), false);
+    platform::windowSystem().setTopmost(window.windowHandle(), false);
     QCOMPARE(window.winId(), id);
     QTRY_VERIFY(!hasAboveState(id));
 }
@@ -618,13 +696,13 @@ void TestX11Platform::setTopmost_withoutWindowManagerRaises()
     const xcb_window_t id = lower.winId();
     QVERIFY(stackIndex(id) < stackIndex(upper.winId()));
 
-    Platform::instance().setTopmost(lower.windowHandle(), true);
+    platform::windowSystem().setTopmost(lower.windowHandle(), true);
     QCOMPARE(lower.winId(), id);
     QVERIFY(stackIndex(id) > stackIndex(upper.winId()));
     // Left for a window manager that starts later.
     QVERIFY(hasAboveState(id));
 
-    Platform::instance().setTopmost(lower.windowHandle(), false);
+    platform::windowSystem().setTopmost(lower.windowHandle(), false);
     QVERIFY(!hasAboveState(id));
 }
 

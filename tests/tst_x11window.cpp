@@ -2,8 +2,8 @@
 #include "mainform.h"
 #include "paths.h"
 #include "pictures.h"
-#include "platform.h"
 #include "programtest.h"
+#include "snapshotsource.h"
 #include "xcbtest.h"
 
 #include <QDir>
@@ -130,7 +130,7 @@ void TestX11Window::cornersAreSeeAndClickThrough()
     std::optional<QImage> shot;
     // Painting may lag behind the expose on a loaded machine: wait for the board.
     auto boardShown = [&] {
-        shot = platform::Platform::instance().grabPrimaryScreen();
+        shot = platform::snapshotSource().grabPrimaryScreen();
         if (!shot)
             return false;
         for (const QPoint p : board)

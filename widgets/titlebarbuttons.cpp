@@ -1,6 +1,6 @@
 #include "titlebarbuttons.h"
 
-#include "platform.h"
+#include "windowsystem.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -26,7 +26,7 @@ protected:
         // The native window exists and is not mapped yet; Qt wrote its own hints
         // when it made the window.
         if (event->type() == QEvent::Show && m_window->windowHandle())
-            platform::Platform::instance().setTitleBarButtons(m_window->windowHandle(), m_buttons);
+            platform::windowSystem().setTitleBarButtons(m_window->windowHandle(), m_buttons);
         if (event->type() == QEvent::WindowStateChange && m_window->isModal() &&
             m_window->isMinimized())
             QTimer::singleShot(0, this, [this] { restore(); });

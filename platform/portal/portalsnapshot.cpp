@@ -1,5 +1,7 @@
 #include "portalsnapshot.h"
 
+#include "screenpart.h"
+
 namespace platform {
 
 PortalSnapshot::PortalSnapshot() : PortalSnapshot(QDBusConnection::sessionBus()) {}

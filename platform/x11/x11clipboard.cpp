@@ -20,7 +20,7 @@ xcb_screen_t* screenOf(xcb_connection_t* connection, int number)
 
 } // namespace
 
-X11ClipboardRead::X11ClipboardRead(QObject* parent, Platform::ClipboardDone done)
+X11ClipboardRead::X11ClipboardRead(QObject* parent, ClipboardReader::ClipboardDone done)
     : QObject(parent), m_done(std::move(done))
 {
     m_deadline.setSingleShot(true);
@@ -216,6 +216,14 @@ void X11ClipboardRead::finish(ClipboardText::Outcome outcome)
     // loop, once nothing here is on the stack, and only while that owner lives.
     QTimer::singleShot(0, parent(), [done = std::move(m_done), result] { done(result); });
     deleteLater();
+}
+
+bool X11ClipboardReader::readClipboardText(QObject* context, ClipboardDone done)
+{
+    if (m_read && !m_read->finished())
+        return false;
+    m_read = new X11ClipboardRead(context, std::move(done));
+    return true;
 }
 
 } // namespace platform

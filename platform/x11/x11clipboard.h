@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform.h"
+#include "clipboardreader.h"
 #include "xcbreply.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 #include <xcb/xcb.h>
@@ -24,7 +25,7 @@ class X11ClipboardRead : public QObject
 public:
     // Starts the read; done runs once from the event loop, then the object deletes
     // itself. Deleting it earlier (with its parent) cancels the read without an answer.
-    X11ClipboardRead(QObject* parent, Platform::ClipboardDone done);
+    X11ClipboardRead(QObject* parent, ClipboardReader::ClipboardDone done);
     ~X11ClipboardRead() override;
 
     // True once the answer is decided, even before done has run.
@@ -41,7 +42,7 @@ private:
     void finish(ClipboardText::Outcome outcome);
     void release();
 
-    Platform::ClipboardDone m_done;
+    ClipboardReader::ClipboardDone m_done;
     Connection m_connection;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     xcb_atom_t m_property = XCB_ATOM_NONE;
@@ -53,6 +54,16 @@ private:
     bool m_finished = false;
     QByteArray m_bytes;
     xcb_atom_t m_type = XCB_ATOM_NONE;
+};
+
+// The clipboard of an X server, one read at a time.
+class X11ClipboardReader : public ClipboardReader
+{
+public:
+    bool readClipboardText(QObject* context, ClipboardDone done) override;
+
+private:
+    QPointer<X11ClipboardRead> m_read;
 };
 
 } // namespace platform

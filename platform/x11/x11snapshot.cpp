@@ -1,5 +1,6 @@
 #include "x11snapshot.h"
 
+#include "x11display.h"
 #include "xcbreply.h"
 
 #include <QGuiApplication>
@@ -45,8 +46,8 @@ uint8_t bitsPerPixel(xcb_connection_t* connection, uint8_t depth)
 
 } // namespace
 
-X11RootSnapshot::X11RootSnapshot(xcb_connection_t* connection, xcb_window_t root)
-    : m_connection(connection), m_root(root)
+X11RootSnapshot::X11RootSnapshot(xcb_connection_t* connection)
+    : m_connection(connection), m_root(rootOfDisplayScreen(connection))
 {}
 
 bool X11RootSnapshot::rootIsNativeRgb32() const

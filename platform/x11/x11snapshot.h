@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qt/qtsnapshot.h"
 #include "snapshotsource.h"
 
 #include <xcb/xcb.h>
@@ -14,7 +15,8 @@ namespace platform {
 class X11RootSnapshot : public SnapshotSource
 {
 public:
-    X11RootSnapshot(xcb_connection_t* connection, xcb_window_t root);
+    // The root of the screen DISPLAY names, on that connection.
+    explicit X11RootSnapshot(xcb_connection_t* connection);
 
     std::optional<QImage> grabPrimaryScreen() override;
 

@@ -1,14 +1,24 @@
 #pragma once
 
-#include "platform.h"
+#include "clipboardreader.h"
+#include "opener.h"
+#include "snapshotsource.h"
+#include "windowsystem.h"
 
+#include <QImage>
 #include <QList>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <memory>
+#include <optional>
 
-// A desktop the tests set up by hand: its windows, its cursor, its screen.
-class FakePlatform : public platform::Platform
+// A desktop the tests set up by hand: its windows, its cursor, its screen, its opener
+// and its clipboard, one object in place of every capability's backend.
+class FakePlatform : public platform::WindowSystem,
+                     public platform::SnapshotSource,
+                     public platform::Opener,
+                     public platform::ClipboardReader
 {
 public:
     QList<platform::TopLevelWindow> windows;
@@ -23,7 +33,6 @@ public:
     // slow snapshot (the screenshot portal's answer) would.
     std::function<void()> whileGrabbing;
 
-    QString backendName() const override { return QStringLiteral("fake"); }
     bool enumWindows(const WindowVisitor& visit) override
     {
         for (const auto& w : windows)
@@ -56,12 +65,23 @@ public:
         return true;
     }
 
-    // Installs a fresh fake for the rest of the test and returns it.
+    // Installs a fresh fake for the rest of the test, or until uninstall(), and returns it.
     static FakePlatform* install()
     {
-        auto fake = std::make_unique<FakePlatform>();
-        FakePlatform* raw = fake.get();
-        platform::Platform::setInstance(std::move(fake));
-        return raw;
+        const auto fake = std::make_shared<FakePlatform>();
+        platform::Backend<platform::WindowSystem>::install(fake);
+        platform::Backend<platform::SnapshotSource>::install(fake);
+        platform::Backend<platform::Opener>::install(fake);
+        platform::Backend<platform::ClipboardReader>::install(fake);
+        return fake.get();
+    }
+
+    // Puts the desktop's own backends back, loaded anew at their next use.
+    static void uninstall()
+    {
+        platform::Backend<platform::WindowSystem>::install(nullptr);
+        platform::Backend<platform::SnapshotSource>::install(nullptr);
+        platform::Backend<platform::Opener>::install(nullptr);
+        platform::Backend<platform::ClipboardReader>::install(nullptr);
     }
 };

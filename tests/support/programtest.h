@@ -2,7 +2,7 @@
 
 // Helpers for tests that run the real program as a process of its own.
 
-#include "platform.h"
+#include "windowsystem.h"
 
 #include <QFile>
 #include <QList>
@@ -19,7 +19,7 @@ inline std::optional<platform::TopLevelWindow>
 findWindow(const std::function<bool(const platform::TopLevelWindow&)>& match)
 {
     std::optional<platform::TopLevelWindow> found;
-    platform::Platform::instance().enumWindows([&](const platform::TopLevelWindow& w) {
+    platform::windowSystem().enumWindows([&](const platform::TopLevelWindow& w) {
         if (match(w))
             found = w;
         return !found;

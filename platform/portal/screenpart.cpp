@@ -1,24 +1,9 @@
-#include "snapshotsource.h"
-
-#include "portal/portalsnapshot.h"
+#include "screenpart.h"
 
 #include <QGuiApplication>
-#include <QPixmap>
 #include <QScreen>
 #include <QtMath>
 #include <vector>
-
-#if OZMEL_HAVE_X11
-#include "x11/xwayland.h"
-#else
-namespace platform {
-// Without X11 there is no XWayland to recognise.
-static bool displayIsXWayland()
-{
-    return false;
-}
-} // namespace platform
-#endif
 
 namespace platform {
 
@@ -39,31 +24,6 @@ double scaleOf(int picturePixels, int devicePixels)
 }
 
 } // namespace
-
-std::optional<QImage> DisplayServerSnapshot::grabPrimaryScreen()
-{
-    // On xcb Qt reads the root window's pixels unchanged, in device pixels.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    const QPixmap shot = screen->grabWindow(0);
-    if (shot.isNull())
-        return std::nullopt;
-    return shot.toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-bool isWaylandSession()
-{
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           qgetenv("XDG_SESSION_TYPE") == "wayland" || displayIsXWayland();
-}
-
-std::unique_ptr<SnapshotSource> chooseSnapshotSource(std::unique_ptr<SnapshotSource> native)
-{
-    if (isWaylandSession())
-        return std::make_unique<PortalSnapshot>();
-    return native;
-}
 
 std::optional<QImage> screenPart(const QImage& desktop, const QRect& desktopArea,
                                  const QRect& screen)

@@ -1,27 +1,21 @@
 #pragma once
 
-#include "platform.h"
-#include "snapshotsource.h"
-#include "x11clipboard.h"
+#include "windowsystem.h"
 
-#include <QPointer>
 #include <span>
 #include <vector>
 #include <xcb/xcb.h>
 
 namespace platform {
 
-// The backend for X11. It talks over Qt's own xcb connection, so its requests reach the
-// server after Qt's: a window Qt has just created is already there to be found.
-class X11Platform : public Platform
+// The window system of an X server. It talks over Qt's own xcb connection, so its
+// requests reach the server after Qt's: a window Qt has just created is already there
+// to be found.
+class X11WindowSystem : public WindowSystem
 {
 public:
-    // nullptr unless Qt runs on its xcb platform.
-    static std::unique_ptr<X11Platform> create();
+    explicit X11WindowSystem(xcb_connection_t* connection);
 
-    explicit X11Platform(xcb_connection_t* connection);
-
-    QString backendName() const override { return QStringLiteral("x11"); }
     bool enumWindows(const WindowVisitor& visit) override;
     QPoint cursorPos() override;
     QPoint cursorDevicePixel() override;
@@ -29,9 +23,6 @@ public:
     void setTopmost(QWindow* window, bool on) override;
     void setTitleBarButtons(QWindow* window, Qt::WindowFlags buttons) override;
     void mapNormally(QWindow* window) override;
-    std::optional<QImage> grabPrimaryScreen() override;
-    void openFile(const QString& path, OpenFinished finished) override;
-    bool readClipboardText(QObject* context, ClipboardDone done) override;
 
     // The two halves of enumWindows(). Client windows are the ones that carry WM_CLASS,
     // found from the root down through the frames of a reparenting window manager.
@@ -48,7 +39,6 @@ private:
     void requestAboveState(xcb_window_t window, bool on);
 
     xcb_connection_t* m_connection;
-    QPointer<X11ClipboardRead> m_clipboardRead;
     xcb_window_t m_root = XCB_WINDOW_NONE;
     struct Atoms
     {
@@ -62,7 +52,6 @@ private:
         xcb_atom_t motifWmHints = XCB_ATOM_NONE;
         xcb_atom_t wmHints = XCB_ATOM_NONE;
     } m_atoms;
-    std::unique_ptr<SnapshotSource> m_snapshots;
 };
 
 } // namespace platform

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "opener.h"
+#include "loader.h"
 
-#include <QImage>
 #include <QPoint>
 #include <QString>
 #include <functional>
-#include <memory>
-#include <optional>
 
-class QObject;
 class QWindow;
 
 namespace platform {
@@ -33,35 +29,12 @@ struct TopLevelWindow
 inline constexpr int kTitleBytesRead = 328; // three times 109, in whole 32-bit units
 inline constexpr int kClassBytesRead = 1024;
 
-// The clipboard's text as the board's paste reads it.
-struct ClipboardText
-{
-    enum class Outcome
-    {
-        Text,     // text holds it
-        NoText,   // nothing on the clipboard, or nothing that is text
-        TooLong,  // more than kMaxClipboardTextBytes: no colour code is that long
-        NoAnswer, // the clipboard's owner did not answer within kClipboardAnswerMs
-    };
-    Outcome outcome = Outcome::NoText;
-    QString text;
-};
-
-// A paste waits this long for the clipboard's owner, then gives up: an owner that
-// hangs must not keep the user waiting, and a working one answers in milliseconds.
-inline constexpr int kClipboardAnswerMs = 1000;
-// A paste takes at most this much of the clipboard's text, in bytes as the owner sends
-// them: room for any colour code or direct-format output with blanks around it.
-inline constexpr qsizetype kMaxClipboardTextBytes = 64 * 1024;
-
-// What the program needs from the desktop beyond Qt. One implementation per
-// backend, chosen once at start-up; tests install their own through setInstance().
-class Platform
+// The display server's windows, its cursor, and what the window manager is told about
+// the program's own windows beyond what Qt tells it.
+class WindowSystem
 {
 public:
-    virtual ~Platform() = default;
-
-    virtual QString backendName() const = 0;
+    virtual ~WindowSystem() = default;
 
     // Visits every top-level window of the display, hidden ones included, until
     // visit returns false. Returns false when a window vanished in the middle of
@@ -73,7 +46,7 @@ public:
     virtual QPoint cursorPos() = 0;
 
     // The cursor's position in device pixels of the virtual desktop, the coordinates of
-    // grabPrimaryScreen()'s pixels while the primary screen starts at the origin. Exact
+    // the screen snapshot's pixels while the primary screen starts at the origin. Exact
     // also when Qt scales the user interface, where cursorPos() has lost the odd pixels.
     virtual QPoint cursorDevicePixel() = 0;
     // Puts the cursor on a device pixel, in the coordinates of cursorDevicePixel(). Also
@@ -96,29 +69,11 @@ public:
     // on the window, and a window manager honours it again at the next map (after a hide
     // and show, as a change of the frame does).
     virtual void mapNormally(QWindow* window) = 0;
-
-    // The whole primary screen in device pixels; nullopt when it cannot be taken.
-    virtual std::optional<QImage> grabPrimaryScreen() = 0;
-
-    // Opens a file with the desktop's own opener, never through a shell, and returns at
-    // once; finished then tells, once and later, how the opener's run ended.
-    virtual void openFile(const QString& path, OpenFinished finished) = 0;
-
-    // Reads the clipboard's text without blocking the event loop: done runs once, later,
-    // from the event loop, within kClipboardAnswerMs, and never once context is gone.
-    // Returns false, and never runs done, while an earlier read is still waiting.
-    using ClipboardDone = std::function<void(const ClipboardText&)>;
-    virtual bool readClipboardText(QObject* context, ClipboardDone done) = 0;
-
-    // The backend in use. Chosen from the Qt platform plugin on first use, which must
-    // come after the application object has been made.
-    static Platform& instance();
-    // Replaces the backend (tests); returns the previous one. After nullptr the next
-    // instance() chooses the default backend again.
-    static std::unique_ptr<Platform> setInstance(std::unique_ptr<Platform> backend);
 };
 
-// The backend for the Qt platform in use: X11 under xcb, the null backend elsewhere.
-std::unique_ptr<Platform> createDefaultPlatform();
+inline WindowSystem& windowSystem()
+{
+    return Backend<WindowSystem>::get();
+}
 
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "opener.h"
+#include "xdgopener.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -88,7 +88,7 @@ void reportLater(OpenFinished finished, OpenResult result, int exitCode)
 
 } // namespace
 
-void StartDesktopOpener(const QString& path, OpenFinished finished)
+void XdgOpener::openFile(const QString& path, OpenFinished finished)
 {
     static const char opener[] = "xdg-open";
     const QByteArray file = QFile::encodeName(path);

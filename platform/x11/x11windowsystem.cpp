@@ -1,12 +1,10 @@
-#include "x11platform.h"
+#include "x11windowsystem.h"
 
-#include "x11snapshot.h"
+#include "x11display.h"
 #include "xcbreply.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstring>
 #include <malloc.h>
@@ -117,36 +115,10 @@ void inBatches(std::span<const xcb_window_t> windows, Send send, Take take)
     }
 }
 
-xcb_window_t rootOfDisplayScreen(xcb_connection_t* connection)
-{
-    char* host = nullptr;
-    int display = 0;
-    int screen = 0;
-    xcb_parse_display(nullptr, &host, &display, &screen);
-    const Reply<char> hostName(host); // only the screen's number is wanted
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screen && it.rem > 1; ++i)
-        xcb_screen_next(&it);
-    if (it.rem == 0)
-        return XCB_WINDOW_NONE;
-    return it.data->root;
-}
-
 } // namespace
 
-std::unique_ptr<X11Platform> X11Platform::create()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return nullptr;
-    return std::make_unique<X11Platform>(x11->connection());
-}
-
-X11Platform::X11Platform(xcb_connection_t* connection)
-    : m_connection(connection), m_root(rootOfDisplayScreen(connection)),
-      m_snapshots(chooseSnapshotSource(std::make_unique<X11RootSnapshot>(connection, m_root)))
+X11WindowSystem::X11WindowSystem(xcb_connection_t* connection)
+    : m_connection(connection), m_root(rootOfDisplayScreen(connection))
 {
     const std::pair<xcb_atom_t*, const char*> atoms[] = {
         {&m_atoms.utf8String, "UTF8_STRING"},
@@ -168,7 +140,7 @@ X11Platform::X11Platform(xcb_connection_t* connection)
     }
 }
 
-bool X11Platform::enumWindows(const WindowVisitor& visit)
+bool X11WindowSystem::enumWindows(const WindowVisitor& visit)
 {
     const bool whole = visitWindows(clientWindows(), visit);
     // The replies were many small blocks, freed by now; hand the pages back instead of
@@ -177,7 +149,7 @@ bool X11Platform::enumWindows(const WindowVisitor& visit)
     return whole;
 }
 
-std::vector<xcb_window_t> X11Platform::clientWindows()
+std::vector<xcb_window_t> X11WindowSystem::clientWindows()
 {
     std::vector<xcb_window_t> clients;
     std::vector<xcb_window_t> level = childrenOf(std::span(&m_root, 1));
@@ -201,7 +173,7 @@ std::vector<xcb_window_t> X11Platform::clientWindows()
     return clients;
 }
 
-std::vector<xcb_window_t> X11Platform::childrenOf(std::span<const xcb_window_t> parents)
+std::vector<xcb_window_t> X11WindowSystem::childrenOf(std::span<const xcb_window_t> parents)
 {
     std::vector<xcb_window_t> children;
     inBatches(
@@ -217,7 +189,8 @@ std::vector<xcb_window_t> X11Platform::childrenOf(std::span<const xcb_window_t> 
     return children;
 }
 
-bool X11Platform::visitWindows(std::span<const xcb_window_t> windows, const WindowVisitor& visit)
+bool X11WindowSystem::visitWindows(std::span<const xcb_window_t> windows,
+                                   const WindowVisitor& visit)
 {
     constexpr uint32_t titleUnits = kTitleBytesRead / 4;
     constexpr uint32_t classUnits = kClassBytesRead / 4;
@@ -275,12 +248,12 @@ bool X11Platform::visitWindows(std::span<const xcb_window_t> windows, const Wind
     return true;
 }
 
-QPoint X11Platform::cursorPos()
+QPoint X11WindowSystem::cursorPos()
 {
     return QCursor::pos();
 }
 
-QPoint X11Platform::cursorDevicePixel()
+QPoint X11WindowSystem::cursorDevicePixel()
 {
     const auto pointer =
         waitFor(xcb_query_pointer_reply, m_connection, xcb_query_pointer(m_connection, m_root));
@@ -289,14 +262,14 @@ QPoint X11Platform::cursorDevicePixel()
     return {pointer->root_x, pointer->root_y};
 }
 
-void X11Platform::setCursorDevicePixel(QPoint devicePixel)
+void X11WindowSystem::setCursorDevicePixel(QPoint devicePixel)
 {
     xcb_warp_pointer(m_connection, XCB_WINDOW_NONE, m_root, 0, 0, 0, 0, int16_t(devicePixel.x()),
                      int16_t(devicePixel.y()));
     xcb_flush(m_connection);
 }
 
-void X11Platform::setTopmost(QWindow* window, bool on)
+void X11WindowSystem::setTopmost(QWindow* window, bool on)
 {
     const auto id = static_cast<xcb_window_t>(window->winId());
     const bool windowManager = windowManagerRunning();
@@ -317,7 +290,7 @@ void X11Platform::setTopmost(QWindow* window, bool on)
 
 // EWMH: a compliant window manager names a check window on the root, and the check window
 // names itself; a name left over from one that has ended points at a window that is gone.
-bool X11Platform::windowManagerRunning()
+bool X11WindowSystem::windowManagerRunning()
 {
     const auto checkWindowOf = [this](xcb_window_t window) -> xcb_window_t {
         const auto check =
@@ -332,7 +305,7 @@ bool X11Platform::windowManagerRunning()
 }
 
 // ICCCM: the window manager keeps WM_STATE on the clients it manages, shown or iconified.
-bool X11Platform::isManaged(xcb_window_t window)
+bool X11WindowSystem::isManaged(xcb_window_t window)
 {
     const auto state = waitFor(xcb_get_property_reply, m_connection,
                                requestProperty(m_connection, window, m_atoms.wmState, 1));
@@ -340,7 +313,7 @@ bool X11Platform::isManaged(xcb_window_t window)
            cardinalsOf(*state).front() != kWithdrawnState;
 }
 
-void X11Platform::writeAboveState(xcb_window_t window, bool on)
+void X11WindowSystem::writeAboveState(xcb_window_t window, bool on)
 {
     std::vector<xcb_atom_t> states;
     if (const auto current = waitFor(xcb_get_property_reply, m_connection,
@@ -356,7 +329,7 @@ void X11Platform::writeAboveState(xcb_window_t window, bool on)
                         XCB_ATOM_ATOM, 32, uint32_t(states.size()), states.data());
 }
 
-void X11Platform::requestAboveState(xcb_window_t window, bool on)
+void X11WindowSystem::requestAboveState(xcb_window_t window, bool on)
 {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
@@ -372,7 +345,7 @@ void X11Platform::requestAboveState(xcb_window_t window, bool on)
                    reinterpret_cast<const char*>(&event));
 }
 
-void X11Platform::setTitleBarButtons(QWindow* window, Qt::WindowFlags buttons)
+void X11WindowSystem::setTitleBarButtons(QWindow* window, Qt::WindowFlags buttons)
 {
     // Qt writes the hints itself, but it cannot say "a title and no button": for that it
     // leaves the decorations out, and window managers then draw all of them. No resize
@@ -399,7 +372,7 @@ void X11Platform::setTitleBarButtons(QWindow* window, Qt::WindowFlags buttons)
     xcb_flush(m_connection);
 }
 
-void X11Platform::mapNormally(QWindow* window)
+void X11WindowSystem::mapNormally(QWindow* window)
 {
     const auto id = static_cast<xcb_window_t>(window->winId());
     uint32_t hints[kWmHintsLength] = {};
@@ -414,24 +387,6 @@ void X11Platform::mapNormally(QWindow* window)
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, m_atoms.wmHints, m_atoms.wmHints,
                         32, kWmHintsLength, hints);
     xcb_flush(m_connection);
-}
-
-std::optional<QImage> X11Platform::grabPrimaryScreen()
-{
-    return m_snapshots->grabPrimaryScreen();
-}
-
-void X11Platform::openFile(const QString& path, OpenFinished finished)
-{
-    StartDesktopOpener(path, std::move(finished));
-}
-
-bool X11Platform::readClipboardText(QObject* context, ClipboardDone done)
-{
-    if (m_clipboardRead && !m_clipboardRead->finished())
-        return false;
-    m_clipboardRead = new X11ClipboardRead(context, std::move(done));
-    return true;
 }
 
 } // namespace platform

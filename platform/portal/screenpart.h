@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <optional>
+
+namespace platform {
+
+// The primary screen's part of the desktop picture, one pixel per device pixel.
+// desktopArea is what the picture shows, screen the part wanted, both in the
+// device pixels the program works in. The picture may hold more pixels than
+// that (outputs scaled by the compositor): the scale is found from the sizes,
+// and each device pixel takes the picture pixel at its top-left corner. nullopt
+// when the picture's sizes do not fit the area, or the area does not hold the
+// screen.
+std::optional<QImage> screenPart(const QImage& desktop, const QRect& desktopArea,
+                                 const QRect& screen);
+
+// The primary screen's rectangle within the virtual desktop, and the desktop
+// itself, in device pixels, as Qt sees them now.
+QRect primaryScreenDevicePixels();
+QRect virtualDesktopDevicePixels();
+
+} // namespace platform
