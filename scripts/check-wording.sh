@@ -23,6 +23,8 @@ check "a design document or its parts named" \
     '\bspec(s|ified|ification|ifications)?\b|\bparseSpec|\bPart [0-9]'
 check "another platform's behaviour instead of the program's own rule" \
     "the (platform|toolkit)'s|windows function|designed for|as given\b"
+check "another program's design or platform instead of this program's own reason" \
+    'private-profile|\bof the platform\b|\b(is|was|are) meant as an? |\bdesign (states|values)\b|\bthe design(ed)? (layout|size|font)|\bdrawn for an? |narrower japanese font|\bwin32\b|\bdelphi\b|\bvcl\b'
 check "a step number instead of a reason" \
     '//[[:space:]]*[0-9]+\.([[:space:]]+[A-Z]|[[:space:]]*(-[[:space:]]*[0-9]+\.)?[[:space:]]*$|,[[:space:]]*[0-9]+\.|[[:space:]]+-[[:space:]]+[0-9]+\.)'
 check "a name borrowed from another platform's library" \
