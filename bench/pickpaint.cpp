@@ -18,13 +18,13 @@
 #include "qt/qtsnapshot.h"
 #include "settings.h"
 #include "snapshotsource.h"
+#include "x11/x11display.h"
 #include "x11/xcbreply.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QScreen>
 #include <QTimer>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,11 +33,6 @@
 #include <vector>
 
 namespace {
-
-xcb_connection_t* connection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
 
 // Set once the picture's first paint is over.
 class PaintWatch : public QObject
@@ -58,7 +53,7 @@ protected:
 
 void waitForServer()
 {
-    platform::roundTrip(connection());
+    platform::roundTrip(platform::qtX11Connection());
 }
 
 double median(std::vector<double> values)

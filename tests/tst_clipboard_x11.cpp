@@ -16,7 +16,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtGui/qguiapplication_platform.h>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -27,7 +26,7 @@ namespace {
 
 xcb_connection_t* connection()
 {
-    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    return qtConnection();
 }
 
 xcb_atom_t atom(const char* name)

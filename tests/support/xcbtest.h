@@ -3,17 +3,17 @@
 // Small helpers for tests that speak to the X server themselves, holding what xcb
 // hands out in the program's own holder.
 
+#include "x11/x11display.h"
 #include "x11/xcbreply.h"
 
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <vector>
 #include <xcb/xcb.h>
 
 // Qt's own connection: requests made here are ordered with those of the program.
 inline xcb_connection_t* qtConnection()
 {
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    return platform::qtX11Connection();
 }
 
 using platform::own;
