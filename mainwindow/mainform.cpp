@@ -25,6 +25,7 @@
 #include "valueedit.h"
 #include "valuetext.h"
 #include "windowposition.h"
+#include "windowshell.h"
 #include "windowsystem.h"
 
 #include <QAbstractEventDispatcher>
@@ -166,7 +167,6 @@ void TMainForm::buildControls()
     lbl_Sample->setAccessibleDescription(tr("サンプル"));
 
     i_Back = pictureButton(this, "back", QRect(0, 0, 320, 120));
-    i_Back->setContextMenuPolicy(Qt::CustomContextMenu);
     i_Back->setAccessibleName(QStringLiteral("Ozmel"));
     i_Back->setAccessibleDescription(tr("ドラッグでウインドウを移動、右クリックでメニュー"));
 
@@ -269,8 +269,6 @@ void TMainForm::buildControls()
     buildMenu();
     nameControls();
 
-    connect(i_Move1, &PictureButton::clicked, this, &TMainForm::i_Move1Click);
-    connect(i_Move2, &PictureButton::clicked, this, &TMainForm::i_Move2Click);
     connect(i_ExitBtn, &PictureButton::clicked, this, &TMainForm::i_ExitBtnClick);
     connect(i_SmallBtn, &PictureButton::clicked, this, &TMainForm::i_SmallBtnClick);
     connect(i_CopyBtn, &PictureButton::clicked, this, &TMainForm::i_CopyBtnClick);
@@ -279,26 +277,10 @@ void TMainForm::buildControls()
     connect(i_Sw_For, &PictureButton::clicked, this, &TMainForm::i_Sw_ForClick);
     connect(i_Sw_Back, &PictureButton::clicked, this, &TMainForm::i_Sw_BackClick);
 
-    // The background picture: a left press starts moving the window, the right
-    // button opens the menu, and moves while it is held carry the window along.
-    // Any other press ends a drag: the left release may never come (a menu opened
-    // by the right button takes it), and the drag's cursor must not stay.
-    connect(i_Back, &PictureButton::pressed, this, [this](Qt::MouseButton button) {
-        endBackDrag();
-        if (button == Qt::LeftButton) {
-            m_backDragging = true;
-            i_BackStartDrag();
-        }
-    });
-    connect(i_Back, &PictureButton::released, this, [this](Qt::MouseButton button) {
-        if (button == Qt::LeftButton)
-            endBackDrag();
-        FormMouseUp();
-    });
-    connect(i_Back, &QWidget::customContextMenuRequested, this, [this](const QPoint&) {
-        endBackDrag();
-        pMenu->popup(QCursor::pos());
-    });
+    m_shell = new WindowShell(this, {i_Back, i_Move1, i_Move2}, kSamplePanel);
+    connect(m_shell, &WindowShell::menuRequested, pMenu, [this](QPoint at) { pMenu->popup(at); });
+    connect(pmFrame, &QAction::triggered, m_shell, &WindowShell::pmFrameClick);
+    connect(i_Back, &PictureButton::released, this, &TMainForm::FormMouseUp);
     i_Back->installEventFilter(this);
 }
 
@@ -319,7 +301,6 @@ void TMainForm::buildMenu()
     N2 = pMenu->addSeparator();
     pmFrame = pMenu->addAction(tr("フレームを表示"));
     pmFrame->setCheckable(true);
-    connect(pmFrame, &QAction::triggered, this, &TMainForm::pmFrameClick);
     pmValueMenu = pMenu->addMenu(tr("数値入力"));
     pmValue = pmValueMenu->menuAction();
     pmValue->setCheckable(true);
@@ -425,10 +406,6 @@ void TMainForm::FormCreate()
     for (ChannelSlider* s : m_sliders)
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, s,
                 &ChannelSlider::TrackSlider);
-    Cursor = std::make_unique<CursorReader>();
-    // Frame hidden, window movable.
-    m_frameShown = false;
-    m_moveEnabled = true;
     UpdatePrefixText();
     lbl_Sample->setText(cp932::decode(settings().Sample));
     paintSample();
@@ -439,7 +416,7 @@ void TMainForm::FormCreate()
     SelectEditColor();
     UpdateStatusText();
     // The colour key takes effect on what is painted now.
-    applyColorKey();
+    m_shell->applyColorKey();
 }
 
 bool TMainForm::FormClose()
@@ -454,18 +431,9 @@ bool TMainForm::FormClose()
         ShowErrorMessage(e.message());
         return false;
     }
-    Cursor.reset();
     for (ChannelSlider* s : m_sliders)
         disconnect(QAbstractEventDispatcher::instance(), nullptr, s, nullptr);
     return true;
-}
-
-void TMainForm::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
-        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized))
-        platform::windowSystem().mapNormally(windowHandle());
-    QWidget::changeEvent(event);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -618,44 +586,6 @@ void TMainForm::switchValueEntry(QAction* clicked, QAction* other, ValueEntry en
 
 // ---- Window shell ----
 
-void TMainForm::applyColorKey()
-{
-    if (m_frameShown) {
-        clearMask();
-        // The widget forgets its mask at once, but a native window that the change
-        // of the frame kept keeps its shape until it is told.
-        if (windowHandle())
-            windowHandle()->setMask(QRegion());
-        return;
-    }
-    // Pixels of exactly the key colour are see-through and click-through: the
-    // board's corners. The sample panel never is: anti-aliased edges of the
-    // sample's glyphs can hit the key colour, and the sample changes after the
-    // mask is made.
-    QImage shot(size(), QImage::Format_RGB32);
-    render(&shot);
-    QPainter(&shot).fillRect(kSamplePanel, Qt::black);
-    // A bitmap made from a MaskInColor mask leaves exactly the matching pixels out.
-    const QImage keyed = shot.createMaskFromColor(ToQColor(kKeyColor).rgb(), Qt::MaskInColor);
-    setMask(QBitmap::fromImage(keyed));
-}
-
-void TMainForm::i_Move1Click()
-{
-    m_moveEnabled = false;
-    i_Move2->show();
-    i_Move1->hide();
-    platform::windowSystem().setTopmost(windowHandle(), true);
-}
-
-void TMainForm::i_Move2Click()
-{
-    m_moveEnabled = true;
-    i_Move1->show();
-    i_Move2->hide();
-    platform::windowSystem().setTopmost(windowHandle(), false);
-}
-
 void TMainForm::i_ExitBtnClick()
 {
     pressButton(PendingCommand::Close, i_ExitBtn);
@@ -717,32 +647,15 @@ int TMainForm::pressDelay() const
     return swTimer->interval();
 }
 
-void TMainForm::i_BackStartDrag()
+WindowShell* TMainForm::windowShell() const
 {
-    // Where the press was, not where the cursor is by the time the press is
-    // handled: a quick hand is further already, and that first movement would
-    // never carry the window.
-    m_moveOffset = pos() - m_backPressPoint;
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-}
-
-void TMainForm::endBackDrag()
-{
-    if (!m_backDragging)
-        return;
-    m_backDragging = false;
-    QGuiApplication::restoreOverrideCursor();
-}
-
-void TMainForm::i_BackDragOver()
-{
-    if (!m_moveEnabled)
-        return;
-    move(Cursor->GetCursorPos() + m_moveOffset);
+    return m_shell;
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // The contrast label lets the mouse through to the background, which shows
+    // its tooltip.
     if (watched == i_Back && event->type() == QEvent::ToolTip) {
         const auto* he = static_cast<QHelpEvent*>(event);
         if (m_contrast->geometry().contains(i_Back->mapTo(this, he->pos()))) {
@@ -750,38 +663,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == i_Back && event->type() == QEvent::MouseButtonPress)
-        m_backPressPoint = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-    if (watched == i_Back && event->type() == QEvent::MouseMove && m_backDragging) {
-        // Only movements over the background picture itself carry the window.
-        const auto* me = static_cast<QMouseEvent*>(event);
-        const QPoint inWindow = i_Back->mapTo(this, me->position().toPoint());
-        const bool overBack = rect().contains(inWindow) && childAt(inWindow) == i_Back;
-        QGuiApplication::changeOverrideCursor(overBack ? Qt::ArrowCursor : Qt::ForbiddenCursor);
-        if (overBack)
-            i_BackDragOver();
-    }
     return QWidget::eventFilter(watched, event);
-}
-
-void TMainForm::pmFrameClick()
-{
-    m_frameShown = !m_frameShown;
-    const QPoint position = pos();
-    if (m_frameShown) {
-        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                       Qt::WindowCloseButtonHint);
-    } else {
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    }
-    // The client area stays 320 x 120; the frame adds to the outer size.
-    setFixedSize(320, 120);
-    move(position);
-    show();
-    applyColorKey();
-    if (!m_moveEnabled)
-        platform::windowSystem().setTopmost(windowHandle(), true);
 }
 
 void TMainForm::pmOpenHelpClick()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "colorstate.h"
-#include "cursorreader.h"
 #include "recentcolors.h"
 #include "valuetext.h"
 
@@ -20,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTimer;
+class WindowShell;
 
 // The main window: the sample, the three channel sliders, the code read-out and
 // the shell's own buttons on a 320 x 120 skinned board. The colour lives in a
@@ -66,16 +66,14 @@ public:
     void pmDecimalClick();
     void pmHexDecimalClick();
 
+    // The colour key, the position lock, the frame and the move by the background.
+    WindowShell* windowShell() const;
+
     // Shell commands.
-    void i_Move1Click();
-    void i_Move2Click();
     void i_ExitBtnClick();
     void i_SmallBtnClick();
     void i_CopyBtnClick();
-    void i_BackStartDrag();
-    void i_BackDragOver();
     void swTimerTimer();
-    void pmFrameClick();
     void pmOpenHelpClick();
     void pmAboutClick();
     void i_EnvBtnClick();
@@ -96,10 +94,6 @@ public:
     const QString& iniFileName() const { return m_iniFileName; }
     bool terminateRequested() const { return m_terminateRequested; }
     bool isDragging() const;
-    // The window's position minus the cursor's at the press on the background.
-    QPoint moveOffset() const { return m_moveOffset; }
-    bool moveEnabled() const { return m_moveEnabled; }
-    bool frameShown() const { return m_frameShown; }
     // The command of the last press, while its pressed look shows.
     std::optional<PendingCommand> pendingCommand() const;
     // How long a pressed button shows its pressed look, in milliseconds.
@@ -110,7 +104,6 @@ Q_SIGNALS:
     void pendingCommandRan();
 
 protected:
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,7 +114,6 @@ private:
     void buildControls();
     void buildMenu();
     void nameControls();
-    void applyColorKey();
     void showChannels(bool fromEntry);
     void paintSample();
     void switchEditedColor();
@@ -129,7 +121,6 @@ private:
     void updateContrastDetails();
     void switchValueEntry(QAction* clicked, QAction* other, ValueEntry entry);
     void pressButton(PendingCommand command, PictureButton* button);
-    void endBackDrag();
     void buildColorMenus();
     // Puts the edited colour first in the recent colours.
     void recordRecentColor();
@@ -145,15 +136,8 @@ private:
     // The ratio the contrast board shows; none before the first.
     std::optional<double> m_contrastShown;
 
-    // Shell state.
-    bool m_moveEnabled = true;
-    bool m_frameShown = false;
-    bool m_backDragging = false;
+    WindowShell* m_shell = nullptr;
     PendingCommand m_pendingCommand = PendingCommand::Close;
-    QPoint m_moveOffset;
-    QPoint m_backPressPoint;
-
-    std::unique_ptr<CursorReader> Cursor;
 
     // Controls, in creation (and stacking) order.
     ShapeWidget* shp_Dummy = nullptr;

@@ -12,6 +12,7 @@
 #include "picturebutton.h"
 #include "shapewidget.h"
 #include "testfiles.h"
+#include "windowshell.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -318,14 +319,14 @@ void TestShell::frameToggleKeepsClientSize()
     auto form = newForm();
     QVERIFY(!form->mask().isEmpty());
     control<QAction>(*form, "pmFrame")->trigger();
-    QVERIFY(form->frameShown());
+    QVERIFY(form->windowShell()->frameShown());
     QVERIFY(control<QAction>(*form, "pmFrame")->isChecked());
     QVERIFY(form->mask().isEmpty()); // colour key off
     QVERIFY(!(form->windowFlags() & Qt::FramelessWindowHint));
     QCOMPARE(form->size(), QSize(320, 120));
     QVERIFY(form->isVisible());
     control<QAction>(*form, "pmFrame")->trigger();
-    QVERIFY(!form->frameShown());
+    QVERIFY(!form->windowShell()->frameShown());
     QVERIFY(form->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(!form->mask().isEmpty());
     QCOMPARE(form->size(), QSize(320, 120));
@@ -335,7 +336,7 @@ void TestShell::lockStopsBackgroundDrag()
 {
     auto form = newForm();
     QTest::mouseClick(control<PictureButton>(*form, "i_Move1"), Qt::LeftButton);
-    QVERIFY(!form->moveEnabled());
+    QVERIFY(!form->windowShell()->moveEnabled());
     QVERIFY(control<PictureButton>(*form, "i_Move1")->isHidden());
     QVERIFY(!control<PictureButton>(*form, "i_Move2")->isHidden());
     QCOMPARE(m_desk->topmostWindow, form->windowHandle());
@@ -348,7 +349,7 @@ void TestShell::lockStopsBackgroundDrag()
     QTest::mouseRelease(control<PictureButton>(*form, "i_Back"), Qt::LeftButton, {},
                         QPoint(160, 112));
     QTest::mouseClick(control<PictureButton>(*form, "i_Move2"), Qt::LeftButton);
-    QVERIFY(form->moveEnabled());
+    QVERIFY(form->windowShell()->moveEnabled());
     QCOMPARE(m_desk->topmostWindow, nullptr);
 }
 
@@ -359,8 +360,8 @@ void TestShell::backgroundDragMovesWindow()
     m_desk->cursor = QPoint(250, 312);
     QTest::mousePress(control<PictureButton>(*form, "i_Back"), Qt::LeftButton, {},
                       QPoint(150, 112));
-    QCOMPARE(form->moveOffset().x(), 100 - 250);
-    QCOMPARE(form->moveOffset().y(), 200 - 312);
+    QCOMPARE(form->windowShell()->moveOffset().x(), 100 - 250);
+    QCOMPARE(form->windowShell()->moveOffset().y(), 200 - 312);
     m_desk->cursor = QPoint(280, 322);
     QTest::mouseMove(control<PictureButton>(*form, "i_Back"), QPoint(150, 112));
     QCOMPARE(form->pos(), QPoint(130, 210));

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "cursorreader.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+
+class PictureButton;
+class QWidget;
+
+// The skinned board's dealings with the desktop: the colour key that makes its
+// corners see-through, the position lock with its pins (the locked board stays
+// above other windows), the standard frame shown on demand, and moving the
+// window by a drag on the background picture. What the window manager makes of
+// these lives here, apart from the colour and the commands.
+class WindowShell : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Controls
+    {
+        // The background picture, which lies over the sample.
+        PictureButton* back = nullptr;
+        // The white pin, seen while the board can be moved, over the dark one.
+        PictureButton* move1 = nullptr;
+        PictureButton* move2 = nullptr;
+    };
+
+    // samplePanel: the inside of the skin's sample panel, where the sample shows
+    // through the background and which the colour key leaves solid.
+    WindowShell(QWidget* window, const Controls& controls, QRect samplePanel);
+
+    bool moveEnabled() const { return m_moveEnabled; }
+    bool frameShown() const { return m_frameShown; }
+    // The window's position minus the cursor's at the press on the background.
+    QPoint moveOffset() const { return m_moveOffset; }
+
+    // Makes the pixels of the key colour see-through, as the board is painted
+    // now; with the frame shown, none are.
+    void applyColorKey();
+
+public Q_SLOTS:
+    void i_Move1Click();
+    void i_Move2Click();
+    void i_BackStartDrag();
+    void i_BackDragOver();
+    // The menu's check mark has already turned.
+    void pmFrameClick();
+
+Q_SIGNALS:
+    // A right click on the background asks for the menu, at this place on the
+    // screen.
+    void menuRequested(QPoint globalPosition);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void endBackDrag();
+
+    QWidget* m_window;
+    Controls m_controls;
+    QRect m_samplePanel;
+    CursorReader m_cursor;
+    bool m_moveEnabled = true;
+    bool m_frameShown = false;
+    bool m_backDragging = false;
+    QPoint m_moveOffset;
+    QPoint m_backPressPoint;
+};
