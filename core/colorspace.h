@@ -41,7 +41,11 @@ Rgb RoundedRgb(const RgbF& c);
 // The sRGB transfer curve applied to linear-light channels.
 RgbF FromLinearSrgb(const RgbF& linear);
 
+// The conversions into OKLab work in extended precision and range, so that
+// channels as large as a double holds still give a finite OKLab colour.
 Oklab ToOklab(const RgbF& srgb);
+Oklab OklabFromLinearSrgb(const RgbF& linear);
+Oklab OklabFromLabD50(const Lab& lab);
 RgbF FromOklab(const Oklab& lab);
 Oklch ToOklch(const Oklab& lab);
 Oklab FromOklch(const Oklch& lch);
@@ -56,5 +60,6 @@ bool InSrgbGamut(const RgbF& c);
 // chroma is reduced (bisection in OKLCH) until clipping what is left moves the
 // colour by less than a just-noticeable difference (deltaE OK 0.02), and that
 // clipped colour is the result. Lightness at or beyond white or black gives
-// white or black.
+// white or black. Any finite chroma gives the colour the bisection from that
+// chroma gives.
 RgbF MapIntoSrgb(const Oklch& color);

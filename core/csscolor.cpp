@@ -8,19 +8,92 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <gmpxx.h>
 #include <numbers>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
 using Kind = CssColor::Kind;
 
 constexpr CssColor kNoColor{};
-constexpr CssColor kTransparent{Kind::Transparent, {}};
+constexpr CssColor kTransparent{Kind::Transparent, {}, Rgb()};
 
 CssColor colorOf(const RgbF& rgb)
 {
-    return {Kind::Color, rgb};
+    return {Kind::Color, rgb, RoundedRgb(rgb)};
+}
+
+CssColor colorOf(const RgbF& rgb, Rgb rounded)
+{
+    return {Kind::Color, rgb, rounded};
+}
+
+// Numbers as written are decimal fractions; the forms whose channels are
+// rational in their components are rounded to 8 bits from these exact values,
+// so that a channel exactly half-way between two steps goes up.
+using Exact = mpq_class;
+
+// The value of the decimal number text (sign, digits, fraction, exponent).
+Exact exactDecimal(std::string_view text)
+{
+    std::string digits;
+    long long exponent = 0;
+    bool fraction = false;
+    std::size_t k = 0;
+    for (; k < text.size() && text[k] != 'e'; ++k) {
+        if (text[k] == '.')
+            fraction = true;
+        else {
+            digits += text[k];
+            if (fraction && text[k] != '-')
+                --exponent;
+        }
+    }
+    mpz_class mantissa(digits, 10);
+    if (mantissa == 0)
+        return 0;
+    if (k < text.size()) {
+        long long written = 0;
+        const auto [end, error] =
+            std::from_chars(text.data() + k + 1, text.data() + text.size(), written);
+        // The double read of the same text is finite, so a nonzero mantissa
+        // has an exponent of a few hundred at most.
+        if (error != std::errc() || end != text.data() + text.size())
+            return 0;
+        exponent += written;
+    }
+    mpz_class scale;
+    mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(std::llabs(exponent)));
+    Exact v = exponent < 0 ? Exact(mantissa, scale) : Exact(mantissa * scale);
+    v.canonicalize();
+    return v;
+}
+
+Exact clampedExact(const Exact& v, const Exact& low, const Exact& high)
+{
+    return v < low ? low : v > high ? high : v;
+}
+
+mpz_class floorOf(const Exact& v)
+{
+    mpz_class q;
+    mpz_fdiv_q(q.get_mpz_t(), v.get_num_mpz_t(), v.get_den_mpz_t());
+    return q;
+}
+
+// A channel of 0..1 to 8 bits, half-way up.
+int byteOf(const Exact& unit)
+{
+    const Exact v = clampedExact(unit, 0, 1) * 255 + Exact(1, 2);
+    return int(floorOf(v).get_si());
+}
+
+Rgb codeOf(const Exact& r, const Exact& g, const Exact& b)
+{
+    return Rgb::FromChannels(byteOf(r), byteOf(g), byteOf(b));
 }
 
 bool isDigit(QChar c)
@@ -50,11 +123,18 @@ struct Component
     };
     Type type = Type::None;
     double value = 0;
+    // The same value as written, where it is a decimal fraction: not for an
+    // angle in radians.
+    std::optional<Exact> exact = Exact(0);
 
     // Percentages scaled so that 100% is full; numbers as they are.
     double scaled(double full) const
     {
         return type == Type::Percent ? value / 100 * full : type == Type::None ? 0 : value;
+    }
+    Exact exactScaled(const Exact& full) const
+    {
+        return type == Type::Percent ? Exact(*exact / 100 * full) : *exact;
     }
     // A hue in degrees, 0 to 360.
     double hue() const
@@ -62,6 +142,7 @@ struct Component
         const double h = std::fmod(type == Type::None ? 0 : value, 360.0);
         return h < 0 ? h + 360 : h;
     }
+    Exact exactHue() const { return *exact - 360 * Exact(floorOf(*exact / 360)); }
 };
 
 // The text between the parentheses of a colour function.
@@ -99,7 +180,13 @@ struct Scanner
             ++i;
         return t.sliced(from, i - from);
     }
-    std::optional<double> number()
+    // The value, and the text as read for its exact value.
+    struct Number
+    {
+        double value;
+        std::string text;
+    };
+    std::optional<Number> number()
     {
         // sign, digits, a fraction, an exponent; copied into a short buffer for
         // from_chars, which reads the same independent of the C locale.
@@ -148,7 +235,7 @@ struct Scanner
         const auto [end, error] = std::from_chars(buffer.data(), buffer.data() + n, v);
         if (error != std::errc() || end != buffer.data() + n || !std::isfinite(v))
             return std::nullopt;
-        return v;
+        return Number{v, std::string(buffer.data(), n)};
     }
     std::optional<Component> component()
     {
@@ -158,22 +245,24 @@ struct Scanner
                 return Component{Type::None, 0};
             return std::nullopt;
         }
-        const auto v = number();
-        if (!v)
+        const auto n = number();
+        if (!n)
             return std::nullopt;
+        const double v = n->value;
+        const Exact exact = exactDecimal(n->text);
         if (take(u'%'))
-            return Component{Type::Percent, *v};
+            return Component{Type::Percent, v, exact};
         if (!isLetter(peek()))
-            return Component{Type::Number, *v};
+            return Component{Type::Number, v, exact};
         const QStringView unit = name();
         if (unit == u"deg")
-            return Component{Type::Angle, *v};
+            return Component{Type::Angle, v, exact};
         if (unit == u"grad")
-            return Component{Type::Angle, *v * 0.9};
+            return Component{Type::Angle, v * 0.9, Exact(exact * Exact(9, 10))};
         if (unit == u"rad")
-            return Component{Type::Angle, *v * 180 / std::numbers::pi};
+            return Component{Type::Angle, v * 180 / std::numbers::pi, std::nullopt};
         if (unit == u"turn")
-            return Component{Type::Angle, *v * 360};
+            return Component{Type::Angle, v * 360, Exact(exact * 360)};
         return std::nullopt;
     }
     // Three channels and an optional alpha up to the closing parenthesis, which
@@ -193,10 +282,16 @@ struct Scanner
                 skipBlanks();
             }
             const auto c = component();
-            if (!c || (a.commas && c->type == Component::Type::None))
+            if (!c)
                 return std::nullopt;
             a.channels[size_t(n)] = *c;
         }
+        // The comma form, known only at the first separator, has no "none",
+        // the first component included.
+        if (a.commas && std::any_of(a.channels.begin(), a.channels.end(), [](const Component& c) {
+                return c.type == Component::Type::None;
+            }))
+            return std::nullopt;
         skipBlanks();
         if (a.commas ? take(u',') : take(u'/')) {
             skipBlanks();
@@ -229,121 +324,158 @@ bool isHue(const Component& c)
            c.type == Component::Type::None;
 }
 
+bool allPlain(const Arguments& a)
+{
+    return std::all_of(a.channels.begin(), a.channels.end(), isPlain);
+}
+
+bool hasExact(const Component& c)
+{
+    return c.exact.has_value();
+}
+
 double clamp01(double v)
 {
     return std::clamp(v, 0.0, 1.0);
 }
 
-// Components far beyond any display's gamut, which CSS leaves unbounded, are
-// held to a range still far beyond it, where the mapping into sRGB gives the
-// same colour and the arithmetic stays finite.
-constexpr double kLabBound = 1000; // a, b and chroma; sRGB ends near 130
-constexpr double kOklabBound = 10; // sRGB ends near 0.33
-constexpr double kRgbBound = 1000; // color() channels; sRGB ends at 1
-
-double bounded(double v, double limit)
+// hsl() and hwb() in doubles and in exact fractions: the same formulas of CSS
+// Color 4, written once for either kind of number.
+template <typename T>
+std::array<T, 3> hslToRgb(const T& hue, const T& saturation, const T& lightness)
 {
-    return std::clamp(v, -limit, limit);
-}
-
-double bounded(double v, double low, double high)
-{
-    return std::clamp(v, low, high);
-}
-
-RgbF hslToRgb(double hue, double saturation, double lightness)
-{
-    auto f = [&](double n) {
-        const double k = std::fmod(n + hue / 30, 12.0);
-        const double a = saturation * std::min(lightness, 1 - lightness);
-        return lightness - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
+    auto f = [&](int n) {
+        T k = n + hue / 30;
+        if (k >= 12)
+            k -= 12;
+        const T a = saturation * std::min<T>(lightness, 1 - lightness);
+        return T(lightness - a * std::max<T>(-1, std::min<T>({k - 3, 9 - k, 1})));
     };
     return {f(0), f(8), f(4)};
 }
 
-RgbF hwbToRgb(double hue, double white, double black)
+template <typename T> std::array<T, 3> hwbToRgb(const T& hue, const T& white, const T& black)
 {
     if (white + black >= 1) {
-        const double gray = white / (white + black);
+        const T gray = white / (white + black);
         return {gray, gray, gray};
     }
-    const RgbF pure = hslToRgb(hue, 1, 0.5);
-    auto mix = [&](double c) { return c * (1 - white - black) + white; };
-    return {mix(pure.r), mix(pure.g), mix(pure.b)};
+    const std::array<T, 3> pure = hslToRgb<T>(hue, 1, T(1) / 2);
+    auto mix = [&](const T& c) { return T(c * (1 - white - black) + white); };
+    return {mix(pure[0]), mix(pure[1]), mix(pure[2])};
 }
 
-// sRGB channels that may lie outside, brought in the same way as the OKLab
-// forms.
-RgbF intoGamut(const RgbF& c)
+RgbF rgbOf(const std::array<double, 3>& c)
 {
-    if (InSrgbGamut(c))
-        return {clamp01(c.r), clamp01(c.g), clamp01(c.b)};
-    return MapIntoSrgb(ToOklch(ToOklab(c)));
+    return {c[0], c[1], c[2]};
 }
 
-std::optional<RgbF> fromFunction(QStringView function, const Arguments& a)
+Rgb codeOf(const std::array<Exact, 3>& c)
+{
+    return codeOf(c[0], c[1], c[2]);
+}
+
+// The legacy comma form of rgb(): three numbers or three percentages.
+bool legacyRgb(const Arguments& a)
+{
+    const Component::Type t = a.channels[0].type;
+    return (t == Component::Type::Number || t == Component::Type::Percent) &&
+           a.channels[1].type == t && a.channels[2].type == t;
+}
+
+// The legacy comma form of hsl(): a hue and two percentages.
+bool legacyHsl(const Arguments& a)
+{
+    return a.channels[1].type == Component::Type::Percent &&
+           a.channels[2].type == Component::Type::Percent;
+}
+
+std::optional<CssColor> fromFunction(QStringView function, const Arguments& a)
 {
     const Component& x = a.channels[0];
     const Component& y = a.channels[1];
     const Component& z = a.channels[2];
-    const bool plain = isPlain(x) && isPlain(y) && isPlain(z);
     if (function == u"rgb" || function == u"rgba") {
-        if (!plain)
+        if (!allPlain(a) || (a.commas && !legacyRgb(a)))
             return std::nullopt;
-        return RgbF{clamp01(x.scaled(255) / 255), clamp01(y.scaled(255) / 255),
-                    clamp01(z.scaled(255) / 255)};
+        const Exact full = 255;
+        auto unit = [&](const Component& c) { return Exact(c.exactScaled(full) / full); };
+        return colorOf({clamp01(x.scaled(255) / 255), clamp01(y.scaled(255) / 255),
+                        clamp01(z.scaled(255) / 255)},
+                       codeOf(unit(x), unit(y), unit(z)));
     }
-    if (function == u"hsl" || function == u"hsla") {
-        if (!isHue(x) || !isPlain(y) || !isPlain(z))
-            return std::nullopt;
-        return hslToRgb(x.hue(), clamp01(y.scaled(100) / 100), clamp01(z.scaled(100) / 100));
-    }
+    const bool hsl = function == u"hsl" || function == u"hsla";
     // The newer functions have the blank form only.
-    if (a.commas)
+    if (!hsl && a.commas)
         return std::nullopt;
-    if (function == u"hwb") {
-        if (!isHue(x) || !isPlain(y) || !isPlain(z))
+    if (hsl || function == u"hwb") {
+        if (!isHue(x) || !isPlain(y) || !isPlain(z) || (a.commas && !legacyHsl(a)))
             return std::nullopt;
-        return hwbToRgb(x.hue(), clamp01(y.scaled(100) / 100), clamp01(z.scaled(100) / 100));
+        auto convert = hsl ? hslToRgb<double> : hwbToRgb<double>;
+        const RgbF rgb =
+            rgbOf(convert(x.hue(), clamp01(y.scaled(100) / 100), clamp01(z.scaled(100) / 100)));
+        if (!hasExact(x))
+            return colorOf(rgb);
+        const Exact full = 100;
+        auto unit = [&](const Component& c) {
+            return clampedExact(c.exactScaled(full) / full, 0, 1);
+        };
+        auto exactConvert = hsl ? hslToRgb<Exact> : hwbToRgb<Exact>;
+        return colorOf(rgb, codeOf(exactConvert(x.exactHue(), unit(y), unit(z))));
     }
     if (function == u"lab" || function == u"lch") {
+        // Lightness past white is clamped to it; whether the colour shows as
+        // white is then up to its OKLCH lightness.
         const double L = std::clamp(x.scaled(100), 0.0, 100.0);
         Lab lab;
         if (function == u"lab") {
-            if (!plain)
+            if (!allPlain(a))
                 return std::nullopt;
-            lab = {L, bounded(y.scaled(125), kLabBound), bounded(z.scaled(125), kLabBound)};
+            lab = {L, y.scaled(125), z.scaled(125)};
         } else {
             if (!isPlain(x) || !isPlain(y) || !isHue(z))
                 return std::nullopt;
-            lab = LabFromLch(L, bounded(y.scaled(150), 0, kLabBound), z.hue());
+            lab = LabFromLch(L, std::max(y.scaled(150), 0.0), z.hue());
         }
-        if (L >= 100)
-            return RgbF{1, 1, 1};
-        return intoGamut(FromLabD50(lab));
+        return colorOf(MapIntoSrgb(ToOklch(OklabFromLabD50(lab))));
     }
     if (function == u"oklab" || function == u"oklch") {
         Oklch lch;
         const double L = std::clamp(x.scaled(1), 0.0, 1.0);
         if (function == u"oklab") {
-            if (!plain)
+            if (!allPlain(a))
                 return std::nullopt;
-            lch = ToOklch(
-                {L, bounded(y.scaled(0.4), kOklabBound), bounded(z.scaled(0.4), kOklabBound)});
+            lch = ToOklch({L, y.scaled(0.4), z.scaled(0.4)});
         } else {
             if (!isPlain(x) || !isPlain(y) || !isHue(z))
                 return std::nullopt;
-            lch = {L, bounded(y.scaled(0.4), 0, kOklabBound), z.hue()};
+            lch = {L, std::max(y.scaled(0.4), 0.0), z.hue()};
         }
-        return MapIntoSrgb(lch);
+        return colorOf(MapIntoSrgb(lch));
     }
     return std::nullopt;
 }
 
+std::optional<CssColor> fromColorFunction(QStringView space, const Arguments& a)
+{
+    if (a.commas || !allPlain(a))
+        return std::nullopt;
+    const RgbF c{a.channels[0].scaled(1), a.channels[1].scaled(1), a.channels[2].scaled(1)};
+    if (space == u"srgb-linear")
+        return colorOf(MapIntoSrgb(ToOklch(OklabFromLinearSrgb(c))));
+    auto unit = [](const Component& c) { return c.exactScaled(1); };
+    const std::array<Exact, 3> exact{unit(a.channels[0]), unit(a.channels[1]), unit(a.channels[2])};
+    const bool inside =
+        std::all_of(exact.begin(), exact.end(), [](const Exact& v) { return v >= 0 && v <= 1; });
+    if (inside)
+        return colorOf(c, codeOf(exact));
+    return colorOf(MapIntoSrgb(ToOklch(ToOklab(c))));
+}
+
 CssColor colorFunction(QStringView function, Scanner& s)
 {
-    std::optional<RgbF> rgb;
-    std::optional<Component> alpha;
+    std::optional<CssColor> color;
+    std::optional<Arguments> a;
     if (function == u"color") {
         s.skipBlanks();
         const QStringView space = s.name();
@@ -351,27 +483,17 @@ CssColor colorFunction(QStringView function, Scanner& s)
             return kNoColor;
         if (s.atEnd() || !s.peek().isSpace())
             return kNoColor;
-        const auto a = s.arguments();
-        if (!a || a->commas)
-            return kNoColor;
-        for (const Component& c : a->channels)
-            if (!isPlain(c))
-                return kNoColor;
-        const RgbF c{bounded(a->channels[0].scaled(1), kRgbBound),
-                     bounded(a->channels[1].scaled(1), kRgbBound),
-                     bounded(a->channels[2].scaled(1), kRgbBound)};
-        rgb = intoGamut(space == u"srgb" ? c : FromLinearSrgb(c));
-        alpha = a->alpha;
+        a = s.arguments();
+        if (a)
+            color = fromColorFunction(space, *a);
     } else {
-        const auto a = s.arguments();
-        if (!a)
-            return kNoColor;
-        rgb = fromFunction(function, *a);
-        alpha = a->alpha;
+        a = s.arguments();
+        if (a)
+            color = fromFunction(function, *a);
     }
-    if (!rgb)
+    if (!color)
         return kNoColor;
-    return isTransparent(alpha) ? kTransparent : colorOf(*rgb);
+    return isTransparent(a->alpha) ? kTransparent : *color;
 }
 
 CssColor hexColor(QStringView digits)
