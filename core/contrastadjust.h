@@ -17,6 +17,9 @@ struct ContrastAdjustment
     };
     Kind kind = Kind::AlreadyPasses;
     Rgb color;
+    // The OKLCH lightness WithOklchLightness gives color at (edited's own for
+    // AlreadyPasses and Impossible).
+    double lightness = 0;
 
     bool operator==(const ContrastAdjustment&) const = default;
 };
@@ -26,7 +29,9 @@ struct ContrastAdjustment
 // lightness and hue stay) and rounded to 8 bits per channel.
 Rgb WithOklchLightness(Rgb base, double L);
 
-// The colour nearest to edited in OKLCH lightness alone, darker or lighter,
+// Of the 8-bit colours WithOklchLightness gives edited along the lightness
+// line, darker or lighter, the one nearest to edited's own OKLCH lightness
 // whose WCAG 2 ratio against other reaches level: the exact ratio of the
-// 8-bit colour, so a ratio that would only round up to the level does not pass.
+// 8-bit colour, so a ratio that would only round up to the level does not
+// pass.
 ContrastAdjustment NearestPassingColor(Rgb edited, Rgb other, double level);

@@ -2,9 +2,13 @@
 #include "colorspace.h"
 #include "contrastadjust.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <array>
 #include <cmath>
 #include <optional>
+#include <thread>
+#include <vector>
 
 using Kind = ContrastAdjustment::Kind;
 
@@ -15,6 +19,7 @@ class TestContrastAdjust : public QObject
 private Q_SLOTS:
     void nearest_data();
     void nearest();
+    void nearestOfEveryLineColor();
 };
 
 namespace {
@@ -66,6 +71,62 @@ std::optional<Found> searchSide(Rgb edited, double start, double direction, Rgb 
     return std::nullopt;
 }
 
+// Every lightness of a grid of 4099 steps over the whole line (no multiple
+// of the program's steps) and its 8-bit colour.
+struct Sample
+{
+    double L;
+    Rgb color;
+};
+
+std::vector<Sample> lineColors(Rgb edited)
+{
+    constexpr int steps = 4099;
+    std::vector<Sample> samples;
+    samples.reserve(steps + 1);
+    for (int k = 0; k <= steps; ++k) {
+        const double L = double(k) / steps;
+        samples.push_back({L, WithOklchLightness(edited, L)});
+    }
+    return samples;
+}
+
+// What is wrong with the adjustment of one pair at one level, against every
+// colour of the grid: empty when nothing is.
+QString faultOf(Rgb edited, Rgb other, double level, const std::vector<Sample>& samples)
+{
+    const ContrastAdjustment got = NearestPassingColor(edited, other, level);
+    const double start = ToOklch(ToOklab(ToRgbF(edited))).L;
+    if (ratio(edited, other) >= level)
+        return got.kind == Kind::AlreadyPasses ? QString() : QStringLiteral("passes already");
+    double nearest = 2;
+    Rgb nearestColor;
+    for (const Sample& s : samples)
+        if (ratio(s.color, other) >= level && std::abs(s.L - start) < nearest) {
+            nearest = std::abs(s.L - start);
+            nearestColor = s.color;
+        }
+    if (got.kind == Kind::Impossible)
+        return nearest > 1 ? QString()
+                           : QStringLiteral("impossible, but %1 passes")
+                                 .arg(nearestColor.value(), 6, 16, QChar(u'0'));
+    if (got.kind != Kind::Adjusted)
+        return QStringLiteral("not adjusted");
+    if (ratio(got.color, other) < level)
+        return QStringLiteral("%1 fails").arg(got.color.value(), 6, 16, QChar(u'0'));
+    if (WithOklchLightness(edited, got.lightness) != got.color)
+        return QStringLiteral("%1 is not on the line").arg(got.color.value(), 6, 16, QChar(u'0'));
+    // The colour may also show up again nearer, in a speck the grid hits: the
+    // colour is still the nearest.
+    if (got.color != nearestColor && std::abs(got.lightness - start) > nearest + 1e-9)
+        return QStringLiteral("%1 at %2, but %3 at %4")
+            .arg(got.color.value(), 6, 16, QChar(u'0'))
+            .arg(std::abs(got.lightness - start))
+            .arg(nearestColor.value(), 6, 16, QChar(u'0'))
+            .arg(nearest);
+    return {};
+}
+
 double hueOf(Rgb c)
 {
     return ToOklch(ToOklab(ToRgbF(c))).h;
@@ -103,6 +164,9 @@ void TestContrastAdjust::nearest_data()
         << 0x000000u << 0x777777u << kLevelAAA << Kind::Impossible;
     QTest::newRow("vivid blue, mid-grey other, AAA impossible")
         << 0x2040FFu << 0x767676u << kLevelAAA << Kind::Impossible;
+    // The search gives #0900E0, lighter than the #0A00DF past it.
+    QTest::newRow("a nearer colour passes beyond one that fails")
+        << 0x0513F0u << 0xF35179u << kLevelLargeAA << Kind::Adjusted;
     QTest::newRow("mid-grey other, AA still possible")
         << 0x777777u << 0x777777u << kLevelAA << Kind::Adjusted;
 }
@@ -137,6 +201,42 @@ void TestContrastAdjust::nearest()
     else
         QVERIFY2(std::abs(hueOf(got.color) - hueOf(edited)) < 6,
                  qPrintable(QString::number(hueOf(got.color))));
+}
+
+// The truly nearest passing colour of the line, for random pairs at every
+// level: on the line, passing, and no other colour of a finer grid over the
+// whole line passes nearer. The pairs are shared out among a few threads.
+void TestContrastAdjust::nearestOfEveryLineColor()
+{
+    constexpr int pairs = 2000;
+    QRandomGenerator random(26);
+    std::vector<std::array<Rgb, 2>> chosen(pairs);
+    for (auto& p : chosen)
+        p = {Rgb(random.bounded(0x1000000u)), Rgb(random.bounded(0x1000000u))};
+    const std::array levels{kLevelAA, kLevelAAA, kLevelLargeAA};
+    constexpr int threads = 4;
+    std::vector<QStringList> faults(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int pair = t; pair < pairs; pair += threads) {
+                const auto [edited, other] = chosen[size_t(pair)];
+                const std::vector<Sample> samples = lineColors(edited);
+                for (const double level : levels)
+                    if (const QString f = faultOf(edited, other, level, samples); !f.isEmpty())
+                        faults[size_t(t)] << QStringLiteral("%1 against %2 at %3: %4")
+                                                 .arg(edited.value(), 6, 16, QChar(u'0'))
+                                                 .arg(other.value(), 6, 16, QChar(u'0'))
+                                                 .arg(level)
+                                                 .arg(f);
+            }
+        });
+    for (std::thread& w : workers)
+        w.join();
+    QStringList all;
+    for (const QStringList& f : faults)
+        all << f;
+    QVERIFY2(all.isEmpty(), qPrintable(all.mid(0, 10).join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestContrastAdjust)
