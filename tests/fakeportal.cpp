@@ -3,6 +3,8 @@
 // each Screenshot request as its one argument says:
 //   picture FILE   a fresh copy of FILE, answered before the call returns
 //   late FILE      the same, answered after the call has returned
+//   slow FILE      the same, written and answered 1.5 s after the call has
+//                  returned, then prints "answered"
 //   kept FILE      FILE itself, as a portal that points at a file it did not make
 //   cancelled      response 1
 //   failed         response 2
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 
@@ -74,6 +77,16 @@ public Q_SLOTS:
             return request;
         }
 
+        if (m_mode == QLatin1String("slow")) {
+            QTimer::singleShot(1500, this, [this, token, path = request.path()] {
+                QDBusConnection::sessionBus().send(
+                    answerOn(path, 0, {{QStringLiteral("uri"), uriFor(token)}}));
+                std::printf("answered\n");
+                std::fflush(stdout);
+            });
+            return request;
+        }
+
         uint response = 0;
         QVariantMap results;
         if (m_mode == QLatin1String("cancelled"))
@@ -85,10 +98,7 @@ public Q_SLOTS:
 
         setDelayedReply(true);
         const QDBusMessage reply = message().createReply(QVariant::fromValue(request));
-        QDBusMessage answer = QDBusMessage::createSignal(
-            request.path(), QStringLiteral("org.freedesktop.portal.Request"),
-            QStringLiteral("Response"));
-        answer << response << results;
+        const QDBusMessage answer = answerOn(request.path(), response, results);
         if (m_mode == QLatin1String("late")) {
             connection().send(reply);
             connection().send(answer);
@@ -100,6 +110,14 @@ public Q_SLOTS:
     }
 
 private:
+    static QDBusMessage answerOn(const QString& path, uint response, const QVariantMap& results)
+    {
+        QDBusMessage answer = QDBusMessage::createSignal(
+            path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        answer << response << results;
+        return answer;
+    }
+
     QString uriFor(const QString& token)
     {
         const QString fresh = m_dir.filePath(token + QStringLiteral(".png"));

@@ -16,6 +16,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
@@ -53,6 +54,16 @@ QImage pattern(QSize size)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x >> 8) << 4 | (y >> 8)));
     return image;
+}
+
+// Every file below dir, the fake portal's pictures in folders of their own included.
+QStringList filesUnder(const QString& dir)
+{
+    QStringList files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(dir).relativeFilePath(it.next()));
+    return files;
 }
 
 QDBusConnectionInterface* bus()
@@ -102,6 +113,8 @@ private Q_SLOTS:
     void pictureReachesPicker_data();
     void pictureReachesPicker();
     void waitKeepsPainting();
+    void lateAnswerLeavesNoFile();
+    void portalLeavingEndsWait();
 
 private:
     void startPortal(const QStringList& args);
@@ -280,12 +293,11 @@ void TestPortal::failureEndsPick()
     QCOMPARE(picker.exec(), int(QDialog::Rejected));
     if (failure == PortalFailure::NoAnswer) {
         QVERIFY(clock.elapsed() >= ScreenshotPortal::kAnswerBound.count());
-        // Both requests given up are closed, so the portal writes nothing later.
-        QByteArray said;
-        QTRY_COMPARE((said += m_portal->readAllStandardOutput()).count("closed"), 2);
+        // A request given up stays open, so that a late answer still names its file.
+        QVERIFY(!m_portal->readAllStandardOutput().contains("closed"));
     }
     // Whatever the portal wrote for the request is gone again.
-    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(filesUnder(m_dir.path()), QStringList());
 }
 
 void TestPortal::pictureReachesPicker_data()
@@ -324,7 +336,7 @@ void TestPortal::pictureReachesPicker()
     QTRY_VERIFY(m_portal->canReadLine());
     QVERIFY(m_portal->readLine().startsWith("interactive=false token=ozmel"));
     QCOMPARE(QFileInfo::exists(file), true);
-    QStringList left = QDir(m_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    QStringList left = filesUnder(m_dir.path());
     left.removeOne(QStringLiteral("desktop.png"));
     // The fresh copy the portal made for the request is removed once read.
     QCOMPARE(left, QStringList());
@@ -341,6 +353,54 @@ void TestPortal::waitKeepsPainting()
     QVERIFY(!portal.takeDesktop());
     QCOMPARE(portal.lastFailure(), PortalFailure::NoAnswer);
     QVERIFY2(ticker.paints - before >= 5, "the window repainted while the portal was silent");
+}
+
+void TestPortal::lateAnswerLeavesNoFile()
+{
+    const QString file = m_dir.filePath(QStringLiteral("desktop.png"));
+    QVERIFY(pattern(QSize(64, 48)).save(file));
+    startPortal({QStringLiteral("slow"), file});
+    {
+        // Given up before the backend writes its picture and answers.
+        ScreenshotPortal portal(QDBusConnection::sessionBus(), std::chrono::milliseconds(500));
+        QVERIFY(!portal.takeDesktop());
+        QCOMPARE(portal.lastFailure(), PortalFailure::NoAnswer);
+    }
+    // The answer comes when nothing waits for it, the portal gone with the pick,
+    // and its fresh file goes; the user's own file the copy was made of stays.
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += m_portal->readAllStandardOutput()).contains("answered") &&
+                                 filesUnder(m_dir.path()) == QStringList{"desktop.png"},
+                             10000);
+}
+
+void TestPortal::portalLeavingEndsWait()
+{
+    // The portal takes the call and is gone before it answers: the pick ends at
+    // once with the message, not after the whole bound.
+    startPortal({QStringLiteral("silent")});
+    QTRY_VERIFY(m_portal->state() == QProcess::Running);
+    QProcess* portal = m_portal.get();
+    QTimer::singleShot(300, portal, [portal] { portal->kill(); });
+    QElapsedTimer clock;
+    clock.start();
+    TCaptureForm picker(ColorSettings{});
+    const qint64 took = clock.elapsed();
+    QVERIFY(picker.CaptureFailed);
+    QCOMPARE(m_boxes,
+             QList<Box>({{QStringLiteral("デスクトップ画像がキャプチャできません。"),
+                          QStringLiteral("致命的エラー"), MessageBoxStyle::Error, false}}));
+    QVERIFY2(took < 2000, qPrintable(QStringLiteral("the message came after %1 ms").arg(took)));
+    QCOMPARE(picker.exec(), int(QDialog::Rejected));
+
+    // Why, through the portal alone.
+    stopPortal();
+    startPortal({QStringLiteral("silent")});
+    portal = m_portal.get();
+    QTimer::singleShot(300, portal, [portal] { portal->kill(); });
+    ScreenshotPortal direct(QDBusConnection::sessionBus());
+    QVERIFY(!direct.takeDesktop());
+    QCOMPARE(direct.lastFailure(), PortalFailure::PortalLeft);
 }
 
 int main(int argc, char** argv)

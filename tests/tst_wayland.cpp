@@ -7,6 +7,7 @@
 #include "application.h"
 #include "loader.h"
 #include "pictures.h"
+#include "portal/screenshotportal.h"
 #include "programtest.h"
 #include "qt/qtsnapshot.h"
 #include "snapshotsource.h"
@@ -14,16 +15,26 @@
 #include "xcbtest.h"
 #include "xserverstate.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <signal.h>
+#include <utility>
 
+using platform::PortalFailure;
+using platform::ScreenshotPortal;
 using platform::TopLevelWindow;
 
 namespace {
@@ -75,6 +86,34 @@ QString clipboardText()
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
+// The wlroots portal's one picture file, in the suite's private /tmp.
+const QString kPortalPicture = QStringLiteral("/tmp/out.png");
+const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kWlrBackend = QStringLiteral("org.freedesktop.impl.portal.desktop.wlr");
+
+// The process that owns a name on the session bus; 0 when none does.
+pid_t ownerPid(const QString& name)
+{
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(name);
+    return pid.isValid() ? pid_t(pid.value()) : 0;
+}
+
+// Holds a process stopped while it lives, as a busy backend would be.
+class Stopped
+{
+public:
+    explicit Stopped(pid_t pid) : m_pid(pid) { ::kill(m_pid, SIGSTOP); }
+    ~Stopped() { resume(); }
+    void resume()
+    {
+        if (m_pid != 0)
+            ::kill(std::exchange(m_pid, 0), SIGCONT);
+    }
+
+private:
+    pid_t m_pid;
+};
+
 QSize rootSize()
 {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(qtConnection())).data;
@@ -125,6 +164,8 @@ private Q_SLOTS:
     void dialogsOnScreen();
     void frameToggle();
     void positionLock();
+    void lateAnswerLeavesNoFile();
+    void portalLeavingEndsWait();
 
 private:
     // What the compositor shows now, in physical pixels.
@@ -650,6 +691,52 @@ void TestWayland::positionLock()
     QVERIFY(clickBoard(mainWindow, QPoint(278, 13)));
     QTest::qWait(500);
     QVERIFY(boardShown());
+}
+
+void TestWayland::lateAnswerLeavesNoFile()
+{
+    QVERIFY(!QFile::exists(kPortalPicture));
+    const pid_t backend = ownerPid(kWlrBackend);
+    QVERIFY(backend != 0);
+    QFileSystemWatcher tmp({QFileInfo(kPortalPicture).path()});
+    int changes = 0;
+    connect(&tmp, &QFileSystemWatcher::directoryChanged, this, [&] { ++changes; });
+    {
+        // The backend answers only once the program stopped waiting.
+        Stopped busy(backend);
+        ScreenshotPortal portal(QDBusConnection::sessionBus(), std::chrono::milliseconds(1000));
+        QVERIFY(!portal.takeDesktop());
+        QCOMPARE(portal.lastFailure(), PortalFailure::NoAnswer);
+    }
+    // It then writes its picture, and the program removes it on the late answer.
+    QTRY_VERIFY_WITH_TIMEOUT(changes > 0 && !QFile::exists(kPortalPicture), 15000);
+}
+
+void TestWayland::portalLeavingEndsWait()
+{
+    const pid_t backend = ownerPid(kWlrBackend);
+    const pid_t portal = ownerPid(kPortal);
+    QVERIFY(backend != 0 && portal != 0);
+    {
+        // The portal is killed while its backend still works on the request.
+        Stopped busy(backend);
+        QTimer::singleShot(300, this, [portal] { ::kill(portal, SIGKILL); });
+        QElapsedTimer clock;
+        clock.start();
+        ScreenshotPortal direct(QDBusConnection::sessionBus());
+        QVERIFY(!direct.takeDesktop());
+        const qint64 took = clock.elapsed();
+        QCOMPARE(direct.lastFailure(), PortalFailure::PortalLeft);
+        QVERIFY2(took < 2000, qPrintable(QStringLiteral("gave up after %1 ms").arg(took)));
+    }
+    // The bus starts the portal again. The backend takes its requests in turn:
+    // whatever it wrote for the dead portal's lies under the next picture, which
+    // goes once read.
+    QDBusConnection::sessionBus().interface()->startService(kPortal);
+    QTRY_VERIFY_WITH_TIMEOUT(ownerPid(kPortal) != 0, 10000);
+    ScreenshotPortal again(QDBusConnection::sessionBus());
+    QVERIFY(again.takeDesktop());
+    QVERIFY(!QFile::exists(kPortalPicture));
 }
 
 int main(int argc, char** argv)

@@ -1,9 +1,11 @@
 #include "screenshotportal.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
+#include <memory>
 
 namespace platform {
 
@@ -52,20 +55,69 @@ bool anyLit(const QImage& image)
     return false;
 }
 
+// Removes the answer's file where it exists only because of the request: a
+// plain local file written after the request was sent.
+void removeAnswerFile(const QString& uri, const QDateTime& requested)
+{
+    const QUrl url(uri);
+    if (!url.isLocalFile())
+        return;
+    const QFileInfo info(url.toLocalFile());
+    if (info.isFile() && !info.isSymLink() && info.lastModified().toUTC() >= requested)
+        QFile::remove(info.filePath());
+}
+
 } // namespace
 
-// Receives the portal's answer on the request object.
-class PortalAnswer : public QObject
+// One request's answer, received on its request object. It outlives a wait
+// that gave up: the portal's backend may still write its picture and name it
+// in an answer later, and that file is removed as a timely one would be. Such
+// a request lives on with the application object, or until its answer.
+class PortalRequest : public QObject
 {
     Q_OBJECT
 
 public:
+    PortalRequest(QDBusConnection bus, QString path, QDateTime requested)
+        : m_bus(std::move(bus)), m_path(std::move(path)), m_requested(std::move(requested))
+    {
+        listen(true);
+    }
+    ~PortalRequest() override { listen(false); }
+
     bool received = false;
     uint response = 2;
     QVariantMap results;
 
+    const QDateTime& requested() const { return m_requested; }
+
+    // The call's reply names the request object, or says why there is none. It
+    // may come after a wait that gave up.
+    void watchCall(const QDBusPendingCall& call)
+    {
+        auto* reply = new QDBusPendingCallWatcher(call, this);
+        connect(reply, &QDBusPendingCallWatcher::finished, this, [this, reply] {
+            const QDBusPendingReply<QDBusObjectPath> handle = *reply;
+            reply->deleteLater();
+            if (handle.isError())
+                Q_EMIT callFailed(handle.error().type());
+            else
+                moveTo(handle.value().path());
+        });
+    }
+
+    // Nobody waits any more: keeps listening, without an owner but the application.
+    void abandon()
+    {
+        m_abandoned = true;
+        setParent(QCoreApplication::instance());
+        if (!parent())
+            deleteLater();
+    }
+
 Q_SIGNALS:
     void arrived();
+    void callFailed(QDBusError::ErrorType type);
 
 public Q_SLOTS:
     void Response(uint code, const QVariantMap& values)
@@ -75,8 +127,40 @@ public Q_SLOTS:
         received = true;
         response = code;
         results = values;
-        Q_EMIT arrived();
+        if (!m_abandoned) {
+            Q_EMIT arrived();
+            return;
+        }
+        if (code == 0)
+            removeAnswerFile(values.value(QStringLiteral("uri")).toString(), m_requested);
+        deleteLater();
     }
+
+private:
+    // Portals before the predicted path named the request object themselves.
+    void moveTo(const QString& path)
+    {
+        if (path == m_path || received)
+            return;
+        listen(false);
+        m_path = path;
+        listen(true);
+    }
+
+    void listen(bool on)
+    {
+        if (on)
+            m_bus.connect(kService, m_path, kRequest, kResponse, this,
+                          SLOT(Response(uint, QVariantMap)));
+        else
+            m_bus.disconnect(kService, m_path, kRequest, kResponse, this,
+                             SLOT(Response(uint, QVariantMap)));
+    }
+
+    QDBusConnection m_bus;
+    QString m_path;
+    QDateTime m_requested;
+    bool m_abandoned = false;
 };
 
 ScreenshotPortal::ScreenshotPortal(QDBusConnection bus, std::chrono::milliseconds bound)
@@ -92,30 +176,40 @@ std::optional<QImage> ScreenshotPortal::takeDesktop()
         return std::nullopt;
     }
 
+    // A portal that leaves the bus, or hands its name on, answers nothing it was
+    // asked before. Watched before the call, so that no change slips between.
+    QDBusServiceWatcher owner(kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange);
+    bool portalLeft = false;
+
     const QString token = nextToken();
-    QString path = requestPath(m_bus.baseService(), token);
-    PortalAnswer answer;
-    m_bus.connect(kService, path, kRequest, kResponse, &answer, SLOT(Response(uint, QVariantMap)));
+    // File times have whole seconds on some file systems.
+    auto* request = new PortalRequest(m_bus, requestPath(m_bus.baseService(), token),
+                                      QDateTime::currentDateTimeUtc().addSecs(-2));
+    std::unique_ptr<PortalRequest> waiting(request);
 
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kScreenshot, QStringLiteral("Screenshot"));
     call << QString()
          << QVariantMap{{QStringLiteral("interactive"), false},
                         {QStringLiteral("handle_token"), token}};
-    // File times have whole seconds on some file systems.
-    const QDateTime requested = QDateTime::currentDateTimeUtc().addSecs(-2);
     QElapsedTimer clock;
     clock.start();
     // The bound below decides; the call's own timeout only keeps the bus from
     // holding on to a request nobody waits for.
-    QDBusPendingCallWatcher reply(m_bus.asyncCall(call, int(m_bound.count()) + 1000));
+    request->watchCall(m_bus.asyncCall(call, int(m_bound.count()) + 1000));
 
     QEventLoop loop;
-    QObject::connect(&answer, &PortalAnswer::arrived, &loop, &QEventLoop::quit);
-    QObject::connect(&reply, &QDBusPendingCallWatcher::finished, &loop, [&] {
-        const QDBusPendingReply<QDBusObjectPath> handle = reply;
-        if (handle.isError()) {
-            const QDBusError::ErrorType type = handle.error().type();
+    QObject::connect(request, &PortalRequest::arrived, &loop, &QEventLoop::quit);
+    QObject::connect(&owner, &QDBusServiceWatcher::serviceOwnerChanged, &loop,
+                     [&](const QString&, const QString& oldOwner, const QString&) {
+                         // Only a portal started for this call comes from no owner.
+                         if (oldOwner.isEmpty())
+                             return;
+                         portalLeft = true;
+                         loop.quit();
+                     });
+    QObject::connect(
+        request, &PortalRequest::callFailed, &loop, [this, &loop](QDBusError::ErrorType type) {
             if (type == QDBusError::UnknownMethod || type == QDBusError::UnknownInterface ||
                 type == QDBusError::UnknownObject)
                 m_failure = PortalFailure::NotOffered;
@@ -125,50 +219,39 @@ std::optional<QImage> ScreenshotPortal::takeDesktop()
             else
                 m_failure = PortalFailure::NoPortal;
             loop.quit();
-            return;
-        }
-        // Portals before the predicted path named the request object themselves.
-        const QString actual = handle.value().path();
-        if (actual != path && !answer.received) {
-            m_bus.disconnect(kService, path, kRequest, kResponse, &answer,
-                             SLOT(Response(uint, QVariantMap)));
-            path = actual;
-            m_bus.connect(kService, path, kRequest, kResponse, &answer,
-                          SLOT(Response(uint, QVariantMap)));
-        }
-    });
+        });
     QTimer bound;
     bound.setSingleShot(true);
     bound.setTimerType(Qt::PreciseTimer);
     QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
     bound.start(m_bound);
-    if (!answer.received)
+    if (!request->received)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    m_bus.disconnect(kService, path, kRequest, kResponse, &answer,
-                     SLOT(Response(uint, QVariantMap)));
     m_answerTime = std::chrono::nanoseconds(clock.nsecsElapsed());
 
-    if (!answer.received) {
-        if (m_failure == PortalFailure::None) {
+    if (!request->received) {
+        if (portalLeft)
+            m_failure = PortalFailure::PortalLeft;
+        else if (m_failure == PortalFailure::None)
             m_failure = PortalFailure::NoAnswer;
-            // Nobody waits for the picture any more: the portal may drop the request
-            // rather than write a file that nobody would remove.
-            m_bus.send(
-                QDBusMessage::createMethodCall(kService, path, kRequest, QStringLiteral("Close")));
-        }
+        // A portal still there may answer yet, and its picture is then removed.
+        // Closing the request instead would not stop every backend from writing
+        // its file, but would keep the answer that names it from coming.
+        if (!portalLeft && m_failure == PortalFailure::NoAnswer)
+            waiting.release()->abandon();
         return std::nullopt;
     }
-    if (answer.response == 1) {
+    if (request->response == 1) {
         m_failure = PortalFailure::Cancelled;
         return std::nullopt;
     }
-    const QString uri = answer.results.value(QStringLiteral("uri")).toString();
-    if (answer.response != 0 || uri.isEmpty()) {
+    const QString uri = request->results.value(QStringLiteral("uri")).toString();
+    if (request->response != 0 || uri.isEmpty()) {
         m_failure = PortalFailure::Failed;
         return std::nullopt;
     }
     clock.restart();
-    std::optional<QImage> picture = readAnswer(uri, requested);
+    std::optional<QImage> picture = readAnswer(uri, request->requested());
     m_readTime = std::chrono::nanoseconds(clock.nsecsElapsed());
     return picture;
 }
@@ -183,9 +266,7 @@ std::optional<QImage> ScreenshotPortal::readAnswer(const QString& uri, const QDa
     const QString file = url.toLocalFile();
     QImageReader reader(file);
     QImage picture = reader.read();
-    const QFileInfo info(file);
-    if (info.isFile() && !info.isSymLink() && info.lastModified().toUTC() >= requested)
-        QFile::remove(file);
+    removeAnswerFile(uri, requested);
     if (picture.isNull()) {
         m_failure = PortalFailure::Unreadable;
         return std::nullopt;

@@ -16,6 +16,7 @@ enum class PortalFailure
     Cancelled,  // answer 1: the user said no
     Failed,     // answer 2, or an answer without a picture
     NoAnswer,   // nothing within the bound
+    PortalLeft, // the portal left the bus, or handed its name on, before it answered
     Unreadable, // the answer's file is missing or not a picture
     AllBlack,   // a picture with no lit pixel: the compositor showed us nothing
 };
@@ -30,7 +31,9 @@ enum class PortalFailure
 // read, the program removes that file when it is a plain file written after the
 // request was sent: such a file exists only because this program asked (one per
 // pick, in the user's Pictures folder on some desktops). A file older than the
-// request, or a link, was not made for it and is left alone.
+// request, or a link, was not made for it and is left alone. A request given up
+// at the bound is not closed: its answer, whenever it comes while the program
+// runs, has its file removed by the same rule.
 class ScreenshotPortal
 {
 public:
