@@ -86,6 +86,23 @@ QString clipboardText()
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
+// Whether the loupe's text strip, a dark grey no background here has, lies
+// within reach of the cursor: a row of it as wide as the smallest loupe's swatch.
+bool loupeShown(const QImage& shot, QPoint cursor)
+{
+    constexpr QRgb kStrip = qRgb(0x26, 0x26, 0x26);
+    const QRect reach = QRect(cursor - QPoint(400, 400), QSize(801, 801)).intersected(shot.rect());
+    for (int y = reach.top(); y <= reach.bottom(); ++y) {
+        int run = 0;
+        for (int x = reach.left(); x <= reach.right(); ++x) {
+            run = shot.pixel(x, y) == kStrip ? run + 1 : 0;
+            if (run >= 16)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The wlroots portal's one picture file, in the suite's private /tmp.
 const QString kPortalPicture = QStringLiteral("/tmp/out.png");
 const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -293,7 +310,12 @@ xcb_window_t TestWayland::openPicker(xcb_window_t mainWindow)
                    xserver::rootGeometry(picker) == QRect(QPoint(), rootSize());
         },
         20000);
-    return covers ? picker : xcb_window_t(XCB_WINDOW_NONE);
+    // XWayland has the window before the compositor shows it: the picker is up
+    // once its loupe is on the output, beside the cursor on the button.
+    const QPoint cursor = (xserver::rootGeometry(mainWindow).topLeft() + QPoint(217, 45)) * m_scale;
+    const bool shown =
+        covers && QTest::qWaitFor([&] { return loupeShown(compositorShot(), cursor); }, 10000);
+    return shown ? picker : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 void TestWayland::waitGone(xcb_window_t window)
