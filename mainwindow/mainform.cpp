@@ -8,6 +8,8 @@
 #include "clipboardreader.h"
 #include "colormenus.h"
 #include "colorparse.h"
+#include "colorpaste.h"
+#include "commandbuttons.h"
 #include "contrast.h"
 #include "cp932.h"
 #include "environform.h"
@@ -262,16 +264,18 @@ void TMainForm::buildControls()
         });
     }
 
-    swTimer = new QTimer(this);
-    swTimer->setInterval(100);
-    connect(swTimer, &QTimer::timeout, this, &TMainForm::swTimerTimer);
+    m_buttons = new CommandButtons({i_ExitBtn, i_SmallBtn, i_CopyBtn}, this);
+    connect(m_buttons, &CommandButtons::commandDue, this, &TMainForm::runCommand);
+    m_paste = new ColorPaste(m_state, this);
+    connect(m_paste, &ColorPaste::colorPasted, this, [this](Rgb color) {
+        SetSliders(color);
+        RecalcColor(false);
+        recordRecentColor();
+    });
 
     buildMenu();
     nameControls();
 
-    connect(i_ExitBtn, &PictureButton::clicked, this, &TMainForm::i_ExitBtnClick);
-    connect(i_SmallBtn, &PictureButton::clicked, this, &TMainForm::i_SmallBtnClick);
-    connect(i_CopyBtn, &PictureButton::clicked, this, &TMainForm::i_CopyBtnClick);
     connect(i_EnvBtn, &PictureButton::clicked, this, &TMainForm::i_EnvBtnClick);
     connect(i_PickBtn, &PictureButton::clicked, this, &TMainForm::i_PickBtnClick);
     connect(i_Sw_For, &PictureButton::clicked, this, &TMainForm::i_Sw_ForClick);
@@ -292,7 +296,7 @@ void TMainForm::buildMenu()
     // Also while the menu is closed, as long as no edit takes the keys.
     pm_CopyToClip->setShortcutContext(Qt::WindowShortcut);
     addAction(pm_CopyToClip);
-    connect(pm_CopyToClip, &QAction::triggered, this, &TMainForm::i_CopyBtnClick);
+    connect(pm_CopyToClip, &QAction::triggered, m_buttons, &CommandButtons::i_CopyBtnClick);
     N1 = pMenu->addSeparator();
     pmOpenHelp = pMenu->addAction(tr("ヘルプを開く(&H)"));
     connect(pmOpenHelp, &QAction::triggered, this, &TMainForm::pmOpenHelpClick);
@@ -320,7 +324,7 @@ void TMainForm::buildMenu()
     m_pasteColor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     m_pasteColor->setShortcutContext(Qt::WindowShortcut);
     addAction(m_pasteColor);
-    connect(m_pasteColor, &QAction::triggered, this, &TMainForm::PasteColorClick);
+    connect(m_pasteColor, &QAction::triggered, m_paste, &ColorPaste::PasteColorClick);
     buildColorMenus();
 }
 
@@ -380,7 +384,6 @@ void TMainForm::nameControls()
         {ed_R, "ed_R"},
         {ed_G, "ed_G"},
         {ed_B, "ed_B"},
-        {swTimer, "swTimer"},
         {pMenu, "pMenu"},
         {pm_CopyToClip, "pm_CopyToClip"},
         {N1, "N1"},
@@ -586,65 +589,26 @@ void TMainForm::switchValueEntry(QAction* clicked, QAction* other, ValueEntry en
 
 // ---- Window shell ----
 
-void TMainForm::i_ExitBtnClick()
+CommandButtons* TMainForm::commandButtons() const
 {
-    pressButton(PendingCommand::Close, i_ExitBtn);
+    return m_buttons;
 }
 
-void TMainForm::i_SmallBtnClick()
+void TMainForm::runCommand(CommandButtons::PendingCommand command)
 {
-    pressButton(PendingCommand::Minimize, i_SmallBtn);
-}
-
-void TMainForm::i_CopyBtnClick()
-{
-    pressButton(PendingCommand::Copy, i_CopyBtn);
-}
-
-// The hidden picture shows the pressed look until the tick; a second press
-// within the 100 ms replaces the command without restarting the interval.
-void TMainForm::pressButton(PendingCommand command, PictureButton* button)
-{
-    m_pendingCommand = command;
-    button->hide();
-    if (!swTimer->isActive())
-        swTimer->start();
-}
-
-void TMainForm::swTimerTimer()
-{
-    swTimer->stop();
-    // A press whose command a later press replaced gets its picture back too,
-    // so no button is left looking pressed.
-    i_ExitBtn->show();
-    i_SmallBtn->show();
-    i_CopyBtn->show();
-    switch (m_pendingCommand) {
-    case PendingCommand::Close:
+    switch (command) {
+    case CommandButtons::PendingCommand::Close:
         close();
         break;
-    case PendingCommand::Minimize:
+    case CommandButtons::PendingCommand::Minimize:
         showMinimized();
         break;
-    case PendingCommand::Copy:
+    case CommandButtons::PendingCommand::Copy:
         ed_Dummy->selectAll();
         ed_Dummy->copy();
         recordRecentColor();
         break;
     }
-    Q_EMIT pendingCommandRan();
-}
-
-std::optional<TMainForm::PendingCommand> TMainForm::pendingCommand() const
-{
-    if (!swTimer->isActive())
-        return std::nullopt;
-    return m_pendingCommand;
-}
-
-int TMainForm::pressDelay() const
-{
-    return swTimer->interval();
 }
 
 WindowShell* TMainForm::windowShell() const
@@ -713,38 +677,6 @@ void TMainForm::SwapColorsClick()
 {
     m_state.swapColors();
     SelectEditColor();
-}
-
-void TMainForm::PasteColorClick()
-{
-    // The window goes on painting while the clipboard's owner is asked; a second
-    // paste meanwhile is dropped.
-    platform::clipboardReader().readClipboardText(this, [this](const platform::ClipboardText& t) {
-        using Outcome = platform::ClipboardText::Outcome;
-        const QString caption = tr("貼り付けエラー");
-        if (t.outcome == Outcome::NoAnswer) {
-            ShowMessageBox(tr("クリップボードを持つプログラムが応答しません。\n"
-                              "しばらくしてから、もう一度貼り付けてください。"),
-                           caption, MessageBoxStyle::Warning);
-            return;
-        }
-        const PastedColor color =
-            t.outcome == Outcome::Text ? ReadPastedColor(t.text, settings()) : PastedColor{};
-        if (color.kind == PastedColor::Kind::Transparent) {
-            ShowMessageBox(tr("クリップボードの色は透明で、取り込める色がありません。"), caption,
-                           MessageBoxStyle::Warning);
-            return;
-        }
-        if (color.kind == PastedColor::Kind::NoColor) {
-            ShowMessageBox(tr("クリップボードの内容はカラーコードとして読めません。\n"
-                              "例: #12ABEF、rgb(18, 171, 239)、red"),
-                           caption, MessageBoxStyle::Warning);
-            return;
-        }
-        SetSliders(color.color);
-        RecalcColor(false);
-        recordRecentColor();
-    });
 }
 
 void TMainForm::pmAboutClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colorstate.h"
+#include "commandbuttons.h"
 #include "recentcolors.h"
 #include "valuetext.h"
 
@@ -11,6 +12,7 @@
 
 class AccelLabel;
 class ChannelSlider;
+class ColorPaste;
 class ColorMenus;
 class PictureButton;
 class ShapeWidget;
@@ -34,15 +36,6 @@ class TMainForm : public QWidget
     Q_OBJECT
 
 public:
-    // What a press of one of the board's buttons does once its pressed look has
-    // shown.
-    enum class PendingCommand
-    {
-        Close,
-        Minimize,
-        Copy,
-    };
-
     // Builds the window, reads the settings and runs the instance check. When the
     // user refuses a second instance, terminateRequested() is true and the window
     // must not be shown.
@@ -69,11 +62,10 @@ public:
     // The colour key, the position lock, the frame and the move by the background.
     WindowShell* windowShell() const;
 
-    // Shell commands.
-    void i_ExitBtnClick();
-    void i_SmallBtnClick();
-    void i_CopyBtnClick();
-    void swTimerTimer();
+    // Exit, minimise and copy, with their pressed look.
+    CommandButtons* commandButtons() const;
+
+    // Menu commands.
     void pmOpenHelpClick();
     void pmAboutClick();
     void i_EnvBtnClick();
@@ -83,7 +75,6 @@ public:
     // two colours, and a colour read from the clipboard.
     void UpdateContrastText();
     void SwapColorsClick();
-    void PasteColorClick();
 
     // What the window shows and keeps, for the program and its tests.
     const ColorState& colorState() const { return m_state; }
@@ -94,14 +85,6 @@ public:
     const QString& iniFileName() const { return m_iniFileName; }
     bool terminateRequested() const { return m_terminateRequested; }
     bool isDragging() const;
-    // The command of the last press, while its pressed look shows.
-    std::optional<PendingCommand> pendingCommand() const;
-    // How long a pressed button shows its pressed look, in milliseconds.
-    int pressDelay() const;
-
-Q_SIGNALS:
-    // The pressed look of a button has ended and its command has run.
-    void pendingCommandRan();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -120,7 +103,7 @@ private:
     void dragEnded();
     void updateContrastDetails();
     void switchValueEntry(QAction* clicked, QAction* other, ValueEntry entry);
-    void pressButton(PendingCommand command, PictureButton* button);
+    void runCommand(CommandButtons::PendingCommand command);
     void buildColorMenus();
     // Puts the edited colour first in the recent colours.
     void recordRecentColor();
@@ -137,7 +120,8 @@ private:
     std::optional<double> m_contrastShown;
 
     WindowShell* m_shell = nullptr;
-    PendingCommand m_pendingCommand = PendingCommand::Close;
+    CommandButtons* m_buttons = nullptr;
+    ColorPaste* m_paste = nullptr;
 
     // Controls, in creation (and stacking) order.
     ShapeWidget* shp_Dummy = nullptr;
@@ -164,7 +148,6 @@ private:
     QLineEdit* ed_R = nullptr;
     QLineEdit* ed_G = nullptr;
     QLineEdit* ed_B = nullptr;
-    QTimer* swTimer = nullptr;
     QMenu* pMenu = nullptr;
     QAction* pm_CopyToClip = nullptr;
     QAction* N1 = nullptr;

@@ -173,8 +173,8 @@ void TestShell::copyAfterDragTakesTheDraggedColour()
         form->FormMouseUp();
     }
     QVERIFY(!form->isDragging());
-    form->i_CopyBtnClick();
-    QSignalSpy ran(form.get(), &TMainForm::pendingCommandRan);
+    form->commandButtons()->i_CopyBtnClick();
+    QSignalSpy ran(form->commandButtons(), &CommandButtons::pendingCommandRan);
     QVERIFY(ran.wait(1000));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#00000A"));
 }
@@ -273,11 +273,11 @@ void TestShell::pressAnimationRunsOneCommand()
     QTest::mouseClick(control<PictureButton>(*form, "i_SmallBtn"), Qt::LeftButton);
     QVERIFY(control<PictureButton>(*form, "i_SmallBtn")
                 ->isHidden()); // the pressed look shows for the 100 ms
-    QCOMPARE(form->pendingCommand(), TMainForm::PendingCommand::Minimize);
-    QCOMPARE(form->pressDelay(), 100);
-    QSignalSpy ran(form.get(), &TMainForm::pendingCommandRan);
+    QCOMPARE(form->commandButtons()->pendingCommand(), CommandButtons::PendingCommand::Minimize);
+    QCOMPARE(form->commandButtons()->pressDelay(), 100);
+    QSignalSpy ran(form->commandButtons(), &CommandButtons::pendingCommandRan);
     QVERIFY(ran.wait(1000)); // the tick
-    QCOMPARE(form->pendingCommand(), std::nullopt);
+    QCOMPARE(form->commandButtons()->pendingCommand(), std::nullopt);
     QVERIFY(!control<PictureButton>(*form, "i_SmallBtn")->isHidden());
     QVERIFY(form->isMinimized());
 }
@@ -285,14 +285,14 @@ void TestShell::pressAnimationRunsOneCommand()
 void TestShell::laterPressReplacesPendingCommand()
 {
     auto form = newForm();
-    QSignalSpy ran(form.get(), &TMainForm::pendingCommandRan);
-    form->i_ExitBtnClick();
-    form->i_CopyBtnClick(); // replaces the exit within the 100 ms
-    QCOMPARE(form->pendingCommand(), TMainForm::PendingCommand::Copy);
+    QSignalSpy ran(form->commandButtons(), &CommandButtons::pendingCommandRan);
+    form->commandButtons()->i_ExitBtnClick();
+    form->commandButtons()->i_CopyBtnClick(); // replaces the exit within the 100 ms
+    QCOMPARE(form->commandButtons()->pendingCommand(), CommandButtons::PendingCommand::Copy);
     QVERIFY(ran.wait(1000));
     QCOMPARE(ran.count(), 1);
     // Nothing is left to run: no second tick can come.
-    QCOMPARE(form->pendingCommand(), std::nullopt);
+    QCOMPARE(form->commandButtons()->pendingCommand(), std::nullopt);
     QVERIFY(form->isVisible()); // no exit
     QVERIFY(!control<PictureButton>(*form, "i_CopyBtn")->isHidden());
     QVERIFY(!control<PictureButton>(*form, "i_ExitBtn")
@@ -305,11 +305,11 @@ void TestShell::copyPutsCopyTextOnClipboardAtTick()
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     form->SetSliders(Rgb(0x12ABEF));
     form->RecalcColor(false);
-    form->i_CopyBtnClick();
+    form->commandButtons()->i_CopyBtnClick();
     // The text at the tick counts, not the one at the press.
     form->settings().Quote = true;
     form->UpdateCodeText();
-    QSignalSpy ran(form.get(), &TMainForm::pendingCommandRan);
+    QSignalSpy ran(form->commandButtons(), &CommandButtons::pendingCommandRan);
     QVERIFY(ran.wait(1000));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\"#12ABEF\""));
 }

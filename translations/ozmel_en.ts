@@ -99,6 +99,29 @@ The colour has not been changed.</translation>
     </message>
 </context>
 <context>
+    <name>ColorPaste</name>
+    <message>
+        <source>貼り付けエラー</source>
+        <translation>Paste Error</translation>
+    </message>
+    <message>
+        <source>クリップボードを持つプログラムが応答しません。
+しばらくしてから、もう一度貼り付けてください。</source>
+        <translation>The program that holds the clipboard does not answer.
+Please paste again in a moment.</translation>
+    </message>
+    <message>
+        <source>クリップボードの色は透明で、取り込める色がありません。</source>
+        <translation>The colour on the clipboard is transparent: there is no colour to take.</translation>
+    </message>
+    <message>
+        <source>クリップボードの内容はカラーコードとして読めません。
+例: #12ABEF、rgb(18, 171, 239)、red</source>
+        <translation>The clipboard does not hold a colour code that can be read.
+For example: #12ABEF, rgb(18, 171, 239), red</translation>
+    </message>
+</context>
+<context>
     <name>Contrast</name>
     <message>
         <source>APCA Lc %1%2.%3 (明度コントラスト)</source>
@@ -601,26 +624,6 @@ Start anyway?</translation>
     <message>
         <source>カラーコードを貼り付け(&amp;V)</source>
         <translation>&amp;Paste Colour Code</translation>
-    </message>
-    <message>
-        <source>貼り付けエラー</source>
-        <translation>Paste Error</translation>
-    </message>
-    <message>
-        <source>クリップボードを持つプログラムが応答しません。
-しばらくしてから、もう一度貼り付けてください。</source>
-        <translation>The program that holds the clipboard does not answer.
-Please paste again in a moment.</translation>
-    </message>
-    <message>
-        <source>クリップボードの色は透明で、取り込める色がありません。</source>
-        <translation>The colour on the clipboard is transparent: there is no colour to take.</translation>
-    </message>
-    <message>
-        <source>クリップボードの内容はカラーコードとして読めません。
-例: #12ABEF、rgb(18, 171, 239)、red</source>
-        <translation>The clipboard does not hold a colour code that can be read.
-For example: #12ABEF, rgb(18, 171, 239), red</translation>
     </message>
 </context>
 </TS>
