@@ -30,7 +30,7 @@ ColorSettings defaults()
 ColorSettings blankUserPrefix()
 {
     ColorSettings s;
-    s.Prefix = 5;
+    s.Prefix = PrefixChoice::User;
     s.UserPrefix = " ";
     return s;
 }

@@ -5,43 +5,51 @@
 
 #include <QCoreApplication>
 
-QString PrefixTextFor(int prefix, const QByteArray& userPrefix)
+QString PrefixTextFor(PrefixChoice prefix, const QByteArray& userPrefix)
 {
     switch (prefix) {
-    case 1:
+    case PrefixChoice::None:
+        break;
+    case PrefixChoice::Hash:
         return QStringLiteral("#");
-    case 2:
+    case PrefixChoice::ZeroX:
         return QStringLiteral("0x");
-    case 3:
+    case PrefixChoice::AmpersandH:
         return QStringLiteral("&H");
-    case 4:
+    case PrefixChoice::Dollar:
         return QStringLiteral("$");
-    case 5:
+    case PrefixChoice::User:
         return cp932::decode(userPrefix);
-    default:
-        return QString();
     }
+    return QString();
 }
 
-QString StatusTextFor(bool mode, int rgb)
+QString StatusTextFor(bool mode, ByteOrder rgb)
 {
     QString text = mode ? QCoreApplication::translate("ColorCode", "16進")
                         : QCoreApplication::translate("ColorCode", "数値");
-    if (rgb == 0)
+    if (rgb == ByteOrder::Rgb)
         text += QCoreApplication::translate("ColorCode", "ＲＧＢ");
-    else if (rgb == 1)
+    else if (rgb == ByteOrder::Bgr)
         text += QCoreApplication::translate("ColorCode", "ＢＧＲ");
     return text;
 }
 
-std::uint32_t CodeValueFor(int rgb, Rgb rgbValue)
+std::uint32_t CodeValueFor(ByteOrder rgb, Rgb rgbValue)
 {
-    return rgb == 1 ? ToBgr(rgbValue).value() : rgbValue.value();
+    return rgb == ByteOrder::Bgr ? ToBgr(rgbValue).value() : rgbValue.value();
 }
 
-Rgb ColorOfCodeValue(int rgb, std::uint32_t value)
+Rgb ColorOfCodeValue(ByteOrder rgb, std::uint32_t value)
 {
-    return rgb == 1 ? ToRgb(Bgr(value)) : Rgb(value);
+    return rgb == ByteOrder::Bgr ? ToRgb(Bgr(value)) : Rgb(value);
+}
+
+int MinimumDigits(const ColorSettings& s)
+{
+    if (!s.Padding)
+        return 1;
+    return s.OutSize == DigitCount::Six ? 6 : 8;
 }
 
 CodeTexts FormatCodeText(const ColorSettings& s, const QString& prefixText, Rgb rgbValue)
@@ -53,13 +61,13 @@ CodeTexts FormatCodeText(const ColorSettings& s, const QString& prefixText, Rgb 
         t.DirectText = cp932::decode(DirectFormat(s.Direct, v));
 
     if (s.Mode) {
-        const int minDigits = !s.Padding ? 1 : (s.OutSize == 0 ? 6 : 8);
-        QString digits = QString::number(v, 16).rightJustified(minDigits, QLatin1Char('0'));
+        QString digits = QString::number(v, 16).rightJustified(MinimumDigits(s), QLatin1Char('0'));
         digits = s.Caps ? digits.toUpper() : digits.toLower();
         t.CodeText = prefixText + digits;
         // The label takes a single "&" as a mnemonic marker; only the "&H" choice
         // is doubled, a user prefix goes to the label as it is.
-        t.DisplayText = (s.Prefix == 3 ? QStringLiteral("&&H") : prefixText) + digits;
+        t.DisplayText =
+            (s.Prefix == PrefixChoice::AmpersandH ? QStringLiteral("&&H") : prefixText) + digits;
     } else {
         t.DisplayText = QString::number(v);
         t.CodeText = t.DisplayText;

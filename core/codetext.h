@@ -16,16 +16,20 @@ struct CodeTexts
 };
 
 // The prefix for the Prefix choice: none, "#", "0x", "&H", "$" or the user's own.
-QString PrefixTextFor(int prefix, const QByteArray& userPrefix);
+QString PrefixTextFor(PrefixChoice prefix, const QByteArray& userPrefix);
 
 // "16進" or "数値", then "ＲＧＢ" or "ＢＧＲ" (nothing for another byte order).
-QString StatusTextFor(bool mode, int rgb);
+QString StatusTextFor(bool mode, ByteOrder rgb);
 
-// The code value: the colour in RGB order, or in BGR order when RGB is 1.
-// A byte order other than 0 or 1 (a hand-edited file) codes in RGB order.
-std::uint32_t CodeValueFor(int rgb, Rgb rgbValue);
+// The code value: the colour in RGB order, or in BGR order for ByteOrder::Bgr.
+// A byte order of no meaning (a hand-edited file) codes in RGB order.
+std::uint32_t CodeValueFor(ByteOrder rgb, Rgb rgbValue);
 // The colour whose code value under the byte order rgb is value.
-Rgb ColorOfCodeValue(int rgb, std::uint32_t value);
+Rgb ColorOfCodeValue(ByteOrder rgb, std::uint32_t value);
+
+// The fewest hexadecimal digits the code is written with: zero filling to six
+// or eight with Padding, none without.
+int MinimumDigits(const ColorSettings& s);
 
 // The code text of rgbValue (0x00RRGGBB) under the options of s; prefixText is
 // PrefixTextFor(s.Prefix, s.UserPrefix), kept by the caller between changes.

@@ -81,8 +81,7 @@ std::optional<Rgb> ownCodeBody(QStringView body, const ColorSettings& s)
     const auto v = numberOf(digits, 16);
     if (!v)
         return std::nullopt;
-    const qsizetype minDigits = !s.Padding ? 1 : (s.OutSize == 0 ? 6 : 8);
-    const qsizetype written = std::max(minDigits, QString::number(*v, 16).size());
+    const qsizetype written = std::max(qsizetype(MinimumDigits(s)), QString::number(*v, 16).size());
     if (digits.size() != written)
         return std::nullopt;
     return ColorOfCodeValue(s.RGB, *v);

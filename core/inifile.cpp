@@ -2,6 +2,7 @@
 
 #include "cp932.h"
 #include "errors.h"
+#include "hexdigit.h"
 #include "regularfile.h"
 
 #include <QCoreApplication>
@@ -429,14 +430,8 @@ std::optional<int> ParseIniInteger(QByteArrayView text)
     const quint64 limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
     quint64 value = 0;
     for (char c : s) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        const int digit = HexDigitValue(c);
+        if (digit < 0 || digit >= base)
             return std::nullopt;
         value = value * base + digit;
         if (value > limit)

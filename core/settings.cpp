@@ -23,23 +23,23 @@ ColorSettings::ColorSettings() : Sample(DefaultSample()), Direct(DefaultDirect()
 // boolean rule (default 0, any non-zero value true, written as 0 or 1) reads
 // and writes such a value exactly as an integer flag would.
 const SettingKey kSettingKeys[17] = {
-    {"Left", &ColorSettings::Left, 0},
-    {"Top", &ColorSettings::Top, 1},
-    {"Type", &ColorSettings::Type, 2},
-    {"Quote", &ColorSettings::Quote, 3},
-    {"Mode", &ColorSettings::Mode, 8},
-    {"Prefix", &ColorSettings::Prefix, 9},
-    {"UserPrefix", &ColorSettings::UserPrefix, 10},
-    {"RGB", &ColorSettings::RGB, 7},
-    {"Caps", &ColorSettings::Caps, 11},
-    {"Padding", &ColorSettings::Padding, 12},
-    {"OutSize", &ColorSettings::OutSize, 13},
-    {"F_Color", &ColorSettings::F_Color, 5},
-    {"F_BakColor", &ColorSettings::F_BakColor, 6},
-    {"Sample", &ColorSettings::Sample, 4},
-    {"UseDirect", &ColorSettings::UseDirect, 14},
-    {"Direct", &ColorSettings::Direct, 15},
-    {"MultiExec", &ColorSettings::MultiExec, kNotAtClose},
+    {"Left", &ColorSettings::Left, 0, kAnyInteger},
+    {"Top", &ColorSettings::Top, 1, kAnyInteger},
+    {"Type", &ColorSettings::Type, 2, std::nullopt},
+    {"Quote", &ColorSettings::Quote, 3, std::nullopt},
+    {"Mode", &ColorSettings::Mode, 8, std::nullopt},
+    {"Prefix", &ColorSettings::Prefix, 9, IntegerRange{0, 5}},
+    {"UserPrefix", &ColorSettings::UserPrefix, 10, std::nullopt},
+    {"RGB", &ColorSettings::RGB, 7, IntegerRange{0, 1}},
+    {"Caps", &ColorSettings::Caps, 11, std::nullopt},
+    {"Padding", &ColorSettings::Padding, 12, std::nullopt},
+    {"OutSize", &ColorSettings::OutSize, 13, IntegerRange{0, 1}},
+    {"F_Color", &ColorSettings::F_Color, 5, IntegerRange{0, 0xFFFFFF}},
+    {"F_BakColor", &ColorSettings::F_BakColor, 6, IntegerRange{0, 0xFFFFFF}},
+    {"Sample", &ColorSettings::Sample, 4, std::nullopt},
+    {"UseDirect", &ColorSettings::UseDirect, 14, std::nullopt},
+    {"Direct", &ColorSettings::Direct, 15, std::nullopt},
+    {"MultiExec", &ColorSettings::MultiExec, kNotAtClose, std::nullopt},
 };
 
 namespace {
@@ -83,6 +83,17 @@ IniValue valueOf(const SettingKey& key, const ColorSettings& s)
 }
 
 } // namespace
+
+std::optional<int> FileIntegerOf(const SettingKey& key, const ColorSettings& s)
+{
+    return std::visit(
+        Overloaded{
+            [](bool ColorSettings::*) { return std::optional<int>(); },
+            [](QByteArray ColorSettings::*) { return std::optional<int>(); },
+            [&]<class T>(T ColorSettings::*f) { return std::optional<int>(ToFileInteger(s.*f)); },
+        },
+        key.field);
+}
 
 ColorSettings ReadSettings(const QString& iniFileName)
 {

@@ -4,8 +4,42 @@
 
 #include <QByteArray>
 #include <QString>
+#include <limits>
+#include <optional>
 #include <type_traits>
 #include <variant>
+
+// The options below are the item indexes of the settings dialog's radio groups.
+// Each holds any integer the settings file gave, also one the program has no
+// meaning for (a hand-edited file), so that it goes back to the file unchanged;
+// the code text says what such a value gives.
+
+// The prefix of a hexadecimal code (rg_Head); any other value gives none.
+enum class PrefixChoice : int
+{
+    None = 0,
+    Hash = 1,       // "#"
+    ZeroX = 2,      // "0x"
+    AmpersandH = 3, // "&H"
+    Dollar = 4,     // "$"
+    User = 5,       // UserPrefix
+};
+
+// The byte order of the code value (rg_RGB); any other value codes in RGB order
+// and shows no order in the status text.
+enum class ByteOrder : int
+{
+    Rgb = 0,
+    Bgr = 1,
+};
+
+// The digit count of a zero-filled hexadecimal code (rg_Padding); any other
+// value gives eight digits.
+enum class DigitCount : int
+{
+    Six = 0,
+    Eight = 1,
+};
 
 // Every persisted option and both colours. Field names are the keys of the
 // settings file; texts are CP932 bytes exactly as the file holds them, so a
@@ -17,12 +51,12 @@ struct ColorSettings
     bool Type = true;
     bool Quote = false;
     bool Mode = true;
-    int Prefix = 1;
+    PrefixChoice Prefix = PrefixChoice::Hash;
     QByteArray UserPrefix;
-    int RGB = 0;
+    ByteOrder RGB = ByteOrder::Rgb;
     bool Caps = true;
     bool Padding = true;
-    int OutSize = 0;
+    DigitCount OutSize = DigitCount::Six;
     Rgb F_Color{0};
     Rgb F_BakColor{0xFFFFFF};
     QByteArray Sample;
@@ -39,13 +73,12 @@ inline constexpr char kSettingsSection[] = "Quarn";
 // The integer the settings file holds for a value of an integer key, and back.
 // Every integer goes both ways unchanged, those the program has no meaning for
 // included, so a hand-edited value is written back as it was read.
-constexpr int ToFileInteger(int v)
+template <class T> constexpr int ToFileInteger(T v)
 {
-    return v;
-}
-constexpr int ToFileInteger(Rgb c)
-{
-    return int(c.value());
+    if constexpr (std::is_same_v<T, Rgb>)
+        return int(v.value());
+    else
+        return int(v);
 }
 template <class T> constexpr T FromFileInteger(int v)
 {
@@ -55,21 +88,41 @@ template <class T> constexpr T FromFileInteger(int v)
         return T(v);
 }
 
+// The values of an integer key that the program has a meaning for.
+struct IntegerRange
+{
+    int min;
+    int max;
+
+    constexpr bool contains(int v) const { return v >= min && v <= max; }
+};
+
+inline constexpr IntegerRange kAnyInteger{std::numeric_limits<int>::min(),
+                                          std::numeric_limits<int>::max()};
+
 // One key of the settings file. The table below is the only place that names
-// keys, their types, defaults and the order of the close.
+// keys, their types, defaults, ranges and the order of the close.
 struct SettingKey
 {
     const char* name;
     std::variant<int ColorSettings::*, bool ColorSettings::*, QByteArray ColorSettings::*,
-                 Rgb ColorSettings::*>
+                 Rgb ColorSettings::*, PrefixChoice ColorSettings::*, ByteOrder ColorSettings::*,
+                 DigitCount ColorSettings::*>
         field;
     int closeOrder; // the key's place among the close's lines; kNotAtClose for MultiExec
+    // Integer keys only. A value outside is read, used and written back as it
+    // is; the range says what the dialog and the code text have a meaning for.
+    std::optional<IntegerRange> range;
 };
 
 inline constexpr int kNotAtClose = -1;
 
 // In the order of the read at start-up.
 extern const SettingKey kSettingKeys[17];
+
+// The integer the file holds for an integer key's value in s; nullopt for the
+// boolean and text keys.
+std::optional<int> FileIntegerOf(const SettingKey& key, const ColorSettings& s);
 
 // Each operation works on the file named; when that is this program's own
 // settings file (ThisProgramsSettingsPlace, settingsplace.h) and does not exist

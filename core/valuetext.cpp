@@ -1,5 +1,7 @@
 #include "valuetext.h"
 
+#include "hexdigit.h"
+
 namespace {
 
 bool isDecimalDigit(char c)
@@ -7,38 +9,30 @@ bool isDecimalDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int hexDigitValue(char c)
-{
-    if (isDecimalDigit(c))
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 } // namespace
 
-int CheckValueText(QByteArrayView text, ValueEntry entry)
+TypedValue CheckValueText(QByteArrayView text, ValueEntry entry)
 {
-    int count = 0;
+    using Check = TypedValue::Check;
     for (char c : text) {
         switch (entry) {
         case ValueEntry::Hexadecimal:
-            if (hexDigitValue(c) < 0)
-                return -2;
-            ++count;
+            if (HexDigitValue(c) < 0)
+                return {Check::NotHexadecimal, 0};
             break;
         case ValueEntry::Decimal:
             if (!isDecimalDigit(c))
-                return -1;
+                return {Check::NotDecimal, 0};
             break;
         case ValueEntry::Off:
-            return -1;
+            return {Check::NotDecimal, 0};
         }
     }
-    return count;
+    // Beyond 32 bits a decimal text reads as 0, and a hexadecimal one keeps its
+    // last eight digits; the edits' lengths keep both far from that.
+    if (entry == ValueEntry::Hexadecimal && !text.isEmpty())
+        return {Check::Number, HexToInt(text, int(text.size()))};
+    return {Check::Number, text.toInt()};
 }
 
 int HexToInt(QByteArrayView text, int length)
@@ -46,7 +40,7 @@ int HexToInt(QByteArrayView text, int length)
     // Unsigned, so that a text longer than the edits allow wraps instead of overflowing.
     unsigned value = 0;
     for (int i = 0; i < length && i < text.size(); ++i) {
-        const int digit = hexDigitValue(text[i]);
+        const int digit = HexDigitValue(text[i]);
         value = value * 16 + unsigned(digit < 0 ? 0 : digit);
     }
     return static_cast<int>(value);

@@ -9,12 +9,24 @@ enum class ValueEntry
     Hexadecimal,
 };
 
-// Character check of a typed channel value: -2 for a character that is no
-// hexadecimal digit in hexadecimal entry, -1 for one that is no decimal digit
-// in decimal entry (and for any character while entry is off); otherwise the
-// number of characters in hexadecimal entry and 0 in decimal entry. The text is
-// CP932: a byte of 0x80 or above is never a digit.
-int CheckValueText(QByteArrayView text, ValueEntry entry);
+// What a typed channel value gives: a number, or the character check's fault.
+struct TypedValue
+{
+    enum class Check
+    {
+        Number,         // value holds it, not yet checked against a channel's range
+        NotHexadecimal, // hexadecimal entry: a character is no hexadecimal digit
+        NotDecimal,     // decimal entry: a character is no decimal digit; entry off: any character
+    };
+    Check check = Check::Number;
+    int value = 0;
+
+    bool operator==(const TypedValue&) const = default;
+};
+
+// Checks a typed channel value character by character and reads it. The text
+// is CP932: a byte of 0x80 or above is never a digit.
+TypedValue CheckValueText(QByteArrayView text, ValueEntry entry);
 
 // The value of the first length characters of a text that passed the check.
 int HexToInt(QByteArrayView text, int length);

@@ -440,7 +440,7 @@ void TEnvironForm::buildPreview()
 void TEnvironForm::UpdateDirectPreview()
 {
     const QByteArray format = ed_DirectText->bytes();
-    const std::uint32_t value = CodeValueFor(rg_RGB->ItemIndex(), m_editedColor);
+    const std::uint32_t value = CodeValueFor(ByteOrder(rg_RGB->ItemIndex()), m_editedColor);
     m_previewText = cp932::decode(DirectFormat(format, value));
 
     const QString shown = visibleText(m_previewText);
@@ -450,7 +450,8 @@ void TEnvironForm::UpdateDirectPreview()
     const auto hex6 = [](std::uint32_t v) {
         return QString::number(v, 16).toUpper().rightJustified(6, u'0');
     };
-    const QString order = rg_RGB->ItemIndex() == 1 ? tr("ＢＧＲ") : tr("ＲＧＢ");
+    const QString order =
+        ByteOrder(rg_RGB->ItemIndex()) == ByteOrder::Bgr ? tr("ＢＧＲ") : tr("ＲＧＢ");
     QString tip = tr("今の色 #%1（%2の順の値 0x%3）に書式を当てはめた結果です。\n"
                      "ダイレクトセットを使うと、コピーでこの文字列が"
                      "クリップボードに入ります。")
@@ -558,9 +559,10 @@ void fill(QCheckBox* c, bool on)
 {
     c->setChecked(on);
 }
-void fill(RadioGroup* g, int index)
+// A radio group's index is the option's integer, one of no meaning included.
+template <class Option> void fill(RadioGroup* g, Option index)
 {
-    g->setItemIndex(index);
+    g->setItemIndex(int(index));
 }
 void fill(Cp932LineEdit* e, const QByteArray& text)
 {
@@ -571,9 +573,9 @@ void readBack(const QCheckBox* c, bool& on)
 {
     on = c->isChecked();
 }
-void readBack(const RadioGroup* g, int& index)
+template <class Option> void readBack(const RadioGroup* g, Option& index)
 {
-    index = g->ItemIndex();
+    index = Option(g->ItemIndex());
 }
 void readBack(const Cp932LineEdit* e, QByteArray& text)
 {
@@ -584,19 +586,21 @@ void readBack(const Cp932LineEdit* e, QByteArray& text)
 
 struct TEnvironForm::OptionBinding
 {
-    std::variant<Bound<QCheckBox, bool>, Bound<RadioGroup, int>, Bound<Cp932LineEdit, QByteArray>>
+    std::variant<Bound<QCheckBox, bool>, Bound<RadioGroup, PrefixChoice>,
+                 Bound<RadioGroup, ByteOrder>, Bound<RadioGroup, DigitCount>,
+                 Bound<Cp932LineEdit, QByteArray>>
         row;
 };
 
 // The order is the filling's: a filled value runs its enabling handler, and a
 // later handler may overrule what an earlier one set.
 const TEnvironForm::OptionBinding TEnvironForm::kOptionBindings[] = {
-    {Bound<RadioGroup, int>{&TEnvironForm::rg_RGB, &ColorSettings::RGB}},
-    {Bound<RadioGroup, int>{&TEnvironForm::rg_Padding, &ColorSettings::OutSize}},
+    {Bound<RadioGroup, ByteOrder>{&TEnvironForm::rg_RGB, &ColorSettings::RGB}},
+    {Bound<RadioGroup, DigitCount>{&TEnvironForm::rg_Padding, &ColorSettings::OutSize}},
     {Bound<QCheckBox, bool>{&TEnvironForm::chk_Pudding, &ColorSettings::Padding}},
     {Bound<QCheckBox, bool>{&TEnvironForm::chk_Capital, &ColorSettings::Caps}},
     {Bound<Cp932LineEdit, QByteArray>{&TEnvironForm::ed_UserPrefix, &ColorSettings::UserPrefix}},
-    {Bound<RadioGroup, int>{&TEnvironForm::rg_Head, &ColorSettings::Prefix}},
+    {Bound<RadioGroup, PrefixChoice>{&TEnvironForm::rg_Head, &ColorSettings::Prefix}},
     {Bound<QCheckBox, bool>{&TEnvironForm::chk_UseHex, &ColorSettings::Mode}},
     {Bound<Cp932LineEdit, QByteArray>{&TEnvironForm::ed_DirectText, &ColorSettings::Direct}},
     {Bound<QCheckBox, bool>{&TEnvironForm::chk_DirectSet, &ColorSettings::UseDirect}},
@@ -631,7 +635,7 @@ void TEnvironForm::chk_UseHexClick()
 
 void TEnvironForm::rg_HeadClick()
 {
-    const bool own = rg_Head->ItemIndex() == 5;
+    const bool own = PrefixChoice(rg_Head->ItemIndex()) == PrefixChoice::User;
     lbl_UserPrefix->setEnabled(own);
     ed_UserPrefix->setEnabled(own);
 }

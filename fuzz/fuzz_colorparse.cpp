@@ -47,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     s.Quote = data[0] & 2;
     s.Caps = data[0] & 4;
     s.Padding = data[0] & 8;
-    s.OutSize = (data[0] >> 4) & 1;
+    s.OutSize = DigitCount((data[0] >> 4) & 1);
     s.UseDirect = data[0] & 32;
-    s.RGB = data[0] >> 6;
-    s.Prefix = data[1] % 7;
+    s.RGB = ByteOrder(data[0] >> 6);
+    s.Prefix = PrefixChoice(data[1] % 7);
     const Rgb colour = Rgb::FromChannels(data[2], data[3], data[4]);
     size_t at = 5;
     const size_t userBytes = std::min<size_t>(data[at] % 5, size - at - 1);

@@ -45,15 +45,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         allDecimal = allDecimal && c >= '0' && c <= '9';
     }
 
-    const int hex = CheckValueText(text, ValueEntry::Hexadecimal);
-    if (hex != (allHex ? int(text.size()) : -2))
-        fail("hexadecimal check", hex, allHex ? text.size() : -2);
-    const int decimal = CheckValueText(text, ValueEntry::Decimal);
-    if (decimal != (allDecimal ? 0 : -1))
-        fail("decimal check", decimal, allDecimal ? 0 : -1);
-    const int off = CheckValueText(text, ValueEntry::Off);
-    if (off != (text.isEmpty() ? 0 : -1))
-        fail("check with entry off", off, text.isEmpty() ? 0 : -1);
+    using Check = TypedValue::Check;
+    const TypedValue hex = CheckValueText(text, ValueEntry::Hexadecimal);
+    const Check hexWanted = allHex ? Check::Number : Check::NotHexadecimal;
+    if (hex.check != hexWanted)
+        fail("hexadecimal check", int(hex.check), int(hexWanted));
+    if (allHex && hex.value != HexToInt(text, int(text.size())))
+        fail("hexadecimal entry's value", hex.value, HexToInt(text, int(text.size())));
+    const TypedValue decimal = CheckValueText(text, ValueEntry::Decimal);
+    const Check decimalWanted = allDecimal ? Check::Number : Check::NotDecimal;
+    if (decimal.check != decimalWanted)
+        fail("decimal check", int(decimal.check), int(decimalWanted));
+    const TypedValue off = CheckValueText(text, ValueEntry::Off);
+    const Check offWanted = text.isEmpty() ? Check::Number : Check::NotDecimal;
+    if (off.check != offWanted)
+        fail("check with entry off", int(off.check), int(offWanted));
 
     // Any text and length: no undefined behaviour (the sanitizers watch). For
     // a text that passed the check, the value of its first length digits, in

@@ -168,24 +168,24 @@ void ChannelSlider::EditChange()
         return;
     // A character that has no CP932 form is no digit either.
     const QByteArray bytes = cp932::encode(text).value_or(QByteArray("\x80"));
-    const int r = CheckValueText(bytes, m_entry);
+    const TypedValue typed = CheckValueText(bytes, m_entry);
     const QString numberError = tr("数値エラー");
     const QString rangeError = tr("数値範囲エラー");
     auto warn = [edit](const QString& message, const QString& caption) {
         ShowMessageBox(message, caption, MessageBoxStyle::Warning);
         edit->setFocus();
     };
-    if (r == -2) {
+    if (typed.check == TypedValue::Check::NotHexadecimal) {
         warn(tr("半角数字または１６進数字で指定してください。\n"
                 "記入できる数字は 0～9 A～F または a～f です。"),
              numberError);
         return;
     }
-    if (r == -1) {
+    if (typed.check == TypedValue::Check::NotDecimal) {
         warn(tr("半角数字で指定してください。\n記入できる数字は 0～9 です。"), numberError);
         return;
     }
-    const int v = r == 0 ? bytes.toInt() : HexToInt(bytes, r);
+    const int v = typed.value;
     if (m_entry == ValueEntry::Decimal && (v < 0 || v > 255)) {
         warn(tr("数値範囲は 0～255 までです。"), rangeError);
         return;

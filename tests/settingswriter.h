@@ -22,12 +22,12 @@ inline ColorSettings settingsFor(int n)
     s.Type = odd;
     s.Quote = !odd;
     s.Mode = odd;
-    s.Prefix = n % 6;
+    s.Prefix = PrefixChoice(n % 6);
     s.UserPrefix = "u" + QByteArray::number(n % 1000);
-    s.RGB = odd ? 1 : 0;
+    s.RGB = ByteOrder(odd ? 1 : 0);
     s.Caps = !odd;
     s.Padding = odd;
-    s.OutSize = odd ? 0 : 1;
+    s.OutSize = DigitCount(odd ? 0 : 1);
     s.F_Color = Rgb((quint32(n) * 40503u) & 0xFFFFFF);
     s.F_BakColor = Rgb(quint32(0xFFFFFF - (n & 0xFFFF)));
     s.Sample = "s" + QByteArray::number(n);

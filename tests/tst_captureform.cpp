@@ -797,7 +797,7 @@ void TestCaptureForm::pickThroughMainWindow()
     TMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.settings().RGB = order;
+    form.settings().RGB = ByteOrder(order);
     form.UpdateStatusText();
     form.UpdateCodeText();
     if (background)
@@ -920,9 +920,9 @@ void TestCaptureForm::loupeTextIsTheBoardsCode()
     desktop->cursor = {7, 3};
     desktop->screen->setPixel(desktop->cursor, qRgb(0x12, 0xAB, 0xEF));
     ColorSettings settings;
-    settings.Prefix = prefix;
+    settings.Prefix = PrefixChoice(prefix);
     settings.Quote = quote;
-    settings.RGB = order;
+    settings.RGB = ByteOrder(order);
     settings.Mode = hexadecimal;
     settings.UseDirect = direct;
 

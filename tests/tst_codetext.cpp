@@ -157,7 +157,7 @@ void TestCodeText::statusText()
     QFETCH(bool, mode);
     QFETCH(int, rgb);
     QFETCH(QString, status);
-    QCOMPARE(StatusTextFor(mode, rgb), status);
+    QCOMPARE(StatusTextFor(mode, ByteOrder(rgb)), status);
 }
 
 void TestCodeText::displayColor_data()

@@ -142,15 +142,17 @@ void TestColorParse::ownCopiesReadBack()
                                     for (uint c : colors) {
                                         ColorSettings s;
                                         s.Mode = mode;
-                                        s.Prefix = prefix;
+                                        s.Prefix = PrefixChoice(prefix);
                                         s.UserPrefix = user;
-                                        s.RGB = rgb;
+                                        s.RGB = ByteOrder(rgb);
                                         s.Caps = caps;
                                         s.Padding = padding;
-                                        s.OutSize = outSize;
+                                        s.OutSize = DigitCount(outSize);
                                         s.Quote = quote;
                                         const QString copy =
-                                            FormatCodeText(s, PrefixTextFor(prefix, user), Rgb(c))
+                                            FormatCodeText(
+                                                s, PrefixTextFor(PrefixChoice(prefix), user),
+                                                Rgb(c))
                                                 .CopyText;
                                         const PastedColor parsed = ReadPastedColor(copy, s);
                                         QVERIFY2(parsed == (PastedColor{PastedColor::Kind::Color,
@@ -197,7 +199,7 @@ void TestColorParse::directCopiesReadBack()
                 ColorSettings s;
                 s.UseDirect = true;
                 s.Direct = *cp932::encode(QString::fromUtf8(format));
-                s.RGB = rgb;
+                s.RGB = ByteOrder(rgb);
                 const QString copy =
                     FormatCodeText(s, PrefixTextFor(s.Prefix, {}), Rgb(c)).CopyText;
                 const PastedColor parsed = ReadPastedColor(copy, s);

@@ -111,7 +111,7 @@ void TestColorState::codeTextFollowsTheOptions()
     QCOMPARE(state.copyText(), QStringLiteral("#12ABEF"));
 
     // The prefix is kept between changes: only UpdatePrefixText reads the option.
-    state.settings().Prefix = 2;
+    state.settings().Prefix = PrefixChoice::ZeroX;
     state.updateCodeText();
     QCOMPARE(state.codeText(), QStringLiteral("#12ABEF"));
     state.updatePrefixText();

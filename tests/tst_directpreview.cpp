@@ -139,7 +139,7 @@ void TestDirectPreview::preview()
     ColorSettings s;
     s.UseDirect = true;
     s.Direct = format;
-    s.RGB = rgb;
+    s.RGB = ByteOrder(rgb);
     TEnvironForm* f = show(s, color);
     QCOMPARE(f->directPreviewText(), result);
     QCOMPARE(control<QLabel>(*f, "m_directPreview")->text(), shown);

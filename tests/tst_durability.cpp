@@ -60,15 +60,7 @@ QByteArray valueText(const char* key, int n)
             return s.**f ? "1" : "0";
         if (auto f = std::get_if<QByteArray ColorSettings::*>(&k.field))
             return s.**f;
-        return std::visit(
-            [&](auto f) -> QByteArray {
-                if constexpr (std::is_same_v<decltype(s.*f), const bool&> ||
-                              std::is_same_v<decltype(s.*f), const QByteArray&>)
-                    return {};
-                else
-                    return QByteArray::number(ToFileInteger(s.*f));
-            },
-            k.field);
+        return QByteArray::number(*FileIntegerOf(k, s));
     }
     return QByteArray();
 }

@@ -194,7 +194,7 @@ void TestEnvironForm::fillingSetsEnabling()
     ColorSettings s;
     s.Mode = mode;
     s.Padding = padding;
-    s.Prefix = prefix;
+    s.Prefix = PrefixChoice(prefix);
     s.UseDirect = useDirect;
     TEnvironForm* f = show(s);
 
@@ -252,12 +252,12 @@ void TestEnvironForm::okCopiesEveryControlBack()
     ColorSettings s;
     s.Mode = false;
     s.Quote = true;
-    s.Prefix = prefix;
+    s.Prefix = PrefixChoice(prefix);
     s.UserPrefix = "ab";
-    s.RGB = rgb;
+    s.RGB = ByteOrder(rgb);
     s.Caps = false;
     s.Padding = false;
-    s.OutSize = outSize;
+    s.OutSize = DigitCount(outSize);
     s.Sample = sjis(QStringLiteral("見本"));
     s.UseDirect = false;
     s.Direct = "%d";
@@ -268,9 +268,9 @@ void TestEnvironForm::okCopiesEveryControlBack()
     ColorSettings out;
     f->CopyTo(out);
     ColorSettings expected = s;
-    expected.Prefix = prefixAfter;
-    expected.RGB = rgbAfter;
-    expected.OutSize = outSizeAfter;
+    expected.Prefix = PrefixChoice(prefixAfter);
+    expected.RGB = ByteOrder(rgbAfter);
+    expected.OutSize = DigitCount(outSizeAfter);
     // The dialog does not own the colours, the edited colour or the position.
     expected.F_Color = out.F_Color;
     QCOMPARE(out, expected);
@@ -390,7 +390,7 @@ void TestEnvironForm::directSetLeavesHexPanelAsItWas()
 void TestEnvironForm::otherPrefixDisablesUserPrefixButKeepsIt()
 {
     ColorSettings s;
-    s.Prefix = 5;
+    s.Prefix = PrefixChoice::User;
     s.UserPrefix = "AB";
     TEnvironForm* f = show(s);
     QVERIFY(control<Cp932LineEdit>(*f, "ed_UserPrefix")->isEnabled());
@@ -399,7 +399,7 @@ void TestEnvironForm::otherPrefixDisablesUserPrefixButKeepsIt()
     QVERIFY(!own(control<QLabel>(*f, "lbl_UserPrefix")));
     ColorSettings out;
     f->CopyTo(out);
-    QCOMPARE(out.Prefix, 2);
+    QCOMPARE(out.Prefix, PrefixChoice::ZeroX);
     QCOMPARE(out.UserPrefix, QByteArray("AB"));
 }
 
@@ -507,7 +507,7 @@ void TestEnvironForm::menuEnabling()
     QFETCH(QList<bool>, cutCopyPasteDelete);
 
     ColorSettings s;
-    s.Prefix = 5;
+    s.Prefix = PrefixChoice::User;
     s.UserPrefix = "AB";
     s.UseDirect = true;
     TEnvironForm* f = show(s);
@@ -552,7 +552,7 @@ void TestEnvironForm::noMenuOnDisabledControl()
 void TestEnvironForm::menuKeysActOnControlOfLastMenu()
 {
     ColorSettings s;
-    s.Prefix = 5;
+    s.Prefix = PrefixChoice::User;
     s.UserPrefix = "AB";
     s.UseDirect = true;
     s.Direct = "xyz";
@@ -616,7 +616,7 @@ void TestEnvironForm::disabledMenuItemSwallowsItsKey()
 void TestEnvironForm::sampleEditKeepsItsOwnCopy()
 {
     ColorSettings s;
-    s.Prefix = 5;
+    s.Prefix = PrefixChoice::User;
     s.UserPrefix = "AB";
     s.Sample = "sample";
     TEnvironForm* f = show(s);
@@ -845,8 +845,8 @@ void TestEnvironForm::labelClicksFocusTheirEdits()
 void TestEnvironForm::tabOrder()
 {
     ColorSettings s;
-    s.Prefix = 5;
-    s.RGB = 1;
+    s.Prefix = PrefixChoice::User;
+    s.RGB = ByteOrder::Bgr;
     s.UseDirect = true; // disables chk_UseHex, which Tab then passes by
     TEnvironForm* f = show(s);
     activate();

@@ -153,7 +153,7 @@ void TestMainForm::closeWritesSettingsThatNextStartReads()
     {
         TMainForm form;
         form.settings().Quote = true;
-        form.settings().Prefix = 3;
+        form.settings().Prefix = PrefixChoice::AmpersandH;
         form.SetSliders(Rgb(0x12ABEF));
         form.RecalcColor(false);
         form.i_Sw_ForClick(); // now editing the background
@@ -173,7 +173,7 @@ void TestMainForm::closeWritesSettingsThatNextStartReads()
 
     TMainForm again;
     QCOMPARE(again.pos(), QPoint(150, 60));
-    QCOMPARE(again.settings().Prefix, 3);
+    QCOMPARE(again.settings().Prefix, PrefixChoice::AmpersandH);
     QVERIFY(control<PictureButton>(again, "i_Sw_For")->isHidden());
     QCOMPARE(control<AccelLabel>(again, "lbl_Data")->caption(), QStringLiteral("&&H102030"));
     QCOMPARE(control<AccelLabel>(again, "lbl_Data")->shownText(), QStringLiteral("&H102030"));

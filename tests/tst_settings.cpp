@@ -15,6 +15,8 @@ private Q_SLOTS:
     void defaultsWithoutFile();
     void readsHandEditedFile();
     void writeThenReadGivesSameRecord();
+    void valueOutsideItsRangeGoesBackAsRead_data();
+    void valueOutsideItsRangeGoesBackAsRead();
     void firstWriteCreatesFileInCloseOrder();
     void multiExecWrittenAlone();
     void closeWriteLeavesMultiExec();
@@ -39,12 +41,12 @@ void TestSettings::defaultsWithoutFile()
     QCOMPARE(s.Type, true);
     QCOMPARE(s.Quote, false);
     QCOMPARE(s.Mode, true);
-    QCOMPARE(s.Prefix, 1);
+    QCOMPARE(s.Prefix, PrefixChoice::Hash);
     QCOMPARE(s.UserPrefix, QByteArray());
-    QCOMPARE(s.RGB, 0);
+    QCOMPARE(s.RGB, ByteOrder::Rgb);
     QCOMPARE(s.Caps, true);
     QCOMPARE(s.Padding, true);
-    QCOMPARE(s.OutSize, 0);
+    QCOMPARE(s.OutSize, DigitCount::Six);
     QCOMPARE(s.F_Color, Rgb(0));
     QCOMPARE(s.F_BakColor, Rgb(0xFFFFFF));
     QCOMPARE(s.Sample, QByteArray("O z m e l"));
@@ -64,13 +66,13 @@ void TestSettings::readsHandEditedFile()
     QCOMPARE(s.MultiExec, false); // stored as the word true
     QCOMPARE(s.F_Color, Rgb(31)); // stored as $1F
     QCOMPARE(s.F_BakColor, Rgb(0x00FF00));
-    QCOMPARE(s.Prefix, 5);
+    QCOMPARE(s.Prefix, PrefixChoice::User);
     QCOMPARE(s.UserPrefix, QByteArray("\x90\x46"));
     QCOMPARE(s.Sample, QByteArray("  \xBB\xDD\xCC\xDF\xD9  "));
     QCOMPARE(s.Direct, QByteArray("<span style=\"color:#%06x\">\x8C\xA9\x96\x7B</span>"));
     // Missing keys keep their defaults; with F_BakColor missing the background is white.
     QCOMPARE(s.Mode, true);
-    QCOMPARE(s.OutSize, 0);
+    QCOMPARE(s.OutSize, DigitCount::Six);
 }
 
 void TestSettings::writeThenReadGivesSameRecord()
@@ -81,12 +83,12 @@ void TestSettings::writeThenReadGivesSameRecord()
     s.Type = false;
     s.Quote = true;
     s.Mode = false;
-    s.Prefix = 9; // out of range stays as it is
+    s.Prefix = PrefixChoice(9); // out of range stays as it is
     s.UserPrefix = "\x90\x46&";
-    s.RGB = 1;
+    s.RGB = ByteOrder::Bgr;
     s.Caps = false;
     s.Padding = false;
-    s.OutSize = 1;
+    s.OutSize = DigitCount::Eight;
     s.F_Color = Rgb(0x12ABEF);
     s.F_BakColor = Rgb(0xFEFFFF);
     s.Sample = " padded ";
@@ -96,6 +98,47 @@ void TestSettings::writeThenReadGivesSameRecord()
     s.MultiExec = true;
     WriteMultiExec(m_path, s);
     QCOMPARE(ReadSettings(m_path), s);
+}
+
+// A hand-edited value the program has no meaning for is kept through the read
+// and the close's write, whatever type the record gives the key.
+void TestSettings::valueOutsideItsRangeGoesBackAsRead_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("value");
+    int keys = 0;
+    for (const SettingKey& key : kSettingKeys) {
+        if (!key.range || key.closeOrder == kNotAtClose)
+            continue;
+        ++keys;
+        const IntegerRange r = *key.range;
+        if (r.min > kAnyInteger.min)
+            QTest::addRow("%s below", key.name) << QByteArray(key.name) << r.min - 1;
+        if (r.max < kAnyInteger.max)
+            QTest::addRow("%s above", key.name) << QByteArray(key.name) << r.max + 7;
+    }
+    // Left, Top, Prefix, RGB, OutSize, F_Color and F_BakColor.
+    QCOMPARE(keys, 7);
+}
+
+void TestSettings::valueOutsideItsRangeGoesBackAsRead()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(int, value);
+    const QByteArray line = key + '=' + QByteArray::number(value) + "\r\n";
+    QFile f(m_path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Quarn]\r\n" + line);
+    f.close();
+
+    const ColorSettings s = ReadSettings(m_path);
+    const SettingKey* k = std::find_if(std::begin(kSettingKeys), std::end(kSettingKeys),
+                                       [&](const SettingKey& k) { return key == k.name; });
+    QCOMPARE(FileIntegerOf(*k, s), std::optional(value));
+
+    WriteSettings(m_path, s);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY2(f.readAll().contains(QByteArray("\n" + line)), line.constData());
 }
 
 void TestSettings::firstWriteCreatesFileInCloseOrder()

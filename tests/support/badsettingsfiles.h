@@ -31,7 +31,7 @@ inline ColorSettings withKnownKeys(ColorSettings s = ColorSettings())
     s.Left = 12;
     s.Top = 34;
     s.F_Color = Rgb(1193046);
-    s.Prefix = 2;
+    s.Prefix = PrefixChoice::ZeroX;
     return s;
 }
 
