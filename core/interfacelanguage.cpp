@@ -1,12 +1,20 @@
 #include "interfacelanguage.h"
 
 #include <QLocale>
-#include <QStringList>
+
+bool EnglishFirst(const QStringList& languages)
+{
+    for (const QString& name : languages) {
+        const QLocale::Language language = QLocale(name).language();
+        if (language == QLocale::Japanese)
+            return false;
+        if (language == QLocale::English)
+            return true;
+    }
+    return false;
+}
 
 bool EnglishInterface()
 {
-    // The first of the user's interface languages decides; every other language,
-    // and the C locale, keeps the program's own Japanese texts.
-    const QStringList languages = QLocale::system().uiLanguages();
-    return !languages.isEmpty() && QLocale(languages.first()).language() == QLocale::English;
+    return EnglishFirst(QLocale::system().uiLanguages());
 }
