@@ -38,12 +38,12 @@ void BM_GrabPrimaryScreen(benchmark::State& state)
 }
 BENCHMARK(BM_GrabPrimaryScreen)->Unit(benchmark::kMillisecond);
 
-// The constructor alone: the snapshot and the picker's widgets, not shown.
+// The snapshot and the picker's widgets, not shown.
 void BM_PickerCreate(benchmark::State& state)
 {
     for (auto _ : state) {
-        TCaptureForm picker(ColorSettings{});
-        benchmark::DoNotOptimize(picker.PickedColor);
+        TCaptureForm picker(TakeSnapshot().value(), ColorSettings{});
+        benchmark::DoNotOptimize(picker.pickedColor());
     }
 }
 BENCHMARK(BM_PickerCreate)->Unit(benchmark::kMillisecond);
@@ -52,7 +52,7 @@ BENCHMARK(BM_PickerCreate)->Unit(benchmark::kMillisecond);
 void BM_PickerShowAndClose(benchmark::State& state)
 {
     for (auto _ : state) {
-        TCaptureForm picker(ColorSettings{});
+        TCaptureForm picker(TakeSnapshot().value(), ColorSettings{});
         picker.show();
         if (!QTest::qWaitForWindowExposed(&picker)) {
             state.SkipWithError("the picker was not shown");
@@ -74,7 +74,7 @@ void BM_PickerMemory(benchmark::State& state)
     for (auto _ : state) {
         before = residentMiB();
         {
-            TCaptureForm picker(ColorSettings{});
+            TCaptureForm picker(TakeSnapshot().value(), ColorSettings{});
             picker.show();
             if (!QTest::qWaitForWindowExposed(&picker)) {
                 state.SkipWithError("the picker was not shown");
@@ -93,10 +93,15 @@ void BM_PickerMemory(benchmark::State& state)
 }
 BENCHMARK(BM_PickerMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+QWidget* picture(const TCaptureForm& picker)
+{
+    return picker.findChild<QWidget*>(QStringLiteral("img_Captuer"));
+}
+
 // A picker on the screen with the pointer put on pixel and the loupe beside it.
 struct ShownPicker
 {
-    TCaptureForm picker{ColorSettings{}};
+    TCaptureForm picker{TakeSnapshot().value(), ColorSettings{}};
     // What the picture paints into, the whole picture's size, made once.
     QImage target;
     bool shown = false;
@@ -105,9 +110,8 @@ struct ShownPicker
     {
         picker.show();
         shown = QTest::qWaitForWindowExposed(&picker);
-        const qreal ratio = picker.img_Captuer->devicePixelRatioF();
-        target =
-            QImage((QSizeF(picker.img_Captuer->size()) * ratio).toSize(), QImage::Format_RGB32);
+        const qreal ratio = picture(picker)->devicePixelRatioF();
+        target = QImage((QSizeF(picture(picker)->size()) * ratio).toSize(), QImage::Format_RGB32);
         target.setDevicePixelRatio(ratio);
         moveTo(pixel);
         QCoreApplication::processEvents();
@@ -118,7 +122,7 @@ struct ShownPicker
     void moveTo(QPoint pixel)
     {
         platform::windowSystem().setCursorDevicePixel(pixel);
-        const QPointF at = QPointF(pixel) / picker.img_Captuer->devicePixelRatioF();
+        const QPointF at = QPointF(pixel) / picture(picker)->devicePixelRatioF();
         QMouseEvent move(QEvent::MouseMove, at, picker.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QCoreApplication::sendEvent(&picker, &move);
@@ -126,15 +130,15 @@ struct ShownPicker
 
     QRect logical(const QRect& devicePixels) const
     {
-        const qreal ratio = picker.img_Captuer->devicePixelRatioF();
+        const qreal ratio = picture(picker)->devicePixelRatioF();
         return QRectF(QPointF(devicePixels.topLeft()) / ratio, QSizeF(devicePixels.size()) / ratio)
             .toAlignedRect();
     }
 
     void render(const QRegion& region)
     {
-        picker.img_Captuer->render(&target, region.boundingRect().topLeft(), region,
-                                   QWidget::RenderFlags());
+        picture(picker)->render(&target, region.boundingRect().topLeft(), region,
+                                QWidget::RenderFlags());
     }
 };
 
@@ -186,8 +190,9 @@ BENCHMARK(BM_WarpAndReadPointer)->Unit(benchmark::kMicrosecond);
 // Of that, the loupe's own picture: the magnified cells, the frame and the text.
 void BM_LoupePicture(benchmark::State& state)
 {
-    TCaptureForm picker{ColorSettings{}};
-    const QImage& snapshot = picker.snapshot();
+    const Snapshot shot = TakeSnapshot().value();
+    const TCaptureForm picker{shot, ColorSettings{}};
+    const QImage& snapshot = shot.image;
     Loupe loupe(snapshot, snapshot.rect(), snapshot.devicePixelRatio(), picker.font());
     const QPoint start = middleOfScreen();
     int step = 0;
@@ -225,7 +230,7 @@ void BM_PlainPictureWhole(benchmark::State& state)
     ShownPicker shown(middleOfScreen());
     if (!pickerShown(state, shown))
         return;
-    const QRegion whole(shown.picker.img_Captuer->rect());
+    const QRegion whole(picture(shown.picker)->rect());
     for (auto _ : state)
         shown.render(whole);
 }

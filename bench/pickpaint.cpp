@@ -92,13 +92,14 @@ int main(int argc, char** argv)
     for (int i = 0; i <= picks; ++i) {
         QElapsedTimer clock;
         clock.start();
-        TCaptureForm picker(settings);
-        if (picker.CaptureFailed) {
+        const std::optional<Snapshot> snapshot = TakeSnapshot();
+        if (!snapshot) {
             std::fprintf(stderr, "ozmel_pickpaint: no snapshot\n");
             return 1;
         }
+        TCaptureForm picker(*snapshot, settings);
         PaintWatch watch;
-        picker.img_Captuer->installEventFilter(&watch);
+        picker.findChild<QWidget*>(QStringLiteral("img_Captuer"))->installEventFilter(&watch);
         picker.show();
         while (!watch.painted)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

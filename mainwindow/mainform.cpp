@@ -709,15 +709,15 @@ void TMainForm::i_EnvBtnClick()
 void TMainForm::i_PickBtnClick()
 {
     i_PickBtn->hide();
-    {
-        TCaptureForm picker(settings());
-        // A run that ends without a click on the picture, or a snapshot that could
-        // not be taken, leaves the edited colour as it was. The board may have been
-        // closed while the snapshot was awaited: then no picker comes up over
-        // a program that is ending.
-        if (!picker.CaptureFailed && isVisible() && picker.exec() == QDialog::Accepted &&
-            picker.Picked) {
-            SetSliders(ToRgb(picker.PickedColor));
+    // A run that ends without a click on the picture, or a snapshot that could not
+    // be taken, leaves the edited colour as it was. The board may have been closed
+    // while the snapshot was awaited: then no picker comes up over a program that
+    // is ending.
+    if (const std::optional<Snapshot> snapshot = TakeSnapshot(); !snapshot) {
+        ShowSnapshotFailure();
+    } else if (isVisible()) {
+        if (const std::optional<Rgb> picked = PickColor(*snapshot, settings())) {
+            SetSliders(*picked);
             RecalcColor(false);
             recordRecentColor();
         }

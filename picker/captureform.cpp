@@ -67,15 +67,36 @@ private:
     const Loupe& m_loupe;
 };
 
-QScreen* primaryScreen()
-{
-    return QGuiApplication::primaryScreen();
-}
-
 } // namespace
 
-TCaptureForm::TCaptureForm(const ColorSettings& settings, QWidget* parent)
-    : QDialog(parent), m_settings(settings),
+std::optional<Snapshot> TakeSnapshot()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    std::optional<QImage> shot = platform::snapshotSource().grabPrimaryScreen();
+    if (!shot)
+        return std::nullopt;
+    // While nothing else shares the image this changes no pixels.
+    shot->setDevicePixelRatio(ratio);
+    return Snapshot{std::move(*shot), screen};
+}
+
+void ShowSnapshotFailure()
+{
+    ShowMessageBox(TCaptureForm::tr("デスクトップ画像がキャプチャできません。"),
+                   TCaptureForm::tr("致命的エラー"), MessageBoxStyle::Error);
+}
+
+std::optional<Rgb> PickColor(const Snapshot& snapshot, const ColorSettings& settings)
+{
+    TCaptureForm picker(snapshot, settings);
+    picker.exec();
+    return picker.pickedColor();
+}
+
+TCaptureForm::TCaptureForm(const Snapshot& snapshot, const ColorSettings& settings, QWidget* parent)
+    : QDialog(parent), ScreenWidth(snapshot.image.width()), ScreenHeight(snapshot.image.height()),
+      m_snapshot(snapshot.image), m_screen(snapshot.screen), m_settings(settings),
       m_prefixText(PrefixTextFor(settings.Prefix, settings.UserPrefix))
 {
     // A normal window rather than a dialog: window managers take full-screen
@@ -86,32 +107,12 @@ TCaptureForm::TCaptureForm(const ColorSettings& settings, QWidget* parent)
     font.setPixelSize(12);
     setFont(font);
 
-    QScreen* screen = primaryScreen();
-    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-    if (screen) {
-        ScreenWidth = qRound(screen->geometry().width() * ratio);
-        ScreenHeight = qRound(screen->geometry().height() * ratio);
-    }
-
-    // Taken before anything of the picker is on the screen.
-    if (std::optional<QImage> shot = platform::snapshotSource().grabPrimaryScreen()) {
-        m_snapshot = std::move(*shot);
-        // Exact where Qt's scaled screen size has been rounded.
-        ScreenWidth = m_snapshot.width();
-        ScreenHeight = m_snapshot.height();
-        // While nothing else shares the image this changes no pixels.
-        m_snapshot.setDevicePixelRatio(ratio);
-    } else {
-        CaptureFailed = true;
-        ShowMessageBox(tr("デスクトップ画像がキャプチャできません。"), tr("致命的エラー"),
-                       MessageBoxStyle::Error);
-    }
-
     setGeometry(screenCover());
 
-    m_loupe = std::make_unique<Loupe>(m_snapshot, QRect(0, 0, ScreenWidth, ScreenHeight), ratio,
-                                      this->font());
+    m_loupe = std::make_unique<Loupe>(m_snapshot, QRect(0, 0, ScreenWidth, ScreenHeight),
+                                      m_snapshot.devicePixelRatio(), this->font());
     img_Captuer = new SnapshotPicture(m_snapshot, *m_loupe, this);
+    img_Captuer->setObjectName(QStringLiteral("img_Captuer"));
     img_Captuer->setGeometry(rect());
     img_Captuer->setCursor(Qt::ArrowCursor);
     setCursor(Qt::ArrowCursor);
@@ -123,13 +124,11 @@ TCaptureForm::~TCaptureForm()
     FormClose();
 }
 
-int TCaptureForm::exec()
+std::optional<Rgb> TCaptureForm::pickedColor() const
 {
-    // A picker without a picture has nothing to offer: the pick ends here and
-    // the edited colour stays as it is.
-    if (CaptureFailed)
-        return QDialog::Rejected;
-    return QDialog::exec();
+    if (!Picked)
+        return std::nullopt;
+    return ToRgb(PickedColor);
 }
 
 void TCaptureForm::done(int result)
@@ -151,9 +150,14 @@ void TCaptureForm::showEvent(QShowEvent* event)
         FormShow();
 }
 
+QScreen* TCaptureForm::shownScreen() const
+{
+    return m_screen ? m_screen.data() : QGuiApplication::primaryScreen();
+}
+
 void TCaptureForm::FormShow()
 {
-    QScreen* screen = primaryScreen();
+    QScreen* screen = shownScreen();
     if (!screen)
         return;
     // Panels and docks stay under a full-screen window that is on top; without a
@@ -176,7 +180,7 @@ void TCaptureForm::FormShow()
 // last device row or column; the window rather reaches a little beyond it.
 QRect TCaptureForm::screenCover() const
 {
-    QScreen* screen = primaryScreen();
+    QScreen* screen = shownScreen();
     if (!screen)
         return {};
     const qreal ratio = screen->devicePixelRatio();
@@ -219,7 +223,7 @@ QPoint TCaptureForm::pixelUnderCursor(QPointF position) const
     // under the hot spot, in the snapshot's own coordinates; a position in
     // Qt's scaled coordinates has to be multiplied back and may fall between
     // two pixels at fractional scale factors.
-    QScreen* screen = primaryScreen();
+    QScreen* screen = shownScreen();
     const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
     const QPoint pixel = platform::windowSystem().cursorDevicePixel() - origin;
     if (m_snapshot.rect().contains(pixel))
@@ -272,7 +276,7 @@ void TCaptureForm::zoomLoupe(int wheelDelta)
 
 void TCaptureForm::moveCursorBy(QPoint step)
 {
-    QScreen* screen = primaryScreen();
+    QScreen* screen = shownScreen();
     const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
     const QPoint from = platform::windowSystem().cursorDevicePixel() - origin;
     const QRect pixels = m_snapshot.rect();

@@ -133,10 +133,10 @@ QRgb patternColour(QPoint p)
     return qRgb(p.x() & 0xFF, p.y() & 0xFF, (p.x() >> 8) | (p.y() >> 8) << 4);
 }
 
-Bgr platformColour(QRgb rgb)
+Rgb rgbColour(QRgb rgb)
 {
-    return Bgr(std::uint32_t(qBlue(rgb)) << 16 | std::uint32_t(qGreen(rgb)) << 8 |
-               std::uint32_t(qRed(rgb)));
+    return Rgb(std::uint32_t(qRed(rgb)) << 16 | std::uint32_t(qGreen(rgb)) << 8 |
+               std::uint32_t(qBlue(rgb)));
 }
 
 // A frameless window over the whole screen that shows the pattern, in device pixels,
@@ -235,7 +235,8 @@ bool showPattern(Board& board)
 }
 
 // Once a picker runs, waits until it is on the screen and holds the keyboard, and hands
-// it to act. A picker that act leaves open is closed, and leftOpen is set.
+// it to act. A picker that act leaves open is closed, and leftOpen is set; so is it when
+// no picker runs.
 void whenPickerRuns(const std::function<void(TCaptureForm&)>& act, bool* leftOpen)
 {
     QTimer::singleShot(0, qApp, [act, leftOpen] {
@@ -278,7 +279,8 @@ QPoint logicalOf(QPoint devicePixel)
 void clickAt(TCaptureForm& picker, QPoint devicePixel)
 {
     warpPointer(devicePixel);
-    QTest::mouseClick(picker.img_Captuer, Qt::LeftButton, {}, logicalOf(devicePixel));
+    QTest::mouseClick(control<QWidget>(picker, "img_Captuer"), Qt::LeftButton, {},
+                      logicalOf(devicePixel));
 }
 
 // Through the X server, so that they reach whoever has the keyboard there.
@@ -350,10 +352,10 @@ QList<QRgb> cellColours(const QImage& screen, const QRect& cell)
 
 // Checks that each cell of the loupe around its centre shows its own pattern pixel, in
 // one colour: magnified without smoothing, and neither shifted nor mirrored.
-void verifyCells(const QImage& screen, const TCaptureForm& picker)
+void verifyCells(const QImage& screen, const TCaptureForm& picker, const Snapshot& snapshot)
 {
     const Loupe& loupe = picker.loupe();
-    const QRect pixels = picker.snapshot().rect();
+    const QRect pixels = snapshot.image.rect();
     for (int dy = -3; dy <= 3; ++dy) {
         for (int dx = -3; dx <= 3; ++dx) {
             const QPoint offset(dx, dy);
@@ -463,10 +465,11 @@ void TestCaptureForm::coversScreenWithUnscaledSnapshotOnTop()
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
 
-    TCaptureForm picker(ColorSettings{});
-    QVERIFY(!picker.CaptureFailed);
-    QCOMPARE(QSize(picker.ScreenWidth, picker.ScreenHeight), deviceScreenSize());
-    QCOMPARE(picker.PickedColor, Bgr(0));
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
+    TCaptureForm picker(*shot, ColorSettings{});
+    QCOMPARE(shot->image.size(), deviceScreenSize());
+    QVERIFY(!picker.pickedColor());
     QCOMPARE(picker.windowTitle(), QStringLiteral("Screen Capture"));
     // What is on the screen from now on is not what the picker shows.
     board.setFlat(Qt::white);
@@ -478,13 +481,13 @@ void TestCaptureForm::coversScreenWithUnscaledSnapshotOnTop()
         const QRect screen(QPoint(), deviceScreenSize());
         QVERIFY(deviceGeometry(picker.winId()).contains(screen));
         QCOMPARE(picker.frameGeometry(), picker.geometry());
-        QCOMPARE(picker.img_Captuer->geometry(), picker.rect());
-        QCOMPARE(picker.img_Captuer->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(control<QWidget>(picker, "img_Captuer")->geometry(), picker.rect());
+        QCOMPARE(control<QWidget>(picker, "img_Captuer")->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(stackIndex(picker.winId()) > stackIndex(board.winId()));
         QVERIFY(stackIndex(picker.winId()) > stackIndex(panel.winId()));
         // Every device pixel of the snapshot on its own device pixel, the panel's included,
         // where the loupe does not cover it.
-        const QImage& snapshot = picker.snapshot();
+        const QImage& snapshot = shot->image;
         for (const QPoint p : samplePixels())
             QCOMPARE(snapshot.pixel(p), onPanel.contains(p) ? Panel::kColour : patternColour(p));
         QTRY_VERIFY(std::ranges::all_of(samplePixels(), [&](QPoint p) {
@@ -515,13 +518,16 @@ void TestCaptureForm::pickTakesSnapshotPixelUnderCursor()
     Board board;
     QVERIFY(showPattern(board));
 
-    TCaptureForm picker(ColorSettings{});
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
+    TCaptureForm picker(*shot, ColorSettings{});
     const int result = runPicker(picker, [&] { clickAt(picker, pixel); });
     QCOMPARE(result, int(QDialog::Accepted));
-    QVERIFY(picker.Picked);
-    // The red of the pixel in the low byte.
-    QCOMPARE(picker.PickedColor, platformColour(patternColour(pixel)));
-    QCOMPARE(ToRgb(picker.PickedColor), Rgb(patternColour(pixel) & 0xFFFFFF));
+    QVERIFY(picker.pickedColor());
+    QVERIFY(picker.pickedColor());
+    QCOMPARE(*picker.pickedColor(), rgbColour(patternColour(pixel)));
+    // The red of the pixel in the high colour byte.
+    QCOMPARE(picker.pickedColor()->value(), patternColour(pixel) & 0xFFFFFF);
     QVERIFY(!isViewable(picker.winId()));
 }
 
@@ -529,13 +535,16 @@ void TestCaptureForm::pickSeesScreenAsItWasWhenMade()
 {
     Board board;
     QVERIFY(showPattern(board));
-    TCaptureForm picker(ColorSettings{});
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
+    TCaptureForm picker(*shot, ColorSettings{});
     board.setFlat(QColor(0x12, 0xAB, 0xEF));
     QTRY_COMPARE(screenPixel({641, 333}), qRgb(0x12, 0xAB, 0xEF));
 
     const int result = runPicker(picker, [&] { clickAt(picker, {641, 333}); });
     QCOMPARE(result, int(QDialog::Accepted));
-    QCOMPARE(picker.PickedColor, platformColour(patternColour({641, 333})));
+    QVERIFY(picker.pickedColor());
+    QCOMPARE(*picker.pickedColor(), rgbColour(patternColour({641, 333})));
 }
 
 void TestCaptureForm::serverClickPicksAlsoOnLastDevicePixels_data()
@@ -557,14 +566,17 @@ void TestCaptureForm::serverClickPicksAlsoOnLastDevicePixels()
     Board board;
     QVERIFY(showPattern(board));
 
-    TCaptureForm picker(ColorSettings{});
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
+    TCaptureForm picker(*shot, ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer(pixel);
         QTRY_COMPARE(picker.loupe().pixel(), pixel);
         QVERIFY(clickButton(1));
     });
     QCOMPARE(result, int(QDialog::Accepted));
-    QCOMPARE(picker.PickedColor, platformColour(patternColour(pixel)));
+    QVERIFY(picker.pickedColor());
+    QCOMPARE(*picker.pickedColor(), rgbColour(patternColour(pixel)));
 }
 
 void TestCaptureForm::endWithoutClickPicksNothing_data()
@@ -582,7 +594,9 @@ void TestCaptureForm::endWithoutClickPicksNothing()
     QVERIFY(showPattern(board));
     OtherClient other;
 
-    TCaptureForm picker(ColorSettings{});
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
+    TCaptureForm picker(*shot, ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer({641, 333});
         switch (ending) {
@@ -598,8 +612,8 @@ void TestCaptureForm::endWithoutClickPicksNothing()
         }
     });
     QCOMPARE(result, int(QDialog::Rejected));
-    QVERIFY(!picker.Picked);
-    QCOMPARE(picker.PickedColor, Bgr(0));
+    QVERIFY(!picker.pickedColor());
+    QVERIFY(!picker.pickedColor());
     QVERIFY(!isViewable(picker.winId()));
     QVERIFY(other.keyboardFree());
     QVERIFY(!(picker.windowState() & Qt::WindowFullScreen));
@@ -610,20 +624,24 @@ void TestCaptureForm::otherButtonsDoNotPick()
     Board board;
     QVERIFY(showPattern(board));
 
-    TCaptureForm picker(ColorSettings{});
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
+    TCaptureForm picker(*shot, ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer({641, 333});
-        QTest::mouseClick(picker.img_Captuer, Qt::MiddleButton, {}, logicalOf({641, 333}));
+        QTest::mouseClick(control<QWidget>(picker, "img_Captuer"), Qt::MiddleButton, {},
+                          logicalOf({641, 333}));
         QVERIFY(picker.isVisible());
-        QVERIFY(!picker.Picked);
+        QVERIFY(!picker.pickedColor());
         // A press that began elsewhere is no click on the picture, with either button.
         for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton})
-            QTest::mouseRelease(picker.img_Captuer, button, {}, logicalOf({641, 333}));
+            QTest::mouseRelease(control<QWidget>(picker, "img_Captuer"), button, {},
+                                logicalOf({641, 333}));
         QVERIFY(picker.isVisible());
         QVERIFY(pressEscape());
     });
     QCOMPARE(result, int(QDialog::Rejected));
-    QVERIFY(!picker.Picked);
+    QVERIFY(!picker.pickedColor());
 }
 
 void TestCaptureForm::underWindowManager()
@@ -644,7 +662,9 @@ void TestCaptureForm::underWindowManager()
     OtherClient other;
 
     // The panel is part of the snapshot, and nothing stays above the picker.
-    TCaptureForm picker(ColorSettings{});
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
+    TCaptureForm picker(*shot, ColorSettings{});
     int result = runPicker(picker, [&] {
         const QRect screen(QPoint(), deviceScreenSize());
         QTRY_VERIFY(deviceGeometry(picker.winId()).contains(screen));
@@ -654,15 +674,18 @@ void TestCaptureForm::underWindowManager()
         clickAt(picker, onPanel);
     });
     QCOMPARE(result, int(QDialog::Accepted));
-    QCOMPARE(picker.PickedColor, platformColour(Panel::kColour));
+    QVERIFY(picker.pickedColor());
+    QCOMPARE(*picker.pickedColor(), rgbColour(Panel::kColour));
     QVERIFY(!isViewable(picker.winId()));
     QVERIFY(other.keyboardFree());
 
     // Esc reaches the picker through the window manager, and the panel is back after.
-    TCaptureForm second(ColorSettings{});
+    const std::optional<Snapshot> secondShot = TakeSnapshot();
+    QVERIFY(secondShot);
+    TCaptureForm second(*secondShot, ColorSettings{});
     result = runPicker(second, [&] { QVERIFY(pressEscape()); });
     QCOMPARE(result, int(QDialog::Rejected));
-    QVERIFY(!second.Picked);
+    QVERIFY(!second.pickedColor());
     QVERIFY(other.keyboardFree());
     QTRY_COMPARE(screenPixel(onPanel), Panel::kColour);
 }
@@ -671,22 +694,21 @@ void TestCaptureForm::failedSnapshotEndsPickAtOnce()
 {
     FakePlatform::install()->screen = std::nullopt;
     m_faked = true;
+    QVERIFY(!TakeSnapshot());
 
-    TCaptureForm picker(ColorSettings{});
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const Rgb before = form.settings().F_Color;
+    // Were a picker shown, this would find it on the screen within its run.
+    bool leftOpen = false;
+    whenPickerRuns([](TCaptureForm& picker) { picker.done(QDialog::Accepted); }, &leftOpen);
+    form.i_PickBtnClick();
     QCOMPARE(m_boxes, QList<Box>({{QStringLiteral("デスクトップ画像がキャプチャできません。"),
                                    QStringLiteral("致命的エラー"), MessageBoxStyle::Error}}));
-    QVERIFY(picker.CaptureFailed);
-    QVERIFY(!picker.Picked);
-    QCOMPARE(picker.PickedColor, Bgr(0));
-
-    // Were the picker shown, this would find it on the screen within its run.
-    bool shownDuringRun = false;
-    QTimer::singleShot(0, &picker, [&] {
-        shownDuringRun = picker.isVisible();
-        picker.done(QDialog::Accepted);
-    });
-    QCOMPARE(picker.exec(), int(QDialog::Rejected));
-    QVERIFY(!shownDuringRun);
+    QTRY_VERIFY(leftOpen);
+    QCOMPARE(form.settings().F_Color, before);
+    QVERIFY(!control<PictureButton>(form, "i_PickBtn")->isHidden());
     QCOMPARE(m_boxes.size(), 1);
 }
 
@@ -737,8 +759,9 @@ void TestCaptureForm::cursorReadingChoosesPixel()
     FakePlatform* desktop = installFakeDesktop();
     desktop->cursor = cursor;
 
-    TCaptureForm picker(ColorSettings{});
-    QVERIFY(!picker.CaptureFailed);
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
+    TCaptureForm picker(*shot, ColorSettings{});
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     // Qt's coordinates reach only every other device pixel when it scales by 2.
@@ -747,16 +770,17 @@ void TestCaptureForm::cursorReadingChoosesPixel()
     const QPoint reached(qFloor(device.x() + 1e-6), qFloor(device.y() + 1e-6));
     if (expected == clickPixel)
         expected = reached;
-    QTest::mouseClick(picker.img_Captuer, Qt::LeftButton, {}, logical);
+    QTest::mouseClick(control<QWidget>(picker, "img_Captuer"), Qt::LeftButton, {}, logical);
     QVERIFY(!picker.isVisible());
     if (expected.x() < 0) {
-        QVERIFY(!picker.Picked);
+        QVERIFY(!picker.pickedColor());
         QCOMPARE(picker.result(), int(QDialog::Rejected));
-        QCOMPARE(picker.PickedColor, Bgr(0));
+        QVERIFY(!picker.pickedColor());
     } else {
-        QVERIFY(picker.Picked);
+        QVERIFY(picker.pickedColor());
         QCOMPARE(picker.result(), int(QDialog::Accepted));
-        QCOMPARE(picker.PickedColor, platformColour(patternColour(expected)));
+        QVERIFY(picker.pickedColor());
+        QCOMPARE(*picker.pickedColor(), rgbColour(patternColour(expected)));
     }
 }
 
@@ -844,11 +868,13 @@ void TestCaptureForm::snapshotOfAnyRatioShownOnDevicePixels()
 {
     // Off the snapshot, where there is no loupe to cover it.
     installFakeDesktop()->cursor = {-1, -1};
-    TCaptureForm picker(ColorSettings{});
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
+    TCaptureForm picker(*shot, ColorSettings{});
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     QVERIFY(!picker.loupe().isVisible());
-    const QImage shown = picker.img_Captuer->grab().toImage();
+    const QImage shown = control<QWidget>(picker, "img_Captuer")->grab().toImage();
     for (const QPoint p : {QPoint(0, 0), QPoint(1, 1), QPoint(101, 33), QPoint(159, 79)})
         QCOMPARE(shown.pixel(p), patternColour(p));
     picker.reject();
@@ -871,7 +897,9 @@ void TestCaptureForm::loupeShowsPixelThatIsPicked()
     Board board;
     QVERIFY(showPattern(board));
 
-    TCaptureForm picker(ColorSettings{});
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
+    TCaptureForm picker(*shot, ColorSettings{});
     QRgb centre = 0;
     const int result = runPicker(picker, [&] {
         warpPointer(pixel);
@@ -879,7 +907,7 @@ void TestCaptureForm::loupeShowsPixelThatIsPicked()
         QVERIFY(screen);
         const Loupe& loupe = picker.loupe();
         QCOMPARE(loupe.cellRect({}).size(), QSize(loupe.zoom(), loupe.zoom()));
-        verifyCells(*screen, picker);
+        verifyCells(*screen, picker, *shot);
         centre = screen->pixel(cellMiddle(loupe.cellRect({})));
         QCOMPARE(loupe.text(), QStringLiteral("#%1")
                                    .arg(patternColour(pixel) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
@@ -887,7 +915,8 @@ void TestCaptureForm::loupeShowsPixelThatIsPicked()
         clickAt(picker, pixel);
     });
     QCOMPARE(result, int(QDialog::Accepted));
-    QCOMPARE(picker.PickedColor, platformColour(centre));
+    QVERIFY(picker.pickedColor());
+    QCOMPARE(*picker.pickedColor(), rgbColour(centre));
 }
 
 void TestCaptureForm::loupeTextIsTheBoardsCode_data()
@@ -926,7 +955,9 @@ void TestCaptureForm::loupeTextIsTheBoardsCode()
     settings.Mode = hexadecimal;
     settings.UseDirect = direct;
 
-    TCaptureForm picker(settings);
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
+    TCaptureForm picker(*shot, settings);
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     // Shown where the pointer is, before any move.
@@ -972,7 +1003,9 @@ void TestCaptureForm::keysMoveCursorByDevicePixelsThenPick()
     QVERIFY(showPattern(board));
     OtherClient other;
 
-    TCaptureForm picker(ColorSettings{});
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
+    TCaptureForm picker(*shot, ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer(start);
         QTRY_COMPARE(picker.loupe().pixel(), start);
@@ -983,8 +1016,9 @@ void TestCaptureForm::keysMoveCursorByDevicePixelsThenPick()
         QVERIFY(pressKeys({pick}));
     });
     QCOMPARE(result, int(QDialog::Accepted));
-    QVERIFY(picker.Picked);
-    QCOMPARE(picker.PickedColor, platformColour(patternColour(expected)));
+    QVERIFY(picker.pickedColor());
+    QVERIFY(picker.pickedColor());
+    QCOMPARE(*picker.pickedColor(), rgbColour(patternColour(expected)));
     QVERIFY(!isViewable(picker.winId()));
     QVERIFY(other.keyboardFree());
 }
@@ -1017,7 +1051,9 @@ void TestCaptureForm::loupeStaysOnScreenBesideCursor()
     Board board;
     QVERIFY(showPattern(board));
 
-    TCaptureForm picker(ColorSettings{});
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
+    TCaptureForm picker(*shot, ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer(pixel);
         QVERIFY(screenWithLoupeOn(picker, pixel));
@@ -1056,7 +1092,9 @@ void TestCaptureForm::movedLoupeLeavesNoTrace()
     Board board;
     QVERIFY(showPattern(board));
 
-    TCaptureForm picker(ColorSettings{});
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
+    TCaptureForm picker(*shot, ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer(from);
         QVERIFY(screenWithLoupeOn(picker, from));
@@ -1080,7 +1118,9 @@ void TestCaptureForm::wheelZoomsWithinBounds()
     QVERIFY(showPattern(board));
     const QPoint pixel(641, 333);
 
-    TCaptureForm picker(ColorSettings{});
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
+    TCaptureForm picker(*shot, ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer(pixel);
         QVERIFY(screenWithLoupeOn(picker, pixel));
@@ -1104,7 +1144,7 @@ void TestCaptureForm::wheelZoomsWithinBounds()
             QCOMPARE(loupe.cellRect({1, 0}).left() - loupe.cellRect({}).left(), zoom);
             const std::optional<QImage> screen = screenWithLoupeOn(picker, pixel);
             QVERIFY(screen);
-            verifyCells(*screen, picker);
+            verifyCells(*screen, picker, *shot);
             if (zoom != Loupe::kZooms.back())
                 QVERIFY(clickButton(4));
         }
@@ -1124,7 +1164,8 @@ void TestCaptureForm::wheelZoomsWithinBounds()
         clickAt(picker, pixel);
     });
     QCOMPARE(result, int(QDialog::Accepted));
-    QCOMPARE(picker.PickedColor, platformColour(patternColour(pixel)));
+    QVERIFY(picker.pickedColor());
+    QCOMPARE(*picker.pickedColor(), rgbColour(patternColour(pixel)));
 }
 
 FakePlatform* TestCaptureForm::installFakeDesktop()

@@ -5,19 +5,23 @@
 
 #include "application.h"
 #include "captureform.h"
+#include "colordebug.h"
 #include "imagetest.h"
 #include "loader.h"
+#include "mainform.h"
 #include "messagebox.h"
 #include "portal/portalsnapshot.h"
 #include "portal/screenpart.h"
 #include "portal/screenshotportal.h"
 #include "snapshotsource.h"
+#include "testfiles.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
@@ -25,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 using platform::PortalFailure;
@@ -45,6 +50,14 @@ struct Box
     bool pickerShown = false;
     friend bool operator==(const Box&, const Box&) = default;
 };
+
+// No picker window exists, shown or not.
+bool noPicker()
+{
+    return std::ranges::none_of(QApplication::topLevelWidgets(), [](const QWidget* w) {
+        return qobject_cast<const TCaptureForm*>(w) != nullptr;
+    });
+}
 
 // Distinct colours, so that a pixel taken from the wrong place shows.
 QImage pattern(QSize size)
@@ -150,6 +163,7 @@ void TestPortal::cleanup()
 {
     SetMessageBoxHook({});
     stopPortal();
+    QFile::remove(iniPath());
 }
 
 void TestPortal::startPortal(const QStringList& args)
@@ -280,17 +294,21 @@ void TestPortal::failureEndsPick()
     QVERIFY(!direct.takeDesktop());
     QCOMPARE(direct.lastFailure(), failure);
 
-    // The whole pick through the backend in use, with the program's own bound.
+    // The whole pick through the backend in use, with the program's own bound: the
+    // board tells the user and shows no picker.
+    QFile::remove(iniPath());
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const Rgb before = form.settings().F_Color;
     QElapsedTimer clock;
     clock.start();
-    TCaptureForm picker(ColorSettings{});
-    QVERIFY(picker.CaptureFailed);
+    form.i_PickBtnClick();
     QCOMPARE(m_boxes,
              QList<Box>({{QStringLiteral("デスクトップ画像がキャプチャできません。"),
                           QStringLiteral("致命的エラー"), MessageBoxStyle::Error, false}}));
-    QVERIFY(!picker.Picked);
-    QCOMPARE(picker.PickedColor, Bgr(0));
-    QCOMPARE(picker.exec(), int(QDialog::Rejected));
+    QVERIFY(noPicker());
+    QCOMPARE(form.settings().F_Color, before);
     if (failure == PortalFailure::NoAnswer) {
         QVERIFY(clock.elapsed() >= ScreenshotPortal::kAnswerBound.count());
         // A request given up stays open, so that a late answer still names its file.
@@ -326,11 +344,11 @@ void TestPortal::pictureReachesPicker()
     }
     startPortal({mode, file});
 
-    TCaptureForm picker(ColorSettings{});
-    QVERIFY(!picker.CaptureFailed);
+    const std::optional<Snapshot> shot = TakeSnapshot();
+    QVERIFY(shot);
     QCOMPARE(m_boxes, QList<Box>());
-    QVERIFY(samePixels(picker.snapshot(), desktop));
-    QCOMPARE(QSize(picker.ScreenWidth, picker.ScreenHeight), device);
+    QVERIFY(samePixels(shot->image, desktop));
+    QCOMPARE(shot->image.size(), device);
 
     // Non-interactive, so no desktop puts a dialog in front of the screen.
     QTRY_VERIFY(m_portal->canReadLine());
@@ -378,20 +396,23 @@ void TestPortal::portalLeavingEndsWait()
 {
     // The portal takes the call and is gone before it answers: the pick ends at
     // once with the message, not after the whole bound.
+    QFile::remove(iniPath());
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     startPortal({QStringLiteral("silent")});
     QTRY_VERIFY(m_portal->state() == QProcess::Running);
     QProcess* portal = m_portal.get();
     QTimer::singleShot(300, portal, [portal] { portal->kill(); });
     QElapsedTimer clock;
     clock.start();
-    TCaptureForm picker(ColorSettings{});
+    form.i_PickBtnClick();
     const qint64 took = clock.elapsed();
-    QVERIFY(picker.CaptureFailed);
     QCOMPARE(m_boxes,
              QList<Box>({{QStringLiteral("デスクトップ画像がキャプチャできません。"),
                           QStringLiteral("致命的エラー"), MessageBoxStyle::Error, false}}));
     QVERIFY2(took < 2000, qPrintable(QStringLiteral("the message came after %1 ms").arg(took)));
-    QCOMPARE(picker.exec(), int(QDialog::Rejected));
+    QVERIFY(noPicker());
 
     // Why, through the portal alone.
     stopPortal();
