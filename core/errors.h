@@ -15,3 +15,11 @@ public:
 private:
     QString m_message;
 };
+
+// A write that did not wait for another instance holding the settings file: the
+// same message, but the caller may try again shortly.
+class FileBusyError : public OzmelError
+{
+public:
+    using OzmelError::OzmelError;
+};

@@ -57,11 +57,20 @@ struct Line
     qsizetype next = 0;  // first byte of the following line
 };
 
-// Lines end at CR, LF or CRLF, so files of any of the three conventions read alike.
+// A UTF-8 byte order mark that an editor put before the first line.
+constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+
+qsizetype textStart(const QByteArray& text)
+{
+    return text.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0;
+}
+
+// Lines end at CR, LF or CRLF, so files of any of the three conventions read
+// alike. The first line starts after a byte order mark, which stays where it is.
 class LineReader
 {
 public:
-    explicit LineReader(const QByteArray& text) : m_text(text) {}
+    explicit LineReader(const QByteArray& text) : m_text(text), m_pos(textStart(text)) {}
 
     bool next(Line& line)
     {
@@ -85,8 +94,23 @@ public:
 
 private:
     const QByteArray& m_text;
-    qsizetype m_pos = 0;
+    qsizetype m_pos;
 };
+
+// The line break the file already uses, from its first line; CR LF for a file
+// that has none yet.
+QByteArray lineBreakOf(const QByteArray& text)
+{
+    const char* data = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (data[i] == '\n')
+            return QByteArrayLiteral("\n");
+        if (data[i] == '\r')
+            return i + 1 < text.size() && data[i + 1] == '\n' ? QByteArrayLiteral("\r\n")
+                                                              : QByteArrayLiteral("\r");
+    }
+    return QByteArrayLiteral("\r\n");
+}
 
 std::optional<QByteArrayView> sectionName(QByteArrayView line)
 {
@@ -146,33 +170,6 @@ bool endsWithLineBreak(const QByteArray& text)
     return text.endsWith('\n') || text.endsWith('\r');
 }
 
-// Equal for names that sameName() calls equal.
-quint32 nameHash(QByteArrayView name)
-{
-    quint32 h = 2166136261u;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        if (cp932::isLeadByte(static_cast<unsigned char>(c)) && i + 1 < name.size()) {
-            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-            c = name[++i];
-        } else {
-            c = asciiLower(c);
-        }
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-    return h;
-}
-
-// The trimmed text of the line that starts at begin.
-QByteArrayView lineAt(const QByteArray& text, qsizetype begin)
-{
-    const char* data = text.constData();
-    qsizetype end = begin;
-    while (end < text.size() && data[end] != '\n' && data[end] != '\r')
-        ++end;
-    return trimmed(QByteArrayView(text).sliced(begin, end - begin));
-}
-
 // Each write as a change of the text: [begin, end) becomes text.
 struct Edit
 {
@@ -187,21 +184,25 @@ struct Plan
     bool changed = false;
 };
 
-// The writes of values, in their order, as one pass over text finds their
-// places: a key's first line in the first matching section is replaced (the key
-// keeps its spelling in the file), a missing key goes after the section's last
-// non-blank line, a missing section to the end of the file.
-Plan plan(const QByteArray& text, QByteArrayView section, const std::vector<IniValue>& values)
+// The writes of values to one section, in their order, as one pass over text
+// finds their places: a key's first line in the first matching section is
+// replaced (the key keeps its spelling in the file), a missing key goes after the
+// section's last non-blank line. A missing section, with its keys, goes to
+// appended, for the end of the file.
+void planSection(const QByteArray& text, const IniSection& section, const QByteArray& eol, Plan& p,
+                 QByteArray& appended)
 {
     // A key given twice ends with its last value, in the first one's place.
     std::vector<IniValue> wanted;
-    for (const IniValue& v : values) {
+    for (const IniValue& v : section.values) {
         const auto same = std::find_if(wanted.begin(), wanted.end(),
                                        [&](const IniValue& w) { return sameName(w.key, v.key); });
-        if (same != wanted.end())
+        if (same != wanted.end()) {
             same->text = v.text;
-        else
+            same->onlyIfPresent = same->onlyIfPresent && v.onlyIfPresent;
+        } else {
             wanted.push_back(v);
+        }
     }
 
     std::vector<std::optional<Line>> keyLines(wanted.size());
@@ -215,7 +216,7 @@ Plan plan(const QByteArray& text, QByteArrayView section, const std::vector<IniV
         if (const auto name = sectionName(content)) {
             if (found)
                 break; // only the first matching section counts
-            if (sameName(*name, section)) {
+            if (sameName(*name, section.name)) {
                 found = true;
                 lastContent = line;
             }
@@ -230,12 +231,12 @@ Plan plan(const QByteArray& text, QByteArrayView section, const std::vector<IniV
                     keyLines[i] = line;
     }
 
-    Plan p;
     QByteArray added;
     for (size_t i = 0; i < wanted.size(); ++i) {
         const QByteArray value = protectedValue(wanted[i].text);
         if (!keyLines[i]) {
-            added += wanted[i].key + '=' + value + "\r\n";
+            if (!wanted[i].onlyIfPresent)
+                added += wanted[i].key + '=' + value + eol;
             continue;
         }
         const Line& l = *keyLines[i];
@@ -244,22 +245,37 @@ Plan plan(const QByteArray& text, QByteArrayView section, const std::vector<IniV
         p.changed = p.changed || e.text != old;
         p.edits.push_back(std::move(e));
     }
+    if (added.isEmpty())
+        return;
+    p.changed = true;
     if (!found) {
-        QByteArray header;
-        if (!text.isEmpty() && !endsWithLineBreak(text))
-            header += "\r\n";
-        header += '[' + section.toByteArray() + "]\r\n";
-        p.edits.push_back({text.size(), text.size(), header + added});
-        p.changed = true;
-    } else if (!added.isEmpty()) {
-        // The last line of the file may lack its break.
-        if (lastContent.next == lastContent.end)
-            added.prepend("\r\n");
-        p.edits.push_back({lastContent.next, lastContent.next, added});
-        p.changed = true;
+        appended += '[' + section.name + ']' + eol + added;
+        return;
     }
-    std::sort(p.edits.begin(), p.edits.end(),
-              [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+    // The last line of the file may lack its break.
+    if (lastContent.next == lastContent.end)
+        added.prepend(eol);
+    p.edits.push_back({lastContent.next, lastContent.next, added});
+}
+
+// Every section's writes as edits of text, in the order of the text; sections
+// that are missing go to the end of the file in the order given.
+Plan plan(const QByteArray& text, const std::vector<IniSection>& sections)
+{
+    const QByteArray eol = lineBreakOf(text);
+    Plan p;
+    QByteArray appended;
+    for (const IniSection& section : sections)
+        planSection(text, section, eol, p, appended);
+    if (!appended.isEmpty()) {
+        if (text.size() > textStart(text) && !endsWithLineBreak(text))
+            appended.prepend(eol);
+        p.edits.push_back({text.size(), text.size(), appended});
+    }
+    // Keys added after a section's last line and a section added at the end of
+    // the file may share a place; they stay in the order they were planned.
+    std::stable_sort(p.edits.begin(), p.edits.end(),
+                     [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
     return p;
 }
 
@@ -280,80 +296,81 @@ void IniFile::load() const
     m_content = std::move(file.bytes);
 }
 
-std::optional<QByteArray> IniFile::lookup(QByteArrayView section, QByteArrayView key) const
+std::vector<std::optional<QByteArray>>
+IniFile::ReadValues(QByteArrayView section, const std::vector<QByteArray>& keys) const
 {
     load();
-    if (!m_indexed || !sameName(m_indexedSection, section)) {
-        m_keyHashes.clear();
-        m_keyLines.clear();
-        m_indexed = true;
-        m_indexedSection = section.toByteArray();
-        bool inSection = false;
-        bool done = false;
-        LineReader reader(m_content);
-        Line line;
-        while (!done && reader.next(line)) {
-            const QByteArrayView content =
-                trimmed(QByteArrayView(m_content).sliced(line.begin, line.end - line.begin));
-            if (const auto name = sectionName(content)) {
-                // Only the first matching section counts.
-                done = inSection;
-                inSection = !inSection && sameName(*name, section);
-                continue;
-            }
-            if (!inSection)
-                continue;
-            if (const auto kl = keyLine(content)) {
-                m_keyHashes.push_back(nameHash(kl->name));
-                m_keyLines.push_back(line.begin);
-            }
-        }
-    }
-    const quint32 hash = nameHash(key);
-    for (size_t i = 0; i < m_keyHashes.size(); ++i) {
-        if (m_keyHashes[i] != hash)
+    std::vector<std::optional<QByteArray>> values(keys.size());
+    bool inSection = false;
+    LineReader reader(m_content);
+    Line line;
+    while (reader.next(line)) {
+        const QByteArrayView content =
+            trimmed(QByteArrayView(m_content).sliced(line.begin, line.end - line.begin));
+        if (const auto name = sectionName(content)) {
+            // Only the first matching section counts.
+            if (inSection)
+                break;
+            inSection = sameName(*name, section);
             continue;
-        const auto kl = keyLine(lineAt(m_content, m_keyLines[i]));
-        if (kl && sameName(kl->name, key)) // the first key wins
-            return cp932::truncated(unquoted(kl->value), kIniMaxValueBytes);
+        }
+        if (!inSection)
+            continue;
+        if (const auto kl = keyLine(content))
+            for (size_t i = 0; i < keys.size(); ++i)
+                if (!values[i] && sameName(kl->name, keys[i])) // the first key wins
+                    values[i] = cp932::truncated(unquoted(kl->value), kIniMaxValueBytes);
     }
-    return std::nullopt;
+    return values;
 }
 
 QByteArray IniFile::ReadString(QByteArrayView section, QByteArrayView key,
                                QByteArrayView defaultValue) const
 {
-    if (auto value = lookup(section, key))
-        return *value;
-    return defaultValue.toByteArray();
+    std::vector<std::optional<QByteArray>> values = ReadValues(section, {key.toByteArray()});
+    return std::move(values.front()).value_or(defaultValue.toByteArray());
 }
 
 int IniFile::ReadInteger(QByteArrayView section, QByteArrayView key, int defaultValue) const
 {
-    const auto value = lookup(section, key);
+    return IniInteger(ReadValues(section, {key.toByteArray()}).front(), defaultValue);
+}
+
+bool IniFile::ReadBool(QByteArrayView section, QByteArrayView key, bool defaultValue) const
+{
+    return IniBool(ReadValues(section, {key.toByteArray()}).front(), defaultValue);
+}
+
+int IniInteger(const std::optional<QByteArray>& value, int defaultValue)
+{
     if (!value)
         return defaultValue;
     return ParseIniInteger(*value).value_or(defaultValue);
 }
 
-bool IniFile::ReadBool(QByteArrayView section, QByteArrayView key, bool defaultValue) const
+bool IniBool(const std::optional<QByteArray>& value, bool defaultValue)
 {
-    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+    return IniInteger(value, defaultValue ? 1 : 0) != 0;
 }
 
 void IniFile::Write(QByteArrayView section, const std::vector<IniValue>& values)
 {
-    regularfile::Update update(m_fileName);
+    Write({IniSection{section.toByteArray(), values}});
+}
+
+void IniFile::Write(const std::vector<IniSection>& sections, regularfile::LockWait wait)
+{
+    regularfile::Update update(m_fileName, wait);
     const regularfile::Contents& current = update.Current();
     if (current.kind == regularfile::Kind::Special || current.kind == regularfile::Kind::Unreadable)
-        writeFailed();
+        writeFailed(update.Busy());
     regularfile::Contents seed;
     if (current.kind == regularfile::Kind::Missing && !m_seedFileName.isEmpty())
         seed = regularfile::Read(m_seedFileName);
     const QByteArray& text =
         current.kind == regularfile::Kind::Missing ? seed.bytes : current.bytes;
 
-    const Plan p = plan(text, section, values);
+    const Plan p = plan(text, sections);
     // A missing file is created even when the seed already holds the values.
     if (p.changed || current.kind == regularfile::Kind::Missing) {
         std::vector<QByteArrayView> pieces;
@@ -365,11 +382,12 @@ void IniFile::Write(QByteArrayView section, const std::vector<IniValue>& values)
         }
         pieces.push_back(QByteArrayView(text).sliced(at));
         if (!update.Replace(pieces))
-            writeFailed();
+            writeFailed(false);
+    } else {
+        update.RemoveLeftovers();
     }
     // Later reads see the file as this write left it.
     m_loaded = false;
-    m_indexed = false;
     m_content.clear();
 }
 
@@ -398,9 +416,13 @@ IniValue IniValue::Bool(QByteArrayView key, bool value)
     return {key.toByteArray(), value ? QByteArrayLiteral("1") : QByteArrayLiteral("0")};
 }
 
-void IniFile::writeFailed() const
+void IniFile::writeFailed(bool busy) const
 {
-    throw OzmelError(QCoreApplication::translate("IniFile", "%1 に書き込めません").arg(m_fileName));
+    const QString message =
+        QCoreApplication::translate("IniFile", "%1 に書き込めません").arg(m_fileName);
+    if (busy)
+        throw FileBusyError(message);
+    throw OzmelError(message);
 }
 
 std::optional<int> ParseIniInteger(QByteArrayView text)

@@ -38,26 +38,32 @@ void RecentColors::Add(Rgb color)
 RecentColors ReadRecentColors(const QString& iniFileName)
 {
     const IniFile ini(iniFileName, SettingsSeedOf(iniFileName));
+    std::vector<QByteArray> names;
+    for (int i = 0; i < RecentColors::kCapacity; ++i)
+        names.push_back(keyName(i));
     std::vector<Rgb> colors;
-    for (int i = 0; i < RecentColors::kCapacity; ++i) {
-        const auto v = ParseIniInteger(ini.ReadString(kRecentSection, keyName(i), {}));
+    for (const std::optional<QByteArray>& text : ini.ReadValues(kRecentSection, names)) {
+        const auto v = text ? ParseIniInteger(*text) : std::nullopt;
         if (v && *v >= 0 && *v <= 0xFFFFFF)
             colors.push_back(Rgb(std::uint32_t(*v)));
     }
     return RecentColors(colors);
 }
 
-void WriteRecentColors(const QString& iniFileName, const RecentColors& recent)
+IniSection RecentColorsSection(const RecentColors& recent)
 {
-    IniFile ini(iniFileName, SettingsSeedOf(iniFileName));
     const std::vector<Rgb>& colors = recent.Colors();
-    std::vector<IniValue> values;
+    IniSection section{kRecentSection, {}};
     for (int i = 0; i < RecentColors::kCapacity; ++i) {
         if (i < int(colors.size()))
-            values.push_back(IniValue::Integer(keyName(i), int(colors[size_t(i)].value())));
-        else if (!ini.ReadString(kRecentSection, keyName(i), {}).isEmpty())
-            values.push_back(IniValue{keyName(i), {}});
+            section.values.push_back(IniValue::Integer(keyName(i), int(colors[size_t(i)].value())));
+        else
+            section.values.push_back(IniValue{keyName(i), {}, true});
     }
-    if (!values.empty())
-        ini.Write(kRecentSection, values);
+    return section;
+}
+
+void WriteRecentColors(const QString& iniFileName, const RecentColors& recent)
+{
+    IniFile(iniFileName, SettingsSeedOf(iniFileName)).Write({RecentColorsSection(recent)});
 }

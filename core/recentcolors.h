@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+struct IniSection;
+
 // The colours the user last took, newest first, each once.
 class RecentColors
 {
@@ -34,8 +36,11 @@ inline constexpr char kRecentSection[] = "Recent";
 // value is passed over.
 RecentColors ReadRecentColors(const QString& iniFileName);
 
-// Writes a key for each colour and empties those past the end of the list that
-// hold a value, in one replacement of the file, so that a shorter list leaves no
+// The section as a write leaves it: a key for each colour, and those past the
+// end of the list emptied where the file has them.
+IniSection RecentColorsSection(const RecentColors& recent);
+
+// Writes RecentColorsSection in one replacement of the file, so that a shorter list leaves no
 // old entry behind and an empty list adds nothing to a file without the
 // section. A refused write throws OzmelError.
 void WriteRecentColors(const QString& iniFileName, const RecentColors& recent);

@@ -2,12 +2,16 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QThread>
 #include <cerrno>
 #include <climits>
+#include <deque>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace regularfile {
@@ -22,9 +26,24 @@ public:
     ~Fd() { reset(); }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : m_fd(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_fd = other.release();
+        }
+        return *this;
+    }
 
     int get() const { return m_fd; }
     bool ok() const { return m_fd >= 0; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closes now; false when the close reports a failed write.
     bool reset()
     {
@@ -37,40 +56,138 @@ private:
     int m_fd;
 };
 
-QByteArray folderOf(const QByteArray& path)
+// A folder held open only as a place to look up names in: no read permission
+// is needed, as for a path that the kernel walks.
+Fd openFolder(int at, const char* name)
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    if (slash == 0)
-        return QByteArrayLiteral("/");
-    return path.left(slash);
+    return Fd(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-QByteArray nameOf(const QByteArray& path)
+// Root follows a link only where no other user could have put it or could
+// swap it: a link of root's own in a folder of root's that no one else may
+// change, or only change their own entries of (the sticky bit). Everyone else
+// follows every link: it cannot take them anywhere they may not write anyway.
+bool mayFollow(const struct stat& link, int folder)
 {
-    return path.mid(path.lastIndexOf('/') + 1);
+    if (::geteuid() != 0)
+        return true;
+    struct stat st;
+    if (link.st_uid != 0 || ::fstat(folder, &st) != 0 || st.st_uid != 0)
+        return false;
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0;
 }
 
-// The file at the end of path's chain of symbolic links, whether it exists or
-// not: a link to a missing file names the file a write creates.
-bool resolveLinks(QByteArray path, QByteArray& target)
+// A file or folder that root creates in another user's folder goes to that
+// user, so that the user's own runs can replace it later.
+void giveToFolderOwner(int fd, int folder)
 {
-    // As many links as the kernel follows in one lookup.
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            target = path;
-            return true;
-        }
-        QByteArray link(PATH_MAX, Qt::Uninitialized);
-        const ssize_t n = ::readlink(path.constData(), link.data(), size_t(link.size()));
-        if (n <= 0 || n >= link.size())
-            return false;
-        link.truncate(n);
-        path = link.startsWith('/') ? link : folderOf(path) + '/' + link;
+    if (::geteuid() != 0)
+        return;
+    struct stat st;
+    if (::fstat(folder, &st) == 0 && st.st_uid != 0 && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+        // The file stays root's: the user may read it but not replace it, and the
+        // user's next close says so.
     }
-    return false;
+}
+
+enum class Walk
+{
+    Found,     // the folder is there; the file may or may not be
+    Missing,   // a folder on the way is not there (or is no folder)
+    Forbidden, // a link that may not be followed, a loop, or a folder that cannot be opened
+};
+
+struct Part
+{
+    QByteArray name;
+    bool fromLink; // named by a link's text rather than by the path given
+};
+
+// Walks path one name at a time from its first folder, following links as the
+// kernel would but checking each with mayFollow(). Ends with the folder that
+// holds the file at the end of the links, and the file's name in it. With
+// create, folders of the given path that are missing are made on the way; the
+// folders a link's text names are the link owner's business.
+Walk walk(const QByteArray& path, bool create, Fd& folder, QByteArray& name)
+{
+    std::deque<Part> parts;
+    const auto push = [&parts](const QByteArray& text, bool fromLink) {
+        const QList<QByteArray> names = text.split('/');
+        for (auto it = names.rbegin(); it != names.rend(); ++it)
+            if (!it->isEmpty() && *it != ".")
+                parts.push_front({*it, fromLink});
+    };
+    push(path, false);
+    Fd at = openFolder(AT_FDCWD, path.startsWith('/') ? "/" : ".");
+    if (!at.ok())
+        return Walk::Forbidden;
+    // As many links as the kernel follows in one lookup.
+    int hops = 0;
+    while (!parts.empty()) {
+        const Part part = parts.front();
+        parts.pop_front();
+        const bool last = parts.empty();
+        if (part.name == "..") {
+            Fd up = openFolder(at.get(), "..");
+            if (!up.ok())
+                return Walk::Forbidden;
+            at = std::move(up);
+            continue;
+        }
+        struct stat st;
+        if (::fstatat(at.get(), part.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                return Walk::Forbidden;
+            if (last) {
+                folder = std::move(at);
+                name = part.name;
+                return Walk::Found;
+            }
+            if (!create || part.fromLink)
+                return Walk::Missing;
+            if (::mkdirat(at.get(), part.name.constData(), 0700) != 0 && errno != EEXIST)
+                return Walk::Missing;
+            Fd made(::openat(at.get(), part.name.constData(),
+                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!made.ok())
+                return Walk::Forbidden;
+            giveToFolderOwner(made.get(), at.get());
+            at = openFolder(made.get(), ".");
+            if (!at.ok())
+                return Walk::Forbidden;
+            continue;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (++hops > 40 || !mayFollow(st, at.get()))
+                return Walk::Forbidden;
+            QByteArray text(PATH_MAX, Qt::Uninitialized);
+            const ssize_t n =
+                ::readlinkat(at.get(), part.name.constData(), text.data(), size_t(text.size()));
+            if (n <= 0 || n >= text.size())
+                return Walk::Forbidden;
+            text.truncate(n);
+            push(text, true);
+            if (text.startsWith('/')) {
+                at = openFolder(AT_FDCWD, "/");
+                if (!at.ok())
+                    return Walk::Forbidden;
+            }
+            continue;
+        }
+        if (last) {
+            folder = std::move(at);
+            name = part.name;
+            return Walk::Found;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return Walk::Missing;
+        Fd next = openFolder(at.get(), part.name.constData());
+        if (!next.ok())
+            return errno == ENOENT ? Walk::Missing : Walk::Forbidden;
+        at = std::move(next);
+    }
+    // A path of folders alone ("/", "a/..") names no file.
+    return Walk::Forbidden;
 }
 
 // Reads what fd holds to its end; the size is only the first guess, as the file
@@ -114,17 +231,6 @@ bool writeAll(int fd, QByteArrayView bytes)
     return true;
 }
 
-// A file or folder that root creates in another user's folder goes to that
-// user, so that the user's own runs can replace it later.
-void giveToFolderOwner(int fd, const QByteArray& folder)
-{
-    if (::geteuid() != 0)
-        return;
-    struct stat st;
-    if (::stat(folder.constData(), &st) == 0 && st.st_uid != 0)
-        (void)::fchown(fd, st.st_uid, st.st_gid);
-}
-
 mode_t currentUmask()
 {
     const mode_t mask = ::umask(0);
@@ -132,32 +238,20 @@ mode_t currentUmask()
     return mask;
 }
 
-// Creates the missing folders above path, each as its user's configuration
-// folder would be made.
-void makeFolders(const QByteArray& path)
-{
-    const QByteArray folder = folderOf(path);
-    if (folder == path || folder == "/" || folder == ".")
-        return;
-    struct stat st;
-    if (::lstat(folder.constData(), &st) == 0 || errno != ENOENT)
-        return;
-    makeFolders(folder);
-    if (::mkdir(folder.constData(), 0700) != 0)
-        return;
-    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.ok())
-        giveToFolderOwner(dir.get(), folderOf(folder));
-}
-
-// The type and, when wanted, the text of the file at path.
-Contents readTarget(const QByteArray& path, bool withText = true)
+// The type and, when wanted, the text of the file name in folder. The file
+// itself is never followed: walk() has followed the links that may be.
+Contents readTarget(int folder, const QByteArray& name, bool withText = true)
 {
     Contents c;
     struct stat st;
     // The type is checked before opening: opening a device may already act on it.
-    if (::stat(path.constData(), &st) != 0) {
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         c.kind = (errno == ENOENT || errno == ENOTDIR) ? Kind::Missing : Kind::Unreadable;
+        return c;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        // Made a link since the walk: not followed now.
+        c.kind = Kind::Unreadable;
         return c;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -170,7 +264,8 @@ Contents readTarget(const QByteArray& path, bool withText = true)
     }
     // O_NONBLOCK: should a FIFO take the file's place in between, the open does
     // not wait for a writer; the second check then sees it.
-    Fd fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Fd fd(::openat(folder, name.constData(),
+                   O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.ok()) {
         c.kind = errno == ENOENT ? Kind::Missing : Kind::Unreadable;
         return c;
@@ -187,92 +282,153 @@ Contents readTarget(const QByteArray& path, bool withText = true)
     return c;
 }
 
+Kind kindOf(Walk w)
+{
+    return w == Walk::Missing ? Kind::Missing : Kind::Unreadable;
+}
+
+qint64 nowNs()
+{
+    struct timespec ts;
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// A name mkostemp-like: six letters or digits.
+bool isRandomTail(QByteArrayView tail)
+{
+    if (tail.size() != 6)
+        return false;
+    for (char c : tail)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
 } // namespace
+
+QByteArray TemporaryPrefix(const QByteArray& name)
+{
+    // Hidden, and named so that no file of the user's is taken for one.
+    return '.' + name + ".new-";
+}
 
 Contents Read(const QString& path)
 {
     if (path.isEmpty())
         return Contents();
-    return readTarget(QFile::encodeName(path));
+    Fd folder;
+    QByteArray name;
+    const Walk w = walk(QFile::encodeName(path), false, folder, name);
+    if (w != Walk::Found) {
+        Contents c;
+        c.kind = kindOf(w);
+        return c;
+    }
+    return readTarget(folder.get(), name);
 }
 
-Update::Update(const QString& path)
+Update::Update(const QString& path, LockWait wait)
 {
     if (path.isEmpty())
         return;
-    const QByteArray given = QFile::encodeName(path);
-    // Only the folders of the path the program chose; the folder of a link's
-    // target is the link owner's business.
-    makeFolders(given);
-    m_resolved = resolveLinks(given, m_target);
-    if (!m_resolved) {
+    Fd folder;
+    const Walk w = walk(QFile::encodeName(path), true, folder, m_name);
+    if (w != Walk::Found) {
+        // A missing folder that could not be made is a write that cannot be done.
         m_current.kind = Kind::Unreadable;
         return;
     }
+    m_dir = folder.release();
     // Nothing is made beside a file that will not be replaced anyway: a link
     // to /dev/zero must not leave a lock file in /dev.
-    m_current = readTarget(m_target, false);
+    m_current = readTarget(m_dir, m_name, false);
     if (m_current.kind == Kind::Special || m_current.kind == Kind::Unreadable)
         return;
-    // A lock file that cannot be made (a read-only folder) leaves the update
-    // unlocked: the replacement fails there anyway, and a lock file the user may
-    // not create is no reason to refuse a write that would work.
-    const QByteArray lockPath = folderOf(m_target) + "/." + nameOf(m_target) + ".lock";
-    m_lockFd = ::open(lockPath.constData(),
-                      O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (m_lockFd >= 0) {
-        giveToFolderOwner(m_lockFd, folderOf(m_target));
-        QElapsedTimer waited;
-        waited.start();
-        while (!(m_locked = ::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0)) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() > kLockWaitMs)
-                break;
-            QThread::msleep(5);
-        }
-        if (!m_locked) {
-            // Another instance holds the file for too long: its write may come
-            // after ours and undo it, so ours is refused.
-            m_resolved = false;
-            m_current.kind = Kind::Unreadable;
-            return;
-        }
+    const QByteArray lockName = '.' + m_name + ".lock";
+    m_lockFd = ::openat(m_dir, lockName.constData(),
+                        O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    struct stat st;
+    if (m_lockFd < 0 || ::fstat(m_lockFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // A lock that cannot be taken is never passed over: another instance
+        // may hold it this moment.
+        m_current.kind = Kind::Unreadable;
+        return;
     }
-    m_current = readTarget(m_target);
+    if (st.st_uid == 0)
+        giveToFolderOwner(m_lockFd, m_dir);
+    QElapsedTimer waited;
+    waited.start();
+    bool locked = false;
+    while (!(locked = ::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0)) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            break;
+        m_busy = wait == LockWait::None || waited.elapsed() > kLockWaitMs;
+        if (m_busy)
+            break;
+        QThread::msleep(5);
+    }
+    if (!locked) {
+        // Another instance holds the file: its write may come after ours and
+        // undo it, so ours is not done now.
+        m_current.kind = Kind::Unreadable;
+        return;
+    }
+    m_busy = false;
+    m_lockedAtNs = nowNs();
+    m_resolved = true;
+    m_current = readTarget(m_dir, m_name);
 }
 
 Update::~Update()
 {
     if (m_lockFd >= 0)
         ::close(m_lockFd); // also releases the lock
+    if (m_dir >= 0)
+        ::close(m_dir);
 }
 
 bool Update::Replace(const std::vector<QByteArrayView>& pieces)
 {
     if (!m_resolved || (m_current.kind != Kind::Regular && m_current.kind != Kind::Missing))
         return false;
-    const QByteArray folder = folderOf(m_target);
     struct stat old;
-    const bool existed = ::stat(m_target.constData(), &old) == 0;
+    const bool existed = ::fstatat(m_dir, m_name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (existed && !S_ISREG(old.st_mode))
         return false;
     // A file made read-only stays as it is, although its folder would let a
     // rename replace it.
-    if (existed && ::faccessat(AT_FDCWD, m_target.constData(), W_OK, AT_EACCESS) != 0)
+    if (existed && ::faccessat(m_dir, m_name.constData(), W_OK, AT_EACCESS) != 0)
         return false;
 
-    QByteArray temporary = m_target + ".XXXXXX";
-    Fd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    const QByteArray prefix = TemporaryPrefix(m_name);
+    QByteArray temporary;
+    Fd fd;
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100 && !fd.ok(); ++attempt) {
+        temporary = prefix;
+        for (int i = 0; i < 6; ++i)
+            temporary += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+        fd = Fd(::openat(m_dir, temporary.constData(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd.ok() && errno != EEXIST)
+            return false;
+    }
     if (!fd.ok())
         return false;
     bool ok = true;
     if (existed) {
         // Root keeps a user's file the user's; a user who may not give the file
         // its owner still keeps its group when a member of it.
-        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0)
-            (void)::fchown(fd.get(), uid_t(-1), old.st_gid);
+        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0 &&
+            ::fchown(fd.get(), uid_t(-1), old.st_gid) != 0) {
+            // Neither: the file becomes the writer's, as any new file would.
+        }
         ok = ::fchmod(fd.get(), old.st_mode & 07777) == 0;
     } else {
-        giveToFolderOwner(fd.get(), folder);
+        giveToFolderOwner(fd.get(), m_dir);
         ok = ::fchmod(fd.get(), 0666 & ~currentUmask()) == 0;
     }
     for (QByteArrayView piece : pieces)
@@ -282,15 +438,48 @@ bool Update::Replace(const std::vector<QByteArrayView>& pieces)
     // nothing itself.
     ok = ok && ::fsync(fd.get()) == 0;
     ok = fd.reset() && ok;
-    ok = ok && ::rename(temporary.constData(), m_target.constData()) == 0;
+    ok = ok && ::renameat(m_dir, temporary.constData(), m_dir, m_name.constData()) == 0;
     if (!ok) {
-        ::unlink(temporary.constData());
+        ::unlinkat(m_dir, temporary.constData(), 0);
         return false;
     }
-    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd dir(::openat(m_dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.ok())
         (void)::fsync(dir.get());
+    RemoveLeftovers();
     return true;
+}
+
+// Under the lock no other update is writing: a temporary file from before the
+// lock was taken belongs to an update that was killed.
+void Update::RemoveLeftovers()
+{
+    if (!m_resolved)
+        return;
+    Fd dirFd(::openat(m_dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dirFd.ok())
+        return;
+    DIR* dir = ::fdopendir(dirFd.get());
+    if (!dir)
+        return;
+    dirFd.release();
+    const QByteArray prefix = TemporaryPrefix(m_name);
+    std::vector<QByteArray> leftovers;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView entryName(entry->d_name);
+        if (!entryName.startsWith(prefix) || !isRandomTail(entryName.sliced(prefix.size())))
+            continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        if (modified < m_lockedAtNs)
+            leftovers.push_back(entryName.toByteArray());
+    }
+    for (const QByteArray& leftover : leftovers)
+        ::unlinkat(::dirfd(dir), leftover.constData(), 0);
+    ::closedir(dir);
 }
 
 } // namespace regularfile

@@ -50,19 +50,14 @@ template <class... Ts> struct Overloaded : Ts...
 };
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
-void readKey(const IniFile& ini, const SettingKey& key, ColorSettings& s)
+void readKey(const std::optional<QByteArray>& value, const SettingKey& key, ColorSettings& s)
 {
     static const ColorSettings defaults;
     std::visit(Overloaded{
-                   [&](bool ColorSettings::*f) {
-                       s.*f = ini.ReadBool(kSettingsSection, key.name, defaults.*f);
-                   },
-                   [&](QByteArray ColorSettings::*f) {
-                       s.*f = ini.ReadString(kSettingsSection, key.name, defaults.*f);
-                   },
+                   [&](bool ColorSettings::*f) { s.*f = IniBool(value, defaults.*f); },
+                   [&](QByteArray ColorSettings::*f) { s.*f = value.value_or(defaults.*f); },
                    [&]<class T>(T ColorSettings::*f) {
-                       s.*f = FromFileInteger<T>(
-                           ini.ReadInteger(kSettingsSection, key.name, ToFileInteger(defaults.*f)));
+                       s.*f = FromFileInteger<T>(IniInteger(value, ToFileInteger(defaults.*f)));
                    },
                },
                key.field);
@@ -98,13 +93,17 @@ std::optional<int> FileIntegerOf(const SettingKey& key, const ColorSettings& s)
 ColorSettings ReadSettings(const QString& iniFileName)
 {
     const IniFile ini(iniFileName, SettingsSeedOf(iniFileName));
-    ColorSettings s;
+    std::vector<QByteArray> names;
     for (const SettingKey& key : kSettingKeys)
-        readKey(ini, key, s);
+        names.push_back(key.name);
+    const std::vector<std::optional<QByteArray>> values = ini.ReadValues(kSettingsSection, names);
+    ColorSettings s;
+    for (size_t i = 0; i < names.size(); ++i)
+        readKey(values[i], kSettingKeys[i], s);
     return s;
 }
 
-void WriteSettings(const QString& iniFileName, const ColorSettings& settings)
+IniSection SettingsAtClose(const ColorSettings& settings)
 {
     std::vector<const SettingKey*> keys;
     for (const SettingKey& key : kSettingKeys)
@@ -113,10 +112,15 @@ void WriteSettings(const QString& iniFileName, const ColorSettings& settings)
     std::sort(keys.begin(), keys.end(), [](const SettingKey* a, const SettingKey* b) {
         return a->closeOrder < b->closeOrder;
     });
-    std::vector<IniValue> values;
+    IniSection section{kSettingsSection, {}};
     for (const SettingKey* key : keys)
-        values.push_back(valueOf(*key, settings));
-    IniFile(iniFileName, SettingsSeedOf(iniFileName)).Write(kSettingsSection, values);
+        section.values.push_back(valueOf(*key, settings));
+    return section;
+}
+
+void WriteSettings(const QString& iniFileName, const ColorSettings& settings)
+{
+    IniFile(iniFileName, SettingsSeedOf(iniFileName)).Write({SettingsAtClose(settings)});
 }
 
 void WriteMultiExec(const QString& iniFileName, const ColorSettings& settings)

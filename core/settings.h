@@ -41,6 +41,8 @@ enum class DigitCount : int
     Eight = 1,
 };
 
+struct IniSection;
+
 // Every persisted option and both colours. Field names are the keys of the
 // settings file; texts are CP932 bytes exactly as the file holds them, so a
 // value the program does not touch goes back to the file byte for byte.
@@ -134,6 +136,10 @@ ColorSettings ReadSettings(const QString& iniFileName);
 // Writes every key but MultiExec, in the order of the close, in one replacement
 // of the file: on a refused write (OzmelError) the file is as it was.
 void WriteSettings(const QString& iniFileName, const ColorSettings& settings);
+
+// The section as the close writes it: every key but MultiExec, in the order of
+// the close.
+IniSection SettingsAtClose(const ColorSettings& settings);
 
 // Writes MultiExec alone, after each run of the settings dialog.
 void WriteMultiExec(const QString& iniFileName, const ColorSettings& settings);

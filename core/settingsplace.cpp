@@ -40,8 +40,12 @@ ExecutableFolder examine(const QByteArray& executable, const QString& besideFile
     const QByteArray folder = slash == 0 ? QByteArrayLiteral("/") : executable.left(slash);
     f.writable = ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
     struct stat st;
-    f.settingsFileThere = ::lstat(QFile::encodeName(besideFile).constData(), &st) == 0;
-    f.ownedByUser = ::stat(folder.constData(), &st) == 0 && st.st_uid == ::geteuid();
+    f.ownedByUser = ::stat(folder.constData(), &st) == 0 && st.st_uid == ::geteuid() &&
+                    (st.st_mode & S_IWOTH) == 0;
+    // Another user's file in a folder that is not the user's own was put there
+    // by that user, for instance in a folder that every user may write.
+    f.settingsFileThere = ::lstat(QFile::encodeName(besideFile).constData(), &st) == 0 &&
+                          (st.st_uid == ::geteuid() || f.ownedByUser);
     f.installFolder = realPath(folder) == realPath(QByteArrayLiteral(OZMEL_INSTALL_BINDIR));
     return f;
 }

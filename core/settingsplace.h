@@ -14,10 +14,12 @@
 // What decides between the two places, as the file system tells it.
 struct ExecutableFolder
 {
-    bool representable = false;     // the executable's path has a text form (UTF-8)
-    bool writable = false;          // the running user may create files in the folder
-    bool settingsFileThere = false; // something is at the place of the settings file
-    bool ownedByUser = false;
+    bool representable = false; // the executable's path has a text form (UTF-8)
+    bool writable = false;      // the running user may create files in the folder
+    // Something is at the place of the settings file, and it is the user's: the
+    // user owns it or the folder.
+    bool settingsFileThere = false;
+    bool ownedByUser = false;   // and no other user may write it
     bool installFolder = false; // the folder the build installs the program into
 };
 

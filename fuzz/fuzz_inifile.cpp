@@ -194,10 +194,22 @@ struct Section
     std::vector<KeyValue> keys;
 };
 
+// The line break that lines a write adds end with: the file's first one, CR LF
+// in a file without any.
+QByteArray addedBreak(const QByteArray& text)
+{
+    for (const Line& line : splitLines(text))
+        if (!line.brk.isEmpty())
+            return line.brk;
+    return QByteArrayLiteral("\r\n");
+}
+
+// A UTF-8 byte order mark before the first line is no part of it.
 std::vector<Section> parse(const QByteArray& text)
 {
     std::vector<Section> sections;
-    for (const Line& line : splitLines(text)) {
+    const QByteArray body = text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
+    for (const Line& line : splitLines(body)) {
         const QByteArray content = trimmed(line.content);
         if (const auto name = sectionOf(content))
             sections.push_back({*name, {}});
@@ -331,8 +343,9 @@ void checkOtherLinesKept(const QByteArray& before, const QByteArray& after, cons
 {
     std::vector<Line> old = splitLines(before);
     const std::vector<Line> now = splitLines(after);
-    if (!old.empty() && old.back().brk.isEmpty() && after.startsWith(QByteArray(before + "\r\n")))
-        old.back().brk = "\r\n";
+    const QByteArray brk = addedBreak(before);
+    if (!old.empty() && old.back().brk.isEmpty() && after.startsWith(QByteArray(before + brk)))
+        old.back().brk = brk;
 
     size_t head = 0;
     while (head < old.size() && head < now.size() && old[head] == now[head])
@@ -360,8 +373,8 @@ void checkOtherLinesKept(const QByteArray& before, const QByteArray& after, cons
     if (removed != 0 || added > 2)
         fail("the write changed more than the key's line");
     for (size_t i = head; i < head + added; ++i) {
-        if (now[i].brk != "\r\n")
-            fail("an added line does not end in CRLF", now[i].content);
+        if (now[i].brk != brk)
+            fail("an added line does not end as the file's lines do", now[i].content);
     }
     if (added == 2) {
         // Only a section the file lacked comes with a header, and at the end.

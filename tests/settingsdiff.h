@@ -7,8 +7,9 @@
 
 // Compares a settings file before and after the program wrote it. The program
 // may only touch its own key lines: replace one in place (keeping its line
-// break), add one to its section, or add its section at the end of the file;
-// every other line stays byte for byte, line breaks included.
+// break), add one to its section, or add its section at the end of the file,
+// the lines it adds ending as the file's first line does; every other line
+// stays byte for byte, line breaks included.
 namespace settingsdiff {
 
 struct Line
@@ -125,6 +126,12 @@ inline QString unexpectedDifference(const QByteArray& before, const QByteArray& 
 {
     const QList<Line> b = split(before);
     const QList<Line> a = split(after);
+    QByteArrayView eol = "\r\n";
+    for (const Line& line : b)
+        if (!line.ends.isEmpty()) {
+            eol = line.ends;
+            break;
+        }
     qsizetype i = 0;
     qsizetype j = 0;
     enum class Own
@@ -139,7 +146,7 @@ inline QString unexpectedDifference(const QByteArray& before, const QByteArray& 
     // A line break may be added to the last line when something follows it.
     auto sameEnds = [&](qsizetype bi, qsizetype aj) {
         return b[bi].ends == a[aj].ends ||
-               (bi == b.size() - 1 && b[bi].ends.isEmpty() && a[aj].ends == "\r\n");
+               (bi == b.size() - 1 && b[bi].ends.isEmpty() && a[aj].ends == eol);
     };
     auto enter = [&](QByteArrayView name) {
         own = Own::None;
@@ -172,21 +179,20 @@ inline QString unexpectedDifference(const QByteArray& before, const QByteArray& 
             ++j;
             continue;
         }
-        if (ownKey(name) && a[j].ends == "\r\n") {
+        if (ownKey(name) && a[j].ends == eol) {
             ++j;
             continue;
         }
-        if (i == b.size() && a[j].ends == "\r\n" &&
+        if (i == b.size() && a[j].ends == eol &&
             ((!quarnSeen && a[j].text == "[Quarn]") || (!recentSeen && a[j].text == "[Recent]"))) {
             enter(*sectionName(a[j].text));
             ++j;
             continue;
         }
         return QStringLiteral("line %1 of the file before (%2) became line %3 (%4)")
-            .arg(i + 1)
-            .arg(i < b.size() ? shown(b[i].text) : QStringLiteral("end of file"))
-            .arg(j + 1)
-            .arg(shown(a[j].text));
+            .arg(QString::number(i + 1),
+                 i < b.size() ? shown(b[i].text) : QStringLiteral("end of file"),
+                 QString::number(j + 1), shown(a[j].text));
     }
     if (i < b.size())
         return QStringLiteral("line %1 of the file before (%2) and the lines after it are gone")

@@ -230,7 +230,8 @@ void TestDurability::killedWriterLeavesOldOrNewFile()
         QCOMPARE(read, expected);
 
         // A temporary file left behind is never the settings file; it stays in
-        // the folder to show that later writes do not take it up either.
+        // the folder until the next write that completes, which the next kill
+        // may prevent, to show that writes do not take it up either.
         const QStringList others =
             QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         QVERIFY(others.contains(QStringLiteral("ozmel.ini")));
@@ -247,6 +248,12 @@ void TestDurability::killedWriterLeavesOldOrNewFile()
     for (const auto& [written, count] : writtenCounts)
         spread += QStringLiteral(" %1:%2").arg(written).arg(count);
     qInfo("writes of the round done at the kill, and how often:%s", qPrintable(spread));
+    // The next write that completes removes what the killed ones left: each
+    // once stayed for good, up to the file's size.
+    WriteSettings(path, ReadSettings(path));
+    QStringList after = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    after.sort();
+    QCOMPARE(after, (QStringList{QStringLiteral(".ozmel.ini.lock"), QStringLiteral("ozmel.ini")}));
     // Kills that only ever hit the same moment would prove little.
     for (int k : kWriteEnds)
         QVERIFY2(writtenCounts.count(k),

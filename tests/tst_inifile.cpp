@@ -84,6 +84,10 @@ void TestIniFile::readString_data()
         << QByteArray("[Quarn]\nk=\"\n") << QByteArray("k") << QByteArray("\"");
     QTest::newRow("no inline comment")
         << QByteArray("[Quarn]\nk=diet ;gag\n") << QByteArray("k") << QByteArray("diet ;gag");
+    QTest::newRow("section right after byte order mark")
+        << QByteArray("\xEF\xBB\xBF[Quarn]\r\nk=v\r\n") << QByteArray("k") << QByteArray("v");
+    QTest::newRow("byte order mark only at the start")
+        << QByteArray("[Other]\r\n\xEF\xBB\xBF[Quarn]\r\nk=v\r\n") << QByteArray("k") << def;
     QTest::newRow("commented key is no key")
         << QByteArray("[Quarn]\n;k=v\n") << QByteArray("k") << def;
     QTest::newRow("hash is no comment")
@@ -235,7 +239,25 @@ void TestIniFile::write_data()
         << QByteArray("; c\r\n[Other]\r\nx=1\r\n[Quarn]\r\nk=v\r\n");
     QTest::newRow("new section after missing final break")
         << true << QByteArray("[Other]\nx=1") << QByteArray("k") << QByteArray("v")
-        << QByteArray("[Other]\nx=1\r\n[Quarn]\r\nk=v\r\n");
+        << QByteArray("[Other]\nx=1\n[Quarn]\nk=v\n");
+    QTest::newRow("key added to LF file ends with LF")
+        << true << QByteArray("[Quarn]\na=1\n") << QByteArray("k") << QByteArray("v")
+        << QByteArray("[Quarn]\na=1\nk=v\n");
+    QTest::newRow("key added to CR file ends with CR")
+        << true << QByteArray("[Quarn]\ra=1\r") << QByteArray("k") << QByteArray("v")
+        << QByteArray("[Quarn]\ra=1\rk=v\r");
+    QTest::newRow("section added to LF file ends with LF")
+        << true << QByteArray("[Other]\nx=1\n") << QByteArray("k") << QByteArray("v")
+        << QByteArray("[Other]\nx=1\n[Quarn]\nk=v\n");
+    QTest::newRow("section after byte order mark found, mark kept")
+        << true << QByteArray("\xEF\xBB\xBF[Quarn]\r\nk=old\r\n") << QByteArray("k")
+        << QByteArray("new") << QByteArray("\xEF\xBB\xBF[Quarn]\r\nk=new\r\n");
+    QTest::newRow("key added after byte order mark and section")
+        << true << QByteArray("\xEF\xBB\xBF[Quarn]\na=1\n") << QByteArray("k") << QByteArray("v")
+        << QByteArray("\xEF\xBB\xBF[Quarn]\na=1\nk=v\n");
+    QTest::newRow("file of only a byte order mark")
+        << true << QByteArray("\xEF\xBB\xBF") << QByteArray("k") << QByteArray("v")
+        << QByteArray("\xEF\xBB\xBF[Quarn]\r\nk=v\r\n");
     QTest::newRow("only first of two sections written")
         << true << QByteArray("[Quarn]\r\na=1\r\n[Quarn]\r\nk=2\r\n") << QByteArray("k")
         << QByteArray("3") << QByteArray("[Quarn]\r\na=1\r\nk=3\r\n[Quarn]\r\nk=2\r\n");

@@ -1,9 +1,12 @@
+#include "closewrite.h"
 #include "colordebug.h"
 #include "errors.h"
 #include "inifile.h"
+#include "recentcolors.h"
 #include "settings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -12,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -109,6 +113,12 @@ private Q_SLOTS:
     void writeOfAnotherProgramWhileLockedIsKept();
     void seedGivesFirstValues();
     void missingFolderIsCreated();
+    void unusableLockRefusesWrite_data();
+    void unusableLockRefusesWrite();
+    void heldLockMakesUnwaitedWriteBusy();
+    void rootFollowsNoLinkOfAnotherUser_data();
+    void rootFollowsNoLinkOfAnotherUser();
+    void closeIsOneReplacementOfBothSections();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -397,6 +407,175 @@ void TestSettingsFile::missingFolderIsCreated()
     const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                         QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(QFileInfo(QFileInfo(path).path()).permissions() & others, QFile::Permissions());
+}
+
+enum class BadLock
+{
+    Folder,
+    NoPermission,
+    Link,
+};
+
+void TestSettingsFile::unusableLockRefusesWrite_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("lock file is a folder") << int(BadLock::Folder);
+    QTest::newRow("lock file of mode 000") << int(BadLock::NoPermission);
+    QTest::newRow("lock file is a link") << int(BadLock::Link);
+}
+
+// Each once left the write unlocked, going on while another instance held the
+// lock: the write is refused instead, and the file stays as it was.
+void TestSettingsFile::unusableLockRefusesWrite()
+{
+    QFETCH(int, kind);
+    const QByteArray before = "[Quarn]\r\nLeft=1\r\n";
+    QVERIFY(writeAll(m_path, before));
+    const QString lock = m_dir->filePath(QStringLiteral(".ozmel.ini.lock"));
+    switch (BadLock(kind)) {
+    case BadLock::Folder:
+        QVERIFY(QDir().mkdir(lock));
+        break;
+    case BadLock::NoPermission:
+        if (::geteuid() == 0)
+            QSKIP("root opens a file of mode 000");
+        QVERIFY(writeAll(lock, ""));
+        QVERIFY(::chmod(QFile::encodeName(lock).constData(), 0) == 0);
+        break;
+    case BadLock::Link:
+        QVERIFY(symlink(QFile::encodeName(m_dir->filePath(QStringLiteral("elsewhere"))), lock));
+        break;
+    }
+    QVERIFY(refused([&] { WriteSettings(m_path, someSettings()); }, m_path));
+    QCOMPARE(readAll(m_path), before);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("elsewhere"))));
+}
+
+// Another process holds the lock: a write that may not wait says so at once,
+// with the usual message, and leaves the file; once the lock is free it goes.
+void TestSettingsFile::heldLockMakesUnwaitedWriteBusy()
+{
+    const QByteArray before = "[Quarn]\r\nLeft=1\r\n";
+    QVERIFY(writeAll(m_path, before));
+    QProcess other;
+    other.start(QStringLiteral("flock"),
+                {m_dir->filePath(QStringLiteral(".ozmel.ini.lock")), QStringLiteral("sh"),
+                 QStringLiteral("-c"), QStringLiteral("echo locked; read go")});
+    QVERIFY(other.waitForStarted());
+    QVERIFY(other.waitForReadyRead(10000));
+    QElapsedTimer took;
+    took.start();
+    bool busy = false;
+    try {
+        WriteAtClose(m_path, someSettings(), RecentColors(), regularfile::LockWait::None);
+    } catch (const FileBusyError& e) {
+        busy = e.message() == m_path + QStringLiteral(" に書き込めません");
+    }
+    QVERIFY(busy);
+    QVERIFY2(took.elapsed() < 2000, "no wait for the lock");
+    QCOMPARE(readAll(m_path), before);
+    other.write("go\n");
+    QVERIFY(other.waitForFinished(10000));
+    WriteAtClose(m_path, someSettings(), RecentColors(), regularfile::LockWait::None);
+    QCOMPARE(ReadSettings(m_path).Left, 300);
+}
+
+enum class UserLink
+{
+    File,
+    ConfigFolder,
+    ParentFolder,
+};
+
+void TestSettingsFile::rootFollowsNoLinkOfAnotherUser_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("settings file a user's link to a root-only file") << int(UserLink::File);
+    QTest::newRow("its folder a user's link to a root-only folder") << int(UserLink::ConfigFolder);
+    QTest::newRow("a folder above a user's link") << int(UserLink::ParentFolder);
+}
+
+// As root with the user's HOME (sudo -E), every name on the way to the
+// settings file is the user's to change. A link there once had root append to a
+// root-only file, or make its files in a root-only folder.
+void TestSettingsFile::rootFollowsNoLinkOfAnotherUser()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root");
+    QFETCH(int, kind);
+    const uid_t user = 65534;
+    const QString secret = m_dir->filePath(QStringLiteral("root-only"));
+    QVERIFY(QDir().mkdir(secret));
+    QVERIFY(::chmod(QFile::encodeName(secret).constData(), 0700) == 0);
+    const QString secretFile = secret + QStringLiteral("/ozmel.ini");
+    const QByteArray secretText = "root:secret\n";
+    QVERIFY(writeAll(secretFile, secretText));
+    QVERIFY(::chmod(QFile::encodeName(secretFile).constData(), 0600) == 0);
+    // The user's tree: home/.config/ozmel/ozmel.ini, all the user's.
+    const QString home = m_dir->filePath(QStringLiteral("home"));
+    const auto givenToUser = [&](const QString& path) {
+        return ::lchown(QFile::encodeName(path).constData(), user, user) == 0;
+    };
+    QVERIFY(QDir().mkdir(home) && givenToUser(home));
+    const QString config = home + QStringLiteral("/.config");
+    const QString folder = config + QStringLiteral("/ozmel");
+    const QString file = folder + QStringLiteral("/ozmel.ini");
+    switch (UserLink(kind)) {
+    case UserLink::File:
+        QVERIFY(QDir().mkdir(config) && givenToUser(config));
+        QVERIFY(QDir().mkdir(folder) && givenToUser(folder));
+        QVERIFY(symlink(QFile::encodeName(secretFile), file) && givenToUser(file));
+        break;
+    case UserLink::ConfigFolder:
+        QVERIFY(QDir().mkdir(config) && givenToUser(config));
+        QVERIFY(symlink(QFile::encodeName(secret), folder) && givenToUser(folder));
+        break;
+    case UserLink::ParentFolder:
+        QVERIFY(QDir().mkdir(m_dir->filePath(QStringLiteral("root-only/ozmel"))));
+        QVERIFY(symlink(QFile::encodeName(secret), config) && givenToUser(config));
+        break;
+    }
+    const QStringList secretBefore = entriesOf(secret);
+    QVERIFY(refused([&] { WriteSettings(file, someSettings()); }, file));
+    QVERIFY(refused(
+        [&] {
+            WriteAtClose(file, someSettings(), RecentColors({Rgb(1), Rgb(2)}), regularfile::LockWait::None);
+        },
+        file));
+    QCOMPARE(readAll(secretFile), secretText);
+    QCOMPARE(entriesOf(secret), secretBefore);
+    if (UserLink(kind) == UserLink::ParentFolder)
+        QCOMPARE(entriesOf(secret + QStringLiteral("/ozmel")), QStringList());
+    // Nor is the root-only file read through the link.
+    QCOMPARE(ReadSettings(file), ColorSettings());
+}
+
+// Each section once had a replacement of its own: twice the whole file's
+// writing per close, and a kill between them left one section new, one old.
+void TestSettingsFile::closeIsOneReplacementOfBothSections()
+{
+    QVERIFY(writeAll(m_path, "; mine\r\n[Quarn]\r\nLeft=1\r\n[Recent]\r\nC0=5\r\nC1=6\r\n"));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(m_dir->path()).constData(),
+                                IN_MOVED_TO | IN_CLOSE_WRITE) >= 0);
+    WriteAtClose(m_path, someSettings(), RecentColors({Rgb(0x12ABEF)}), regularfile::LockWait::None);
+    int replacements = 0;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(watch, buffer, sizeof buffer)) > 0)
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            if ((event->mask & IN_MOVED_TO) && event->len && qstrcmp(event->name, "ozmel.ini") == 0)
+                ++replacements;
+            p += sizeof(inotify_event) + event->len;
+        }
+    QCOMPARE(replacements, 1);
+    const QByteArray text = readAll(m_path);
+    QVERIFY2(text.startsWith("; mine\r\n[Quarn]\r\nLeft=300\r\n"), text.constData());
+    QVERIFY2(text.endsWith("[Recent]\r\nC0=1223663\r\nC1=\r\n"), text.constData());
+    QCOMPARE(ReadRecentColors(m_path), RecentColors({Rgb(0x12ABEF)}));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

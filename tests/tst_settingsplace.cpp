@@ -91,21 +91,25 @@ void TestSettingsPlace::realFolders_data()
     QTest::addColumn<QByteArray>("executable"); // %1 for the scratch folder
     QTest::addColumn<bool>("otherUsersFolder");
     QTest::addColumn<bool>("settingsFileThere");
+    QTest::addColumn<bool>("otherUsersFile");
     QTest::addColumn<QByteArray>("expected"); // %1 as above; %c for the configuration file
     QTest::newRow("folder of the user's")
-        << QByteArray("%1/app/ozmel") << false << false << QByteArray("%1/app/ozmel.ini");
-    QTest::newRow("extension replaced")
-        << QByteArray("%1/app/ozmel.bin") << false << false << QByteArray("%1/app/ozmel.ini");
+        << QByteArray("%1/app/ozmel") << false << false << false << QByteArray("%1/app/ozmel.ini");
+    QTest::newRow("extension replaced") << QByteArray("%1/app/ozmel.bin") << false << false << false
+                                        << QByteArray("%1/app/ozmel.ini");
     QTest::newRow("another user's folder")
-        << QByteArray("%1/app/ozmel") << true << false << QByteArray("%c");
+        << QByteArray("%1/app/ozmel") << true << false << false << QByteArray("%c");
     QTest::newRow("another user's folder with a settings file")
-        << QByteArray("%1/app/ozmel") << true << true << QByteArray("%1/app/ozmel.ini");
+        << QByteArray("%1/app/ozmel") << true << true << false << QByteArray("%1/app/ozmel.ini");
+    QTest::newRow("another user's file in a folder every user writes once won")
+        << QByteArray("%1/app/ozmel") << true << true << true << QByteArray("%c");
     QTest::newRow("folder name not UTF-8 once gave \".ini\"")
-        << QByteArray("%1/\xff\xfe/ozmel") << false << true << QByteArray("%c");
-    QTest::newRow("relative path") << QByteArray("app/ozmel") << false << false << QByteArray("%c");
-    QTest::newRow("no path at all") << QByteArray() << false << false << QByteArray("%c");
+        << QByteArray("%1/\xff\xfe/ozmel") << false << true << false << QByteArray("%c");
+    QTest::newRow("relative path")
+        << QByteArray("app/ozmel") << false << false << false << QByteArray("%c");
+    QTest::newRow("no path at all") << QByteArray() << false << false << false << QByteArray("%c");
     QTest::newRow("install folder")
-        << QByteArray(OZMEL_INSTALL_BINDIR "/ozmel") << false << false << QByteArray("%c");
+        << QByteArray(OZMEL_INSTALL_BINDIR "/ozmel") << false << false << false << QByteArray("%c");
 }
 
 void TestSettingsPlace::realFolders()
@@ -113,6 +117,7 @@ void TestSettingsPlace::realFolders()
     QFETCH(QByteArray, executable);
     QFETCH(bool, otherUsersFolder);
     QFETCH(bool, settingsFileThere);
+    QFETCH(bool, otherUsersFile);
     QFETCH(QByteArray, expected);
     const QByteArray scratch = QFile::encodeName(m_dir->path());
     executable.replace("%1", scratch);
@@ -125,12 +130,14 @@ void TestSettingsPlace::realFolders()
             if (::geteuid() != 0)
                 QSKIP("giving a folder to another user needs root");
             QVERIFY(::chown(folder.constData(), 65534, 65534) == 0);
-            QVERIFY(::chmod(folder.constData(), 0777) == 0);
+            QVERIFY(::chmod(folder.constData(), otherUsersFile ? 01777 : 0777) == 0);
         }
         // Bytes, not QFile: a name without a text form has no QString.
         const QByteArray file = folder + "/ozmel.ini";
         if (settingsFileThere)
-            QVERIFY(::close(::open(file.constData(), O_WRONLY | O_CREAT, 0644)) == 0);
+            QVERIFY(::close(::open(file.constData(), O_WRONLY | O_CREAT, 0666)) == 0);
+        if (otherUsersFile)
+            QVERIFY(::chown(file.constData(), 65534, 65534) == 0);
         m_remove = [file, folder] {
             ::unlink(file.constData());
             ::rmdir(folder.constData());
