@@ -6,6 +6,7 @@
 #include "captureform.h"
 #include "channelslider.h"
 #include "clipboardreader.h"
+#include "closewayout.h"
 #include "colormenus.h"
 #include "colorparse.h"
 #include "colorpaste.h"
@@ -97,6 +98,11 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     // below sees it.
     buildControls();
     winId();
+    m_closeClock.start();
+    m_closeRetry = new QTimer(this);
+    m_closeRetry->setSingleShot(true);
+    m_closeRetry->setInterval(CloseWrite::kRetryMs);
+    connect(m_closeRetry, &QTimer::timeout, this, &QWidget::close);
 
     // settingsplace.h says where the settings live; helpcommand.h where the
     // manual is.
@@ -426,14 +432,35 @@ bool TMainForm::FormClose()
 {
     settings().Left = x();
     settings().Top = y();
-    try {
-        WriteSettings(m_iniFileName, settings());
-        WriteRecentColors(m_iniFileName, m_colorMenus->recent());
-    } catch (const OzmelError& e) {
-        // The window stays open and working; a later close tries again.
-        ShowErrorMessage(e.message());
-        return false;
+    for (;;) {
+        CloseWrite::Result result = CloseWrite::Result::Written;
+        QString message;
+        try {
+            // Never waits here: while another instance holds the file the window
+            // goes on painting and answering, and the retry timer comes back.
+            WriteAtClose(m_iniFileName, settings(), m_colorMenus->recent(),
+                         regularfile::LockWait::None);
+        } catch (const FileBusyError& e) {
+            result = CloseWrite::Result::Busy;
+            message = e.message();
+        } catch (const OzmelError& e) {
+            result = CloseWrite::Result::Refused;
+            message = e.message();
+        }
+        CloseWrite::Step step = m_closeWrite.Attempted(result, m_closeClock.elapsed());
+        if (step == CloseWrite::Step::AskWayOut)
+            step = m_closeWrite.Answered(AskCloseWayOut(message));
+        if (step == CloseWrite::Step::WriteAgain)
+            continue;
+        if (step == CloseWrite::Step::ShowError)
+            ShowErrorMessage(message); // the window stays open and working
+        if (step == CloseWrite::Step::RetrySoon)
+            m_closeRetry->start();
+        if (step != CloseWrite::Step::Close)
+            return false;
+        break;
     }
+    m_closeRetry->stop();
     for (ChannelSlider* s : m_sliders)
         disconnect(QAbstractEventDispatcher::instance(), nullptr, s, nullptr);
     return true;

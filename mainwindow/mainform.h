@@ -1,10 +1,12 @@
 #pragma once
 
+#include "closewrite.h"
 #include "colorstate.h"
 #include "commandbuttons.h"
 #include "recentcolors.h"
 #include "valuetext.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -122,6 +124,12 @@ private:
     WindowShell* m_shell = nullptr;
     CommandButtons* m_buttons = nullptr;
     ColorPaste* m_paste = nullptr;
+
+    // The close's writes: what comes after each, the clock of its wait for
+    // another instance, and the timer that brings the close back meanwhile.
+    CloseWrite m_closeWrite;
+    QElapsedTimer m_closeClock;
+    QTimer* m_closeRetry = nullptr;
 
     // Controls, in creation (and stacking) order.
     ShapeWidget* shp_Dummy = nullptr;

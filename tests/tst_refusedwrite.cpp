@@ -1,4 +1,5 @@
 #include "accellabel.h"
+#include "closewayout.h"
 #include "colordebug.h"
 #include "controls.h"
 #include "errors.h"
@@ -249,11 +250,14 @@ private Q_SLOTS:
     void refusedCloseKeepsWindowOpen_data();
     void refusedCloseKeepsWindowOpen();
     void readOnlyFolderKeepsSettingsInConfigFolder();
+    void laterRefusalsOfferWayOut();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FaultMaker> m_faults; // undone before the folder goes
     QList<Box> m_boxes;
+    QStringList m_wayOutTexts;
+    QList<CloseWrite::Answer> m_wayOutAnswers; // given in turn
 };
 
 void TestRefusedWrite::initTestCase()
@@ -285,6 +289,12 @@ void TestRefusedWrite::init()
         m_boxes.append({text, caption, style});
         return MessageBoxAnswer::Ok;
     });
+    m_wayOutTexts.clear();
+    m_wayOutAnswers.clear();
+    SetCloseWayOutHook([this](const QString& text) {
+        m_wayOutTexts.append(text);
+        return m_wayOutAnswers.isEmpty() ? CloseWrite::Answer::Cancel : m_wayOutAnswers.takeFirst();
+    });
 }
 
 void TestRefusedWrite::cleanup()
@@ -292,6 +302,7 @@ void TestRefusedWrite::cleanup()
     m_faults.reset();
     m_dir.reset();
     SetMessageBoxHook({});
+    SetCloseWayOutHook({});
     QFile::remove(iniPath());
     QDir(iniPath()).removeRecursively();
 }
@@ -453,6 +464,39 @@ void TestRefusedWrite::readOnlyFolderKeepsSettingsInConfigFolder()
     // The folder is private, as a configuration folder is.
     QCOMPARE(QFileInfo(QFileInfo(file).path()).permissions() & QFile::Permissions(0x0077),
              QFile::Permissions());
+}
+
+// A close that could never write once kept the window for good: only a kill
+// ended it, losing the run's changes all the same. The first refusal still shows
+// the error and keeps the window; each later one asks, saying what is lost.
+void TestRefusedWrite::laterRefusalsOfferWayOut()
+{
+    const QString path = iniPath();
+    const QByteArray before = userFile();
+    if (const QString reason = m_faults->arrange(Fault::ReadOnlyFile, path, before, true);
+        !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    TMainForm form;
+    form.show();
+    form.SetSliders(Rgb(0x123456));
+    form.RecalcColor(false);
+
+    QVERIFY(!form.close());
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY(m_wayOutTexts.isEmpty());
+    // Cancel: the window stays.
+    QVERIFY(!form.close());
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(
+        m_wayOutTexts,
+        QStringList{path + QStringLiteral(" に書き込めません.\n保存せずに終了すると、この実行で"
+                                          "変えた設定と最近の色は失われます。")});
+    QVERIFY(form.isVisible());
+    // Retry tries again at once, and is refused again; then the way out.
+    m_wayOutAnswers = {CloseWrite::Answer::Retry, CloseWrite::Answer::QuitWithoutSaving};
+    QVERIFY(form.close());
+    QCOMPARE(m_wayOutTexts.size(), 3);
+    QCOMPARE(readAll(path), before);
 }
 
 QTEST_MAIN(TestRefusedWrite)

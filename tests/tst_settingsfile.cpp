@@ -539,7 +539,8 @@ void TestSettingsFile::rootFollowsNoLinkOfAnotherUser()
     QVERIFY(refused([&] { WriteSettings(file, someSettings()); }, file));
     QVERIFY(refused(
         [&] {
-            WriteAtClose(file, someSettings(), RecentColors({Rgb(1), Rgb(2)}), regularfile::LockWait::None);
+            WriteAtClose(file, someSettings(), RecentColors({Rgb(1), Rgb(2)}),
+                         regularfile::LockWait::None);
         },
         file));
     QCOMPARE(readAll(secretFile), secretText);
@@ -560,7 +561,8 @@ void TestSettingsFile::closeIsOneReplacementOfBothSections()
     const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
     QVERIFY(::inotify_add_watch(watch, QFile::encodeName(m_dir->path()).constData(),
                                 IN_MOVED_TO | IN_CLOSE_WRITE) >= 0);
-    WriteAtClose(m_path, someSettings(), RecentColors({Rgb(0x12ABEF)}), regularfile::LockWait::None);
+    WriteAtClose(m_path, someSettings(), RecentColors({Rgb(0x12ABEF)}),
+                 regularfile::LockWait::None);
     int replacements = 0;
     char buffer[4096];
     ssize_t n;

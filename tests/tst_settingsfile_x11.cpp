@@ -3,6 +3,7 @@
 #include "xserverstate.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void folderNameWithoutTextFormUsesConfigFolder();
     void rootCloseKeepsUsersOwnerAndMode();
     void closeAndDialogOfTwoInstancesAtOnce();
+    void closeWaitsForLockWithWindowAlive();
+    void closeWaitForLockIsBounded();
 
 private:
     // Copies the program to folder (bytes: the name may have no text form) and
@@ -344,6 +347,110 @@ void TestSettingsFileX11::closeAndDialogOfTwoInstancesAtOnce()
         other->kill();
         QVERIFY(other->waitForFinished(10000));
     }
+}
+
+namespace {
+
+QString clipboardText()
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+    if (!xclip.waitForFinished(2000) || xclip.exitCode() != 0) {
+        xclip.kill();
+        xclip.waitForFinished();
+        return QString();
+    }
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+// Another program holding the settings file's lock until told to let go.
+class LockHolder
+{
+public:
+    explicit LockHolder(const QString& lockFile)
+    {
+        m_p.start(QStringLiteral("flock"), {lockFile, QStringLiteral("sh"), QStringLiteral("-c"),
+                                            QStringLiteral("echo locked; read go")});
+    }
+    ~LockHolder() { release(); }
+    bool holds() { return m_p.waitForStarted() && m_p.waitForReadyRead(10000); }
+    void release()
+    {
+        if (m_p.state() == QProcess::NotRunning)
+            return;
+        m_p.write("go\n");
+        m_p.waitForFinished(10000);
+    }
+
+private:
+    QProcess m_p;
+};
+
+} // namespace
+
+// The close once waited for the lock in one call of up to 10 s: the window
+// neither painted nor answered the window manager, which offers to kill a
+// program that does not answer. Now it goes on answering while it waits, and
+// closes with the settings written once the other lets go.
+void TestSettingsFileX11::closeWaitsForLockWithWindowAlive()
+{
+    const QByteArray folder = m_scratch + "/app";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    const QString ini = QFile::decodeName(folder + "/ozmel.ini");
+    {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Quarn]\r\nLeft=40\r\nTop=30\r\n");
+    }
+    QProcess* p = start(folder);
+    QVERIFY(p);
+    const xcb_window_t w = mainWindow(p);
+    QVERIFY(w);
+    // The program holds the clipboard: only a program whose event loop runs
+    // hands its text to another.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {"windowfocus", "--sync", QString::number(w), "key", "ctrl+c"}) == 0 &&
+            clipboardText() == QStringLiteral("#000000"),
+        10000);
+    LockHolder other(QFile::decodeName(folder + "/.ozmel.ini.lock"));
+    QVERIFY(other.holds());
+    sendDeleteWindow(w);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(clipboardText() == QStringLiteral("#000000"),
+                 "the program answers other programs while it waits");
+        QCOMPARE(p->state(), QProcess::Running);
+    }
+    QVERIFY(isViewable(w));
+    // No message meanwhile: the wait is not a failure.
+    QCOMPARE(windowsOf(p->processId(), QStringLiteral("Ozmel")).size(), 1);
+    other.release();
+    QVERIFY(p->waitForFinished(10000));
+    QCOMPARE(p->exitCode(), 0);
+    QVERIFY(readAll(ini).startsWith("[Quarn]\r\nLeft=40\r\nTop=30\r\nType=1\r\n"));
+}
+
+// A lock held for good ends the wait after 10 s with the write's error, and the
+// window stays.
+void TestSettingsFileX11::closeWaitForLockIsBounded()
+{
+    const QByteArray folder = m_scratch + "/app";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    const QString ini = QFile::decodeName(folder + "/ozmel.ini");
+    QProcess* p = start(folder);
+    QVERIFY(p);
+    const xcb_window_t w = mainWindow(p);
+    QVERIFY(w);
+    LockHolder other(QFile::decodeName(folder + "/.ozmel.ini.lock"));
+    QVERIFY(other.holds());
+    QElapsedTimer waited;
+    waited.start();
+    sendDeleteWindow(w);
+    QTRY_COMPARE_WITH_TIMEOUT(windowsOf(p->processId(), QStringLiteral("Ozmel")).size(), 2, 20000);
+    QVERIFY2(waited.elapsed() >= 9000, "the error came after the wait");
+    QCOMPARE(p->state(), QProcess::Running);
+    QVERIFY(isViewable(w));
+    QVERIFY(!QFile::exists(ini));
 }
 
 int main(int argc, char** argv)

@@ -41,6 +41,25 @@ The digits allowed are 0 to 9.</translation>
     </message>
 </context>
 <context>
+    <name>CloseWayOut</name>
+    <message>
+        <source>保存せずに終了すると、この実行で変えた設定と最近の色は失われます。</source>
+        <translation>Quitting without saving loses the settings and recent colours changed in this run.</translation>
+    </message>
+    <message>
+        <source>再試行</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>保存せずに終了</source>
+        <translation>Quit without saving</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>ColorCode</name>
     <message>
         <source>16進</source>
