@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-// One step of a slider drag: the green channel changes, the knobs follow, the
-// colour is derived, the sample painted and the code text rebuilt. The window is real but
+// One step of a slider drag: the green channel changes, the colour state derives
+// the colour and the code text, and the knobs, sample and labels follow it. The window is real but
 // offscreen; painting itself happens later, in the event loop, and is not part of the step.
 
 namespace {
@@ -31,7 +31,6 @@ void BM_RecalcColorStep(benchmark::State& state)
             const Rgb c = form->colorState().rgbValue();
             form->SetSliders(Rgb::FromChannels(c.red(), left - 40, c.blue()));
         }
-        form->RecalcColor(false);
         benchmark::DoNotOptimize(form->colorState().codeText().constData());
     }
 }
@@ -40,7 +39,9 @@ BENCHMARK(BM_RecalcColorStep);
 void BM_RecalcColorStepDirect(benchmark::State& state)
 {
     TMainForm* form = Form();
-    form->settings().UseDirect = true;
+    ColorSettings options = form->settings();
+    options.UseDirect = true;
+    form->colors().setSettings(options);
     int left = 40;
     for (auto _ : state) {
         left = left == 295 ? 40 : left + 1;
@@ -48,10 +49,11 @@ void BM_RecalcColorStepDirect(benchmark::State& state)
             const Rgb c = form->colorState().rgbValue();
             form->SetSliders(Rgb::FromChannels(c.red(), left - 40, c.blue()));
         }
-        form->RecalcColor(false);
         benchmark::DoNotOptimize(form->colorState().directText().constData());
     }
-    form->settings().UseDirect = false;
+    ColorSettings after = form->settings();
+    after.UseDirect = false;
+    form->colors().setSettings(after);
 }
 BENCHMARK(BM_RecalcColorStepDirect);
 

@@ -110,7 +110,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
 
     // The position is used as stored, even off every screen, as far as X11
     // carries it.
-    settings() = ReadSettings(m_iniFileName);
+    m_colors.setSettings(ReadSettings(m_iniFileName));
     m_colorMenus->recent() = ReadRecentColors(m_iniFileName);
     const QPoint position = ApplicableWindowPosition(settings().Left, settings().Top);
     move(position);
@@ -257,11 +257,12 @@ void TMainForm::buildControls()
                  new ChannelSlider(Channel::Blue, {i_Bbtn, shp_B, ed_B}, this)};
     for (ChannelSlider* s : m_sliders) {
         connect(s, &ChannelSlider::valueChosen, this, [this, s](int value, bool fromEntry) {
-            m_state.setChannel(s->channel(), value);
-            RecalcColor(fromEntry);
+            m_colors.setChannel(s->channel(), value, fromEntry);
             if (fromEntry)
                 m_typedUnrecorded = true;
         });
+        connect(&m_colors, &ColorStateAdapter::colorChanged, s,
+                [this, s](bool typed) { showChannel(s, typed); });
         connect(s, &ChannelSlider::dragEnded, this, &TMainForm::dragEnded);
         // A typed colour counts as taken once the user leaves the edit or presses Enter.
         connect(s, &ChannelSlider::editingFinished, this, [this] {
@@ -272,12 +273,17 @@ void TMainForm::buildControls()
 
     m_buttons = new CommandButtons({i_ExitBtn, i_SmallBtn, i_CopyBtn}, this);
     connect(m_buttons, &CommandButtons::commandDue, this, &TMainForm::runCommand);
-    m_paste = new ColorPaste(m_state, this);
+    m_paste = new ColorPaste(colorState(), this);
     connect(m_paste, &ColorPaste::colorPasted, this, [this](Rgb color) {
         SetSliders(color);
-        RecalcColor(false);
         recordRecentColor();
     });
+
+    connect(&m_colors, &ColorStateAdapter::colorChanged, this, &TMainForm::RecalcColor);
+    connect(&m_colors, &ColorStateAdapter::editedChanged, this, &TMainForm::SelectEditColor);
+    connect(&m_colors, &ColorStateAdapter::optionsChanged, this, &TMainForm::UpdateStatusText);
+    connect(&m_colors, &ColorStateAdapter::optionsChanged, this, &TMainForm::UpdateCodeText);
+    connect(&m_colors, &ColorStateAdapter::optionsChanged, this, &TMainForm::showSampleText);
 
     buildMenu();
     nameControls();
@@ -337,17 +343,14 @@ void TMainForm::buildMenu()
 void TMainForm::buildColorMenus()
 {
     ColorMenuHost host;
-    host.editedColor = [this] { return m_state.rgbValue(); };
+    host.editedColor = [this] { return colorState().rgbValue(); };
     host.otherColor = [this] {
-        return (m_state.editingText() ? settings().F_BakColor : settings().F_Color)
+        return (colorState().editingText() ? settings().F_BakColor : settings().F_Color)
             .withoutHighByte();
     };
-    host.takeColor = [this](Rgb c) {
-        SetSliders(c);
-        RecalcColor(false);
-    };
+    host.takeColor = [this](Rgb c) { SetSliders(c); };
     host.copyText = [this](Rgb c) {
-        return FormatCodeText(settings(), m_state.prefixText(), c).CopyText;
+        return FormatCodeText(settings(), colorState().prefixText(), c).CopyText;
     };
     m_colorMenus = new ColorMenus(pMenu, std::move(host), this);
 }
@@ -359,7 +362,7 @@ const RecentColors& TMainForm::recentColors() const
 
 void TMainForm::recordRecentColor()
 {
-    m_colorMenus->recent().Add(m_state.rgbValue());
+    m_colorMenus->recent().Add(colorState().rgbValue());
     m_typedUnrecorded = false;
 }
 
@@ -415,14 +418,16 @@ void TMainForm::FormCreate()
     for (ChannelSlider* s : m_sliders)
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, s,
                 &ChannelSlider::TrackSlider);
-    UpdatePrefixText();
-    lbl_Sample->setText(cp932::decode(settings().Sample));
-    paintSample();
     // The knobs take their rows on the tracks.
     i_Rbtn->move(i_Rbtn->x(), 64);
     i_Gbtn->move(i_Gbtn->x(), 78);
     i_Bbtn->move(i_Bbtn->x(), 92);
+    // Every view shows the state as read.
+    showSampleText();
     SelectEditColor();
+    for (ChannelSlider* s : m_sliders)
+        showChannel(s, false);
+    RecalcColor(false);
     UpdateStatusText();
     // The colour key takes effect on what is painted now.
     m_shell->applyColorKey();
@@ -430,8 +435,7 @@ void TMainForm::FormCreate()
 
 bool TMainForm::FormClose()
 {
-    settings().Left = x();
-    settings().Top = y();
+    m_colors.setWindowPosition(x(), y());
     for (;;) {
         CloseWrite::Result result = CloseWrite::Result::Written;
         QString message;
@@ -478,37 +482,33 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 // ---- Colour state and code text ----
 
-void TMainForm::UpdatePrefixText()
-{
-    m_state.updatePrefixText();
-}
-
 void TMainForm::UpdateStatusText()
 {
-    m_state.updateStatusText();
-    lbl_Stat->setCaption(m_state.statusText());
+    lbl_Stat->setCaption(colorState().statusText());
 }
 
 void TMainForm::UpdateCodeText()
 {
-    m_state.updateCodeText();
-    lbl_Data->setCaption(m_state.displayText());
+    lbl_Data->setCaption(colorState().displayText());
     // Only a copy reads the hidden field, and none can come while the held knob
     // has the mouse: a drag fills it once, when it ends.
     if (!isDragging())
-        setTextIfChanged(ed_Dummy, m_state.copyText());
+        setTextIfChanged(ed_Dummy, colorState().copyText());
+}
+
+void TMainForm::showSampleText()
+{
+    lbl_Sample->setText(cp932::decode(settings().Sample));
+}
+
+void TMainForm::showChannel(ChannelSlider* slider, bool typed)
+{
+    slider->setValue(colorState().channel(slider->channel()), typed);
 }
 
 void TMainForm::SetSliders(Rgb value)
 {
-    m_state.setChannels(value);
-    showChannels(true);
-}
-
-void TMainForm::showChannels(bool fromEntry)
-{
-    for (ChannelSlider* s : m_sliders)
-        s->setValue(m_state.channel(s->channel()), fromEntry);
+    m_colors.setChannels(value);
 }
 
 // Both colours of the sample; the background also fills the board behind it.
@@ -530,8 +530,6 @@ void TMainForm::RecalcColor(bool fromEntry)
     // Only a colour that typing gave is recorded when the edit is left.
     if (!fromEntry)
         m_typedUnrecorded = false;
-    m_state.recalc();
-    showChannels(fromEntry);
     paintSample();
     UpdateCodeText();
     UpdateContrastText();
@@ -539,27 +537,19 @@ void TMainForm::RecalcColor(bool fromEntry)
 
 void TMainForm::SelectEditColor()
 {
-    i_Sw_Back->setVisible(!m_state.editingText());
-    i_Sw_For->setVisible(m_state.editingText());
-    SetSliders(m_state.storedEdited());
-    RecalcColor(false);
-}
-
-void TMainForm::switchEditedColor()
-{
-    m_state.switchEdited();
-    SelectEditColor();
+    i_Sw_Back->setVisible(!colorState().editingText());
+    i_Sw_For->setVisible(colorState().editingText());
 }
 
 // Either picture shows which colour is edited; a click on it switches to the other.
 void TMainForm::i_Sw_ForClick()
 {
-    switchEditedColor();
+    m_colors.switchEdited();
 }
 
 void TMainForm::i_Sw_BackClick()
 {
-    switchEditedColor();
+    m_colors.switchEdited();
 }
 
 // ---- Sliders and numeric entry ----
@@ -585,7 +575,7 @@ void TMainForm::dragEnded()
 {
     if (m_contrastDetailsStale)
         updateContrastDetails();
-    setTextIfChanged(ed_Dummy, m_state.copyText());
+    setTextIfChanged(ed_Dummy, colorState().copyText());
 }
 
 void TMainForm::mouseReleaseEvent(QMouseEvent* event)
@@ -702,8 +692,7 @@ void TMainForm::updateContrastDetails()
 
 void TMainForm::SwapColorsClick()
 {
-    m_state.swapColors();
-    SelectEditColor();
+    m_colors.swapColors();
 }
 
 void TMainForm::pmAboutClick()
@@ -715,22 +704,20 @@ void TMainForm::pmAboutClick()
 void TMainForm::i_EnvBtnClick()
 {
     i_EnvBtn->hide();
+    ColorSettings confirmed = settings();
     {
-        TEnvironForm dialog(settings(), m_state.rgbValue(), this);
+        TEnvironForm dialog(confirmed, colorState().rgbValue(), this);
         if (dialog.exec() == QDialog::Accepted)
-            dialog.CopyTo(settings());
+            dialog.CopyTo(confirmed);
     }
     try {
-        WriteMultiExec(m_iniFileName, settings());
+        WriteMultiExec(m_iniFileName, confirmed);
     } catch (const OzmelError& e) {
         // The confirmed options stay in effect, so the display still follows them.
         ShowErrorMessage(e.message());
     }
-    lbl_Sample->setText(cp932::decode(settings().Sample));
-    UpdatePrefixText();
+    m_colors.setSettings(confirmed);
     i_EnvBtn->show();
-    UpdateStatusText();
-    UpdateCodeText();
 }
 
 void TMainForm::i_PickBtnClick()
@@ -745,7 +732,6 @@ void TMainForm::i_PickBtnClick()
     } else if (isVisible()) {
         if (const std::optional<Rgb> picked = PickColor(*snapshot, settings())) {
             SetSliders(*picked);
-            RecalcColor(false);
             recordRecentColor();
         }
     }

@@ -2,6 +2,7 @@
 
 #include "closewrite.h"
 #include "colorstate.h"
+#include "colorstateadapter.h"
 #include "commandbuttons.h"
 #include "recentcolors.h"
 #include "valuetext.h"
@@ -27,9 +28,9 @@ class WindowShell;
 
 // The main window: the sample, the three channel sliders, the code read-out and
 // the shell's own buttons on a 320 x 120 skinned board. The colour lives in a
-// ColorState; the controls are its views, and every change of the colour ends
-// in RecalcColor, every change of the options in UpdatePrefixText,
-// UpdateStatusText and UpdateCodeText.
+// ColorState behind a ColorStateAdapter; the controls are its views and follow
+// its announcements: RecalcColor shows a new colour, SelectEditColor which one
+// is edited, UpdateStatusText and UpdateCodeText new options.
 //
 // Each control's object name is its member name ("i_Rbtn", "ed_R", "pmDecimal",
 // ...), by which tests find it.
@@ -45,7 +46,6 @@ public:
     ~TMainForm() override;
 
     // Colour state and code text.
-    void UpdatePrefixText();
     void UpdateStatusText();
     void UpdateCodeText();
     void SetSliders(Rgb value);
@@ -79,11 +79,13 @@ public:
     void SwapColorsClick();
 
     // What the window shows and keeps, for the program and its tests.
-    const ColorState& colorState() const { return m_state; }
+    const ColorState& colorState() const { return m_colors.state(); }
+    // Every change of the colour and the options goes through here; the views
+    // follow its announcements.
+    ColorStateAdapter& colors() { return m_colors; }
     const RecentColors& recentColors() const;
-    // The record read at start and written at close. After changing an option,
-    // call the Update...Text handler that shows it, as the settings dialog does.
-    ColorSettings& settings() { return m_state.settings(); }
+    // The record read at start and written at close.
+    const ColorSettings& settings() const { return colorState().settings(); }
     const QString& iniFileName() const { return m_iniFileName; }
     bool terminateRequested() const { return m_terminateRequested; }
     bool isDragging() const;
@@ -99,9 +101,9 @@ private:
     void buildControls();
     void buildMenu();
     void nameControls();
-    void showChannels(bool fromEntry);
+    void showChannel(ChannelSlider* slider, bool typed);
     void paintSample();
-    void switchEditedColor();
+    void showSampleText();
     void dragEnded();
     void updateContrastDetails();
     void switchValueEntry(QAction* clicked, QAction* other, ValueEntry entry);
@@ -110,7 +112,7 @@ private:
     // Puts the edited colour first in the recent colours.
     void recordRecentColor();
 
-    ColorState m_state;
+    ColorStateAdapter m_colors;
     QString m_iniFileName;
     bool m_terminateRequested = false;
 

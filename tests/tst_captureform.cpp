@@ -821,9 +821,9 @@ void TestCaptureForm::pickThroughMainWindow()
     TMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.settings().RGB = ByteOrder(order);
-    form.UpdateStatusText();
-    form.UpdateCodeText();
+    ColorSettings options = form.settings();
+    options.RGB = ByteOrder(order);
+    form.colors().setSettings(options);
     if (background)
         form.i_Sw_ForClick();
     QCOMPARE(form.settings().Type, !background);

@@ -152,8 +152,10 @@ void TestMainForm::closeWritesSettingsThatNextStartReads()
 {
     {
         TMainForm form;
-        form.settings().Quote = true;
-        form.settings().Prefix = PrefixChoice::AmpersandH;
+        ColorSettings options = form.settings();
+        options.Quote = true;
+        options.Prefix = PrefixChoice::AmpersandH;
+        form.colors().setSettings(options);
         form.SetSliders(Rgb(0x12ABEF));
         form.RecalcColor(false);
         form.i_Sw_ForClick(); // now editing the background
@@ -220,7 +222,9 @@ void TestMainForm::keyColourPaintedWhiteButCodedTrue()
 {
     TMainForm form;
     for (bool text : {true, false}) {
-        form.settings().Type = text;
+        ColorSettings edited = form.settings();
+        edited.Type = text;
+        form.colors().setSettings(edited);
         form.SetSliders(Rgb(0xFEFFFF));
         form.RecalcColor(false);
         QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), QStringLiteral("#FEFFFF"));

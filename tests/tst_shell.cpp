@@ -307,8 +307,9 @@ void TestShell::copyPutsCopyTextOnClipboardAtTick()
     form->RecalcColor(false);
     form->commandButtons()->i_CopyBtnClick();
     // The text at the tick counts, not the one at the press.
-    form->settings().Quote = true;
-    form->UpdateCodeText();
+    ColorSettings options = form->settings();
+    options.Quote = true;
+    form->colors().setSettings(options);
     QSignalSpy ran(form->commandButtons(), &CommandButtons::pendingCommandRan);
     QVERIFY(ran.wait(1000));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\"#12ABEF\""));
