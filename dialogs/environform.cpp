@@ -32,6 +32,27 @@
 
 namespace {
 
+// The usage box shows whole lines only: the room under the last whole line is
+// kept out of the view, where half a line would read as text cut off.
+class WholeLinesMemo : public QPlainTextEdit
+{
+public:
+    explicit WholeLinesMemo(QWidget* parent) : QPlainTextEdit(parent)
+    {
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Base);
+    }
+
+    void keepWholeLines()
+    {
+        const int room = contentsRect().height();
+        const int margin = int(document()->documentMargin());
+        const int line = fontMetrics().height();
+        const int lines = std::max(1, (room - margin) / line);
+        setViewportMargins(0, 0, 0, std::max(0, room - margin - lines * line));
+    }
+};
+
 // The user's help for the direct format; leading blanks (ASCII and ideographic)
 // belong to the lines.
 const char* const kExplainText = QT_TRANSLATE_NOOP(
@@ -337,7 +358,8 @@ void TEnvironForm::buildControls()
     ed_DirectText = edit(pnl_DirectSet, "ed_DirectText", QRect(7, 14, 376, 20), 0);
     ed_DirectText->setEnabled(false);
 
-    mem_Explain = named(new QPlainTextEdit(pnl_DirectSet), "mem_Explain");
+    auto* memo = new WholeLinesMemo(pnl_DirectSet);
+    mem_Explain = named(memo, "mem_Explain");
     mem_Explain->setGeometry(7, 44, 378, 55);
     mem_Explain->setReadOnly(true);
     // Read-only, yet the caret and selection keys work, so the text can be
@@ -347,6 +369,7 @@ void TEnvironForm::buildControls()
     mem_Explain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mem_Explain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mem_Explain->setPlainText(tr(kExplainText));
+    memo->keepWholeLines();
 
     m_limitNote = label(pnl_16, "m_limitNote", tr("半角４文字以内"), QRect(290, 44, 80, 12));
     {

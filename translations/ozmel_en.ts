@@ -13,31 +13,31 @@
     </message>
     <message>
         <source>数値エラー</source>
-        <translation>Number Error</translation>
+        <translation>Invalid Value</translation>
     </message>
     <message>
         <source>数値範囲エラー</source>
-        <translation>Range Error</translation>
+        <translation>Value Out of Range</translation>
     </message>
     <message>
         <source>半角数字または１６進数字で指定してください。
 記入できる数字は 0～9 A～F または a～f です。</source>
-        <translation>Enter ASCII decimal or hexadecimal digits.
-The digits allowed are 0 to 9, A to F or a to f.</translation>
+        <translation>Type the value in hexadecimal.
+Use only 0 to 9, A to F and a to f.</translation>
     </message>
     <message>
         <source>半角数字で指定してください。
 記入できる数字は 0～9 です。</source>
-        <translation>Enter ASCII digits.
-The digits allowed are 0 to 9.</translation>
+        <translation>Type the value as a number.
+Use only the digits 0 to 9.</translation>
     </message>
     <message>
         <source>数値範囲は 0～255 までです。</source>
-        <translation>The value goes from 0 to 255.</translation>
+        <translation>Type a value from 0 to 255.</translation>
     </message>
     <message>
         <source>数値範囲は 00～FF までです。</source>
-        <translation>The value goes from 00 to FF.</translation>
+        <translation>Type a value from 00 to FF.</translation>
     </message>
 </context>
 <context>
@@ -84,9 +84,9 @@ The digits allowed are 0 to 9.</translation>
         <source>この色の色相と彩度では、明るさをどう変えても
 文字色と背景色のコントラスト比が %1 に届きません。
 色は変えていません。</source>
-        <translation>With this hue and chroma, no lightness brings the contrast
-ratio of the text and background colours to %1.
-The colour has not been changed.</translation>
+        <translation>No lightness of this hue and chroma gives the text and
+background colours a contrast ratio of %1.
+The colour is unchanged.</translation>
     </message>
     <message>
         <source>コントラストを満たす色に調整(&amp;J)</source>
@@ -121,23 +121,23 @@ The colour has not been changed.</translation>
     <name>ColorPaste</name>
     <message>
         <source>貼り付けエラー</source>
-        <translation>Paste Error</translation>
+        <translation>Cannot Paste</translation>
     </message>
     <message>
         <source>クリップボードを持つプログラムが応答しません。
 しばらくしてから、もう一度貼り付けてください。</source>
-        <translation>The program that holds the clipboard does not answer.
-Please paste again in a moment.</translation>
+        <translation>The program that owns the clipboard is not responding.
+Try pasting again in a moment.</translation>
     </message>
     <message>
         <source>クリップボードの色は透明で、取り込める色がありません。</source>
-        <translation>The colour on the clipboard is transparent: there is no colour to take.</translation>
+        <translation>The colour on the clipboard is fully transparent, so there is nothing to paste.</translation>
     </message>
     <message>
         <source>クリップボードの内容はカラーコードとして読めません。
 例: #12ABEF、rgb(18, 171, 239)、red</source>
-        <translation>The clipboard does not hold a colour code that can be read.
-For example: #12ABEF, rgb(18, 171, 239), red</translation>
+        <translation>The clipboard does not contain a colour code.
+Examples: #12ABEF, rgb(18, 171, 239), red</translation>
     </message>
 </context>
 <context>
@@ -193,7 +193,7 @@ Open this file in a browser:
     </message>
     <message>
         <source>xdg-open が異常終了しました</source>
-        <translation>xdg-open ended abnormally</translation>
+        <translation>xdg-open stopped unexpectedly</translation>
     </message>
     <message>
         <source>xdg-open の終了コード %1</source>
@@ -208,7 +208,7 @@ Open this file in a browser:
     <name>IniFile</name>
     <message>
         <source>%1 に書き込めません</source>
-        <translation>Cannot write %1</translation>
+        <translation>Cannot write to %1</translation>
     </message>
 </context>
 <context>
@@ -222,7 +222,7 @@ Open this file in a browser:
     <name>TCaptureForm</name>
     <message>
         <source>デスクトップ画像がキャプチャできません。</source>
-        <translation>The desktop picture cannot be captured.</translation>
+        <translation>Cannot capture the screen.</translation>
     </message>
     <message>
         <source>致命的エラー</source>
@@ -260,43 +260,42 @@ Open this file in a browser:
   ◎カラーコードの指定は1箇所のみです。
      ※複数指定するとエラーになります。</source>
         <translation>Usage:
-  This feature hands the format directly to the C library&apos;s printf.
-  Do not use it unless you know C&apos;s format strings.
-  A wrong format gives an error.
+  This feature passes the format straight to C&apos;s printf.
+  Do not use it unless you know C format strings.
+  A wrong format causes an error.
 
-* The colour code is held as an unsigned int.
-    Write the format as follows.
+* The colour code is an unsigned int.
+    Write the format like this:
 
         Example:  %06X
-                % : start of the conversion
-                0 : pad with &quot;0&quot; up to the width
-                6 : number of digits shown
-                X : hexadecimal (&quot;x&quot; for small letters)
+                % : starts the conversion
+                0 : pads with &quot;0&quot; to the width
+                6 : number of digits
+                X : hexadecimal (&quot;x&quot; for lowercase)
                     * d gives decimal
 
 * Other notes
-  - In C a double quote &quot; or a backslash \ needs a backslash
-     before it, as in \&quot; and \\.
+  - In C source, &quot; and \ are written \&quot; and \\.
      This tool has no such rule:
-     write &quot; and \ as they are.
-     * Only &quot;%&quot; is written as &quot;%%&quot;.
+     type &quot; and \ as they are.
+     * Only &quot;%&quot; is written &quot;%%&quot;.
 
-  - There is no limit on the length of the text.
-     * It depends on the memory installed.
+  - The text can be any length.
+     * Only memory limits it.
 
-  - The colour code can be placed once only.
-     * More than one gives an error.</translation>
+  - Put the colour code in one place only.
+     * More than one causes an error.</translation>
     </message>
     <message>
         <source>書式に色の値の指定がありません</source>
-        <translation>The format has no place for the colour value</translation>
+        <translation>The format has no conversion for the colour value</translation>
     </message>
     <message>
         <source>書式に、色の値を入れる指定（%06X や %d など）がありません。
 コピーされるのは書式の文字だけで、色の値は入りません。
 「%」そのものは「%%」と書きます。</source>
-        <translation>The format has no conversion that takes the colour value (such as %06X or %d).
-Only the format&apos;s own characters are copied, without the colour value.
+        <translation>The format has no conversion for the colour value, such as %06X or %d.
+A copy gives the format&apos;s own text only, without the colour value.
 Write &quot;%%&quot; for a &quot;%&quot; itself.</translation>
     </message>
     <message>
@@ -347,18 +346,18 @@ Write &quot;%%&quot; for a &quot;%&quot; itself.</translation>
         <source>
 この指定は書いたとおりに出力され、色の値はどこにも入りません。</source>
         <translation>
-This conversion is output as written, and the colour value goes nowhere.</translation>
+This conversion is copied as written, and the colour value is not used.</translation>
     </message>
     <message>
         <source>色の値の指定が複数あります（2つ目以降はそのまま出力されます）</source>
-        <translation>More than one place for the colour value (the second and later are output as written)</translation>
+        <translation>More than one conversion: only the first takes the colour value</translation>
     </message>
     <message>
         <source>色の値を入れる指定が%1か所あります。
 値が入るのは最初の「%2」だけで、2つ目以降は書いたとおりに出力されます。
 「%」そのものは「%%」と書きます。</source>
-        <translation>The format has %1 conversions that take the colour value.
-Only the first, &quot;%2&quot;, takes it; the second and later are output as written.
+        <translation>The format has %1 conversions for the colour value.
+Only the first, &quot;%2&quot;, takes it; the others are copied as written.
 Write &quot;%%&quot; for a &quot;%&quot; itself.</translation>
     </message>
     <message>
@@ -367,7 +366,7 @@ Write &quot;%%&quot; for a &quot;%&quot; itself.</translation>
     </message>
     <message>
         <source>&quot; &quot; で値を括る</source>
-        <translation>Enclose in &quot; &quot;</translation>
+        <translation>Quote the value</translation>
     </message>
     <message>
         <source>16進表示</source>
@@ -399,11 +398,11 @@ Write &quot;%%&quot; for a &quot;%&quot; itself.</translation>
     </message>
     <message>
         <source>任意の接頭語</source>
-        <translation>Own prefix</translation>
+        <translation>Custom prefix</translation>
     </message>
     <message>
         <source>A,～F は大文字を使う</source>
-        <translation>Capital A to F</translation>
+        <translation>Uppercase A to F</translation>
     </message>
     <message>
         <source>ゼロパディングを行う</source>
@@ -423,7 +422,7 @@ Write &quot;%%&quot; for a &quot;%&quot; itself.</translation>
     </message>
     <message>
         <source>ユーザー指定の接頭語</source>
-        <translation>Your own prefix</translation>
+        <translation>Prefix text</translation>
     </message>
     <message>
         <source>ダイレクトセットを使う</source>
@@ -451,7 +450,7 @@ Write &quot;%%&quot; for a &quot;%&quot; itself.</translation>
     </message>
     <message>
         <source>環境・その他</source>
-        <translation>Environment</translation>
+        <translation>General</translation>
     </message>
     <message>
         <source>サンプルの文字 ：</source>
@@ -463,11 +462,11 @@ Write &quot;%%&quot; for a &quot;%&quot; itself.</translation>
     </message>
     <message>
         <source>多重起動を許可する</source>
-        <translation>Allow several instances</translation>
+        <translation>Allow multiple instances</translation>
     </message>
     <message>
         <source>出力結果：</source>
-        <translation>Output:</translation>
+        <translation>Result:</translation>
     </message>
     <message>
         <source>ＢＧＲ</source>
@@ -480,8 +479,8 @@ Write &quot;%%&quot; for a &quot;%&quot; itself.</translation>
     <message>
         <source>今の色 #%1（%2の順の値 0x%3）に書式を当てはめた結果です。
 ダイレクトセットを使うと、コピーでこの文字列がクリップボードに入ります。</source>
-        <translation>The format applied to the current colour #%1 (the value in %2 order, 0x%3).
-With the direct format in use, a copy puts this text on the clipboard.</translation>
+        <translation>The format applied to the current colour #%1 (value 0x%3 in %2 order).
+With the direct format on, Copy puts this text on the clipboard.</translation>
     </message>
     <message>
         <source>切り取り</source>
@@ -505,8 +504,8 @@ With the direct format in use, a copy puts this text on the clipboard.</translat
     <message>
         <source>現在多重起動を禁止しています。
 禁止を無視して起動しますか？</source>
-        <translation>Running several instances is not allowed at present.
-Start anyway?</translation>
+        <translation>Multiple instances are not allowed.
+Start another one anyway?</translation>
     </message>
     <message>
         <source>警告</source>
@@ -530,7 +529,7 @@ Start anyway?</translation>
     </message>
     <message>
         <source>最小化</source>
-        <translation>Minimize</translation>
+        <translation>Minimise</translation>
     </message>
     <message>
         <source>赤</source>
@@ -546,11 +545,11 @@ Start anyway?</translation>
     </message>
     <message>
         <source>ウインドウを移動可能にする</source>
-        <translation>Let the window move</translation>
+        <translation>Unpin the window</translation>
     </message>
     <message>
         <source>ウインドウの位置を固定</source>
-        <translation>Keep the window in place</translation>
+        <translation>Pin the window in place</translation>
     </message>
     <message>
         <source>動作設定</source>
@@ -566,7 +565,7 @@ Start anyway?</translation>
     </message>
     <message>
         <source>クリップボードへコピー</source>
-        <translation>Copy to the clipboard</translation>
+        <translation>Copy to clipboard</translation>
     </message>
     <message>
         <source>16進RGB</source>
@@ -574,7 +573,7 @@ Start anyway?</translation>
     </message>
     <message>
         <source>表示形式</source>
-        <translation>Display form</translation>
+        <translation>Code format</translation>
     </message>
     <message>
         <source>カラーコード</source>
@@ -594,7 +593,7 @@ Start anyway?</translation>
     </message>
     <message>
         <source>カラーピッカー</source>
-        <translation>Colour picker</translation>
+        <translation>Pick a colour from the screen</translation>
     </message>
     <message>
         <source>赤の輝度</source>
