@@ -172,6 +172,13 @@ void TestCodeText::displayColor_data()
     QTest::newRow("top byte dropped") << 0xFF12ABEFu << 0xEFAB12u;
 }
 
+// A colour in one byte order is no colour in the other, nor is a bare number
+// one: each has to go through ToBgr, ToRgb or the explicit constructor.
+static_assert(!std::is_convertible_v<Bgr, Rgb> && !std::is_convertible_v<Rgb, Bgr>);
+static_assert(!std::is_convertible_v<std::uint32_t, Rgb> &&
+              !std::is_convertible_v<std::uint32_t, Bgr>);
+static_assert(!std::is_constructible_v<Rgb, Bgr> && !std::is_constructible_v<Bgr, Rgb>);
+
 void TestCodeText::displayColor()
 {
     QFETCH(uint, code);
