@@ -12,6 +12,11 @@
 
 #include <QGuiApplication>
 
+#if OZMEL_HAVE_WAYLAND_CLIENT
+#include "wayland/outputcopy.h"
+#include "wayland/screencopysnapshot.h"
+#endif
+
 #if OZMEL_HAVE_X11
 #include "x11/x11clipboard.h"
 #include "x11/x11display.h"
@@ -66,6 +71,24 @@ template <typename Capability> std::shared_ptr<Capability> x11Backend()
 }
 #endif
 
+// On a Wayland session: the compositor's own copy of its outputs where it makes
+// one, the screenshot portal otherwise.
+#if OZMEL_HAVE_WAYLAND_CLIENT
+std::shared_ptr<SnapshotSource> waylandSnapshot()
+{
+    auto portal = std::make_shared<PortalSnapshot>();
+    // A compositor that answers at all answers its globals at once.
+    if (screenCopyOffered(std::chrono::milliseconds(500)))
+        return std::make_shared<ScreencopySnapshot>(std::move(portal));
+    return portal;
+}
+#else
+std::shared_ptr<SnapshotSource> waylandSnapshot()
+{
+    return std::make_shared<PortalSnapshot>();
+}
+#endif
+
 // The X11 backends where they work and are not turned down, the Qt ones otherwise.
 bool useX11()
 {
@@ -106,7 +129,7 @@ void loadBackends()
     fill<SnapshotSource>([x11, screenShown]() -> std::shared_ptr<SnapshotSource> {
         // A Wayland compositor holds the screen's pixels, which XWayland's root does not.
         if (screenShown && isWaylandSession())
-            return std::make_shared<PortalSnapshot>();
+            return waylandSnapshot();
         if (x11)
             return x11Backend<SnapshotSource>();
         if (screenShown)

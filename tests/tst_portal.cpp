@@ -241,6 +241,10 @@ void TestPortal::screenPart_data()
     QTest::newRow("output scale 1.5")
         << QSize(60, 45) << QRect(0, 0, 40, 30) << QRect(0, 0, 40, 30)
         << std::optional(Probes{{{1, 1}, {1, 1}}, {{2, 3}, {3, 4}}, {{39, 29}, {58, 43}}});
+    // 853 logical pixels of 1280 physical ones: the scale is 1.5, not 1280 / 853.
+    QTest::newRow("output scale 1.5, logical size rounded")
+        << QSize(1280, 800) << QRect(0, 0, 853, 533) << QRect(0, 0, 853, 533)
+        << std::optional(Probes{{{851, 0}, {1276, 0}}, {{849, 531}, {1273, 796}}});
     QTest::newRow("sides scaled apart")
         << QSize(80, 30) << QRect(0, 0, 40, 30) << QRect(0, 0, 40, 30) << std::optional<Probes>();
     QTest::newRow("picture smaller than the desktop")

@@ -183,10 +183,20 @@ private Q_SLOTS:
     void positionLock();
     void lateAnswerLeavesNoFile();
     void portalLeavingEndsWait();
+    void snapshotNeedsNoPortal();
+    // sway keeps an output it was asked to make, and XWayland's root with it:
+    // the cases with a second output come last.
+    void pickBesideOtherScale_data();
+    void pickBesideOtherScale();
 
 private:
-    // What the compositor shows now, in physical pixels.
+    // What the compositor shows now, in physical pixels: the primary output's
+    // while a second one is on.
     QImage compositorShot();
+    // One output's physical pixels (grim -o), or the whole layout for no name.
+    QImage outputShot(const QString& output);
+    // Puts HEADLESS-2 beside HEADLESS-1, each at its scale, the first the primary.
+    void besideOutput(qreal primaryScale, qreal otherScale);
     void setScale(int scale);
     // Starts the program with its own settings file; returns its main window once
     // it is on the screen.
@@ -194,7 +204,7 @@ private:
     startProgram(const QByteArray& settings = "[Quarn]\r\n",
                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     // Clicks the picker button and waits for the picker to cover the output.
-    xcb_window_t openPicker(xcb_window_t mainWindow);
+    xcb_window_t openPicker(xcb_window_t mainWindow, std::optional<QRect> cover = std::nullopt);
     void waitGone(xcb_window_t window);
     // A viewable window of the copy started last, by title.
     xcb_window_t waitForOwnWindow(const QString& title);
@@ -207,6 +217,9 @@ private:
     ProgramCopy m_program;
     QString m_background;
     int m_scale = 1;
+    // Set while HEADLESS-2 is on.
+    QString m_shotOutput;
+    bool m_secondMade = false;
     qint64 m_pid = 0; // of the copy started last
 };
 
@@ -236,8 +249,16 @@ void TestWayland::cleanup()
 
 QImage TestWayland::compositorShot()
 {
+    return outputShot(m_shotOutput);
+}
+
+QImage TestWayland::outputShot(const QString& output)
+{
     const QString file = m_dir.filePath(QStringLiteral("shot.png"));
-    if (!run(QStringLiteral("grim"), {file}))
+    QStringList args{file};
+    if (!output.isEmpty())
+        args = QStringList{"-o", output, file};
+    if (!run(QStringLiteral("grim"), args))
         return {};
     QImage shot(file);
     QFile::remove(file);
@@ -246,10 +267,12 @@ QImage TestWayland::compositorShot()
 
 void TestWayland::setScale(int scale)
 {
-    QVERIFY(swaymsg({"output", "*", "scale", QString::number(scale)}));
+    QVERIFY(swaymsg({"output", "HEADLESS-1", "scale", QString::number(scale)}));
     m_scale = scale;
-    // XWayland's root is the output in logical pixels.
+    // XWayland's root is the output in logical pixels, and Qt's screen follows it.
     QTRY_COMPARE_WITH_TIMEOUT(rootSize(), kMode / scale, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->geometry(),
+                              QRect(QPoint(), kMode / scale), 10000);
     // The background on every physical pixel, as it was drawn.
     const QPoint probes[] = {{0, 0}, {1, 1}, {1279, 799}, {641, 333}, {2, 799}};
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -293,8 +316,10 @@ xcb_window_t TestWayland::startProgram(const QByteArray& settings,
     return placed ? window : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-xcb_window_t TestWayland::openPicker(xcb_window_t mainWindow)
+xcb_window_t TestWayland::openPicker(xcb_window_t mainWindow, std::optional<QRect> cover)
 {
+    if (!cover)
+        cover = QRect(QPoint(), rootSize());
     const qint64 pid = m_pid;
     if (!xdotool({"mousemove", "--window", QString::number(mainWindow), "217", "45", "click", "1"}))
         return XCB_WINDOW_NONE;
@@ -307,7 +332,7 @@ xcb_window_t TestWayland::openPicker(xcb_window_t mainWindow)
             const auto found = findWindow(isPicker);
             picker = found ? xcb_window_t(found->id) : xcb_window_t(XCB_WINDOW_NONE);
             return picker != XCB_WINDOW_NONE && isViewable(picker) &&
-                   xserver::rootGeometry(picker) == QRect(QPoint(), rootSize());
+                   xserver::rootGeometry(picker) == *cover;
         },
         20000);
     // XWayland has the window before the compositor shows it: the picker is up
@@ -759,6 +784,112 @@ void TestWayland::portalLeavingEndsWait()
     ScreenshotPortal again(QDBusConnection::sessionBus());
     QVERIFY(again.takeDesktop());
     QVERIFY(!QFile::exists(kPortalPicture));
+}
+
+// The logical size sway gives an output: its mode divided by the scale, cut.
+QSize logicalSize(qreal scale)
+{
+    return QSize(int(kMode.width() / scale), int(kMode.height() / scale));
+}
+
+void TestWayland::besideOutput(qreal primaryScale, qreal otherScale)
+{
+    if (!m_secondMade) {
+        QVERIFY(swaymsg({"create_output"}));
+        m_secondMade = true;
+    }
+    m_shotOutput = QStringLiteral("HEADLESS-1");
+    m_scale = int(primaryScale);
+    const QSize primary = logicalSize(primaryScale);
+    const QSize other = logicalSize(otherScale);
+    QVERIFY(swaymsg(
+        {"output", "HEADLESS-1", "scale", QString::number(primaryScale), "position", "0", "0"}));
+    QVERIFY(
+        swaymsg({"output", "HEADLESS-2", "enable", "resolution", "1280x800", "scale",
+                 QString::number(otherScale), "position", QString::number(primary.width()), "0"}));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        rootSize(), QSize(primary.width() + other.width(), qMax(primary.height(), other.height())),
+        10000);
+    // Qt's first screen, the primary where XWayland names none, is HEADLESS-1.
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::screens().size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->geometry(),
+                              QRect(QPoint(), primary), 10000);
+    // Both outputs show their background, and keep showing the same.
+    for (const QString& output : {QStringLiteral("HEADLESS-1"), QStringLiteral("HEADLESS-2")}) {
+        QImage last;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QImage shot = outputShot(output);
+                const bool settled = !shot.isNull() && shot == last;
+                last = shot;
+                return settled;
+            }(),
+            10000);
+    }
+}
+
+void TestWayland::pickBesideOtherScale_data()
+{
+    QTest::addColumn<qreal>("primaryScale");
+    QTest::addColumn<qreal>("otherScale");
+    // A laptop's panel beside a monitor of another density, both ways round.
+    QTest::newRow("scale 1 primary beside scale 2") << 1.0 << 2.0;
+    QTest::newRow("scale 2 primary beside scale 1") << 2.0 << 1.0;
+    QTest::newRow("scale 1 primary beside scale 1.5") << 1.0 << 1.5;
+}
+
+void TestWayland::pickBesideOtherScale()
+{
+    QFETCH(qreal, primaryScale);
+    QFETCH(qreal, otherScale);
+    besideOutput(primaryScale, otherScale);
+    const QSize primary = logicalSize(primaryScale);
+    const xcb_window_t mainWindow = startProgram();
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    const QRect board = xserver::rootGeometry(mainWindow).adjusted(-2, -2, 2, 2);
+    // The output's own pixels, as the compositor shows them before the pick.
+    const QImage shown = outputShot(QStringLiteral("HEADLESS-1"));
+    QCOMPARE(shown.size(), kMode);
+    const QPoint clicks[] = {{0, 0},
+                             {primary.width() - 1, primary.height() - 1},
+                             {37, 291},
+                             {primary.width() - 2, 3},
+                             {5, primary.height() - 6}};
+    int picked = 0;
+    for (const QPoint click : clicks) {
+        if (board.contains(click))
+            continue;
+        const xcb_window_t picker = openPicker(mainWindow, QRect(QPoint(), primary));
+        QVERIFY(picker != XCB_WINDOW_NONE);
+        QVERIFY(xdotool(
+            {"mousemove", QString::number(click.x()), QString::number(click.y()), "click", "1"}));
+        waitGone(picker);
+        // The physical pixel under the logical pixel's top-left corner.
+        const QPoint physical(int(click.x() * primaryScale), int(click.y() * primaryScale));
+        QVERIFY2(copiedCodeIs(mainWindow, code(shown.pixel(physical))),
+                 qPrintable(QStringLiteral("at (%1, %2)").arg(click.x()).arg(click.y())));
+        ++picked;
+    }
+    QVERIFY(picked >= 3);
+    // Taken from the compositor's copy: the portal wrote no picture.
+    QVERIFY(!QFile::exists(kPortalPicture));
+}
+
+void TestWayland::snapshotNeedsNoPortal()
+{
+    // With the portal and its backend stopped, the snapshot still comes, exact,
+    // from the compositor itself.
+    setScale(2);
+    Stopped portal(ownerPid(kPortal));
+    Stopped backend(ownerPid(kWlrBackend));
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<QImage> snapshot = platform::snapshotSource().grabPrimaryScreen();
+    QVERIFY(snapshot);
+    QVERIFY(clock.elapsed() < ScreenshotPortal::kAnswerBound.count());
+    QCOMPARE(snapshot->size(), kMode / 2);
+    for (const QPoint p : {QPoint(0, 0), QPoint(639, 399), QPoint(377, 13)})
+        QCOMPARE(QColor(snapshot->pixel(p)), QColor(patternColour(p * 2)));
 }
 
 int main(int argc, char** argv)

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QtMath>
+#include <cmath>
 #include <vector>
 
 namespace platform {
@@ -19,7 +20,13 @@ QRect toDevicePixels(const QRect& logical, qreal ratio)
 // give each device pixel a pixel of its own.
 double scaleOf(int picturePixels, int devicePixels)
 {
-    const double scale = double(picturePixels) / devicePixels;
+    double scale = double(picturePixels) / devicePixels;
+    // Compositors scale in steps of 1/120 and round the logical size to whole
+    // pixels (1280 at 1.5 is 853): the step that explains the picture's size
+    // within that rounding is the scale, and the sizes' quotient is a little off.
+    const double stepped = std::round(scale * 120) / 120;
+    if (std::abs(stepped * devicePixels - picturePixels) < 1.0)
+        scale = stepped;
     return scale >= 1.0 ? scale : 0.0;
 }
 

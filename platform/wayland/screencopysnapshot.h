@@ -1,0 +1,24 @@
+#pragma once
+
+#include "snapshotsource.h"
+
+#include <memory>
+
+namespace platform {
+
+// The primary screen from the compositor's own copy of its output, at the
+// output's physical resolution, where the compositor offers wlroots' screen
+// copy; the fallback (the screenshot portal) where it does not or the copy
+// fails.
+class ScreencopySnapshot : public SnapshotSource
+{
+public:
+    explicit ScreencopySnapshot(std::shared_ptr<SnapshotSource> fallback);
+
+    std::optional<QImage> grabPrimaryScreen() override;
+
+private:
+    std::shared_ptr<SnapshotSource> m_fallback;
+};
+
+} // namespace platform
