@@ -17,7 +17,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("TMainForm"));
     // No display name: Qt would append it to every window title, and a message
     // box's caption is exactly its own text.
-    setDesktopFileName(QStringLiteral("org.ozmel.Ozmel"));
+    setDesktopFileName(QStringLiteral(OZMEL_APP_ID));
     setQuitOnLastWindowClosed(true);
 
     InstallTranslations(*this);

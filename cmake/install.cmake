@@ -13,15 +13,17 @@
 
 include(GNUInstallDirs)
 
-# The application id: the names of the desktop entry and the metadata, and the
-# desktop file name the program announces on its windows (Application).
-set(OZMEL_APP_ID org.ozmel.Ozmel)
+# The files that carry the maintainer identity and the version (CMakeLists.txt).
+configure_file(${PROJECT_SOURCE_DIR}/desktop/${OZMEL_APP_ID}.metainfo.xml.in
+    ${CMAKE_BINARY_DIR}/${OZMEL_APP_ID}.metainfo.xml @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
 
 install(TARGETS ozmel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ozmel)
 
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/${OZMEL_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT ozmel)
-install(FILES ${PROJECT_SOURCE_DIR}/desktop/${OZMEL_APP_ID}.metainfo.xml
+install(FILES ${CMAKE_BINARY_DIR}/${OZMEL_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT ozmel)
 
 # The 32-pixel icon is the one the window itself uses, hence its plain name.
@@ -40,14 +42,14 @@ endforeach()
 # gzip header, so that two builds of one version give the same files. They are
 # made with the program, so that building only the program is enough to install.
 set(ozmel_compressed)
-foreach(pair "packaging/ozmel.1|ozmel.1.gz" "packaging/changelog|changelog.gz")
+foreach(pair "${PROJECT_SOURCE_DIR}/packaging/ozmel.1|ozmel.1.gz"
+        "${CMAKE_BINARY_DIR}/changelog|changelog.gz")
     string(REPLACE "|" ";" pair "${pair}")
     list(GET pair 0 source)
     list(GET pair 1 output)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${output}
-        COMMAND sh -c "gzip -9nc \"$0\" >\"$1\"" ${PROJECT_SOURCE_DIR}/${source}
-            ${CMAKE_BINARY_DIR}/${output}
-        DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
+        COMMAND sh -c "gzip -9nc \"$0\" >\"$1\"" ${source} ${CMAKE_BINARY_DIR}/${output}
+        DEPENDS ${source} VERBATIM)
     list(APPEND ozmel_compressed ${CMAKE_BINARY_DIR}/${output})
 endforeach()
 add_custom_target(ozmel_compressed_docs DEPENDS ${ozmel_compressed})
@@ -55,7 +57,7 @@ add_dependencies(ozmel ozmel_compressed_docs)
 
 install(FILES ${CMAKE_BINARY_DIR}/ozmel.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ozmel)
-install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${CMAKE_BINARY_DIR}/copyright
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT ozmel)
 
 # The manual, which the help command opens: beside the executable in the build
@@ -74,5 +76,12 @@ add_custom_target(ozmel_manual ALL DEPENDS ${ozmel_manual_stamp})
 add_dependencies(ozmel ozmel_manual)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/manual
     DESTINATION ${CMAKE_INSTALL_DATADIR}/ozmel COMPONENT ozmel)
+
+# The package's lintian overrides, each with its reason; only an install into
+# /usr, the package's, is where lintian looks.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ozmel COMPONENT ozmel)
+endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

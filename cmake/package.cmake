@@ -8,7 +8,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ozmel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGE_CONTACT "Ozmel developers <maintainers@ozmel.example>")
+set(CPACK_PACKAGE_CONTACT "${OZMEL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "mix a text and a background colour and copy the colour code")
 # Lines of the description as the package shows them, each under 80 characters.
@@ -20,11 +20,19 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "The colour is copied to the clipboard as a code string of the form chosen:"
     "prefix, letter case, zero filling, six or eight digits, quotes, RGB or BGR"
     "order, decimal, or a printf-style format."
-    "The user interface is Japanese.")
+    "The user interface is Japanese, or English where the desktop's language is."
+    "Its settings, in the user's configuration folder, keep the recent colours"
+    "in a section of their own.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The help item opens the manual with xdg-open; the windows name their fonts
+# after IPA's Gothic, which Noto's CJK fonts stand in for. On Wayland the
+# picker takes its picture through the screenshot portal of the desktop.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-ipafont-gothic | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS
+    "xdg-desktop-portal, xdg-desktop-portal-gnome | xdg-desktop-portal-kde | xdg-desktop-portal-wlr")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # scripts/package.sh names packaging/strip.sh as the strip command.
 set(CPACK_STRIP_FILES ON)

@@ -11,7 +11,16 @@ sh scripts/deps.sh package
 out=${1:-build}
 tree=$out/package
 
-DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# Two builds of one commit, in any folder, give the same package byte for byte:
+# every time stamp is the last commit's (or the changelog's, outside git), and
+# the compiler writes paths relative to the sources (dpkg-buildflags maps the
+# current folder).
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null ||
+        date -d "$(sed -n 's/^ -- .*>  //p' packaging/changelog.in)" +%s)
+fi
+export SOURCE_DATE_EPOCH
+DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=+all"
 export DEB_BUILD_MAINT_OPTIONS
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)

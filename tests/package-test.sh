@@ -21,11 +21,27 @@ deb=$(sh scripts/package.sh "$build" | tail -n 1)
     exit 1
 }
 echo "package: $deb"
-# Every tag counts, down to the pedantic ones; the package ships no overrides.
+# Every tag counts, down to the pedantic ones; the package's overrides each say
+# why (packaging/lintian-overrides).
 if ! report=$(lintian --fail-on error,warning,info,pedantic --info --pedantic "$deb" 2>&1); then
     printf '%s\n' "$report" >&2
     fail "lintian complains about $deb"
 fi
+# The desktop entry and the metadata as the package holds them: no hint, no
+# note, not even a pedantic one.
+unpacked=$(mktemp -d)
+dpkg-deb -x "$deb" "$unpacked"
+for entry in "$unpacked"/usr/share/applications/*.desktop; do
+    report=$(desktop-file-validate "$entry" 2>&1) || true
+    [ -z "$report" ] || fail "desktop-file-validate: $report"
+done
+for metainfo in "$unpacked"/usr/share/metainfo/*.xml; do
+    report=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) ||
+        fail "appstreamcli validate: $report"
+    printf '%s\n' "$report" | grep -q '^✔ Validation was successful\.$' ||
+        fail "appstreamcli validate --pedantic: $report"
+done
+rm -rf "$unpacked"
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -37,6 +53,13 @@ if [ "$(id -u)" -ne 0 ]; then
     fi
     sudo="sudo -n"
 fi
+# Suites running at once on one machine take turns with the package, by a lock
+# on dpkg's own folder (dpkg itself locks files in it, not the folder), taken
+# before looking whether the package is installed: the other suite's copy is
+# then gone again, and only a user's own copy is left alone.
+exec 9</var/lib/dpkg
+flock 9
+
 # A user's own installed copy is never touched.
 if dpkg-query -W -f='${Status}\n' ozmel 2>/dev/null | grep -q ' installed$'; then
     echo "package-test.sh: ozmel is installed on this machine already; not replacing it" >&2
@@ -55,11 +78,6 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
-
-# Suites running at once on one machine take turns with the package, by a lock
-# on dpkg's own folder (dpkg itself locks files in it, not the folder).
-exec 9</var/lib/dpkg
-flock 9
 
 $sudo dpkg -i "$deb" >&2 && installed=yes || fail "dpkg -i $deb"
 dpkg-query -L ozmel >"$work/files" 2>/dev/null || true
