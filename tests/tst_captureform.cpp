@@ -234,6 +234,16 @@ bool showPattern(Board& board)
     });
 }
 
+// The primary screen now. Without a snapshot there is no picker to test, so the
+// run ends there.
+Snapshot snapshotNow()
+{
+    std::optional<Snapshot> shot = TakeSnapshot();
+    if (!shot)
+        qFatal("no snapshot of the screen");
+    return std::move(*shot);
+}
+
 // Once a picker runs, waits until it is on the screen and holds the keyboard, and hands
 // it to act. A picker that act leaves open is closed, and leftOpen is set; so is it when
 // no picker runs.
@@ -465,10 +475,9 @@ void TestCaptureForm::coversScreenWithUnscaledSnapshotOnTop()
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
 
-    const std::optional<Snapshot> shot = TakeSnapshot();
-    QVERIFY(shot);
-    TCaptureForm picker(*shot, ColorSettings{});
-    QCOMPARE(shot->image.size(), deviceScreenSize());
+    const Snapshot shot = snapshotNow();
+    TCaptureForm picker(shot, ColorSettings{});
+    QCOMPARE(shot.image.size(), deviceScreenSize());
     QVERIFY(!picker.pickedColor());
     QCOMPARE(picker.windowTitle(), QStringLiteral("Screen Capture"));
     // What is on the screen from now on is not what the picker shows.
@@ -487,7 +496,7 @@ void TestCaptureForm::coversScreenWithUnscaledSnapshotOnTop()
         QVERIFY(stackIndex(picker.winId()) > stackIndex(panel.winId()));
         // Every device pixel of the snapshot on its own device pixel, the panel's included,
         // where the loupe does not cover it.
-        const QImage& snapshot = shot->image;
+        const QImage& snapshot = shot.image;
         for (const QPoint p : samplePixels())
             QCOMPARE(snapshot.pixel(p), onPanel.contains(p) ? Panel::kColour : patternColour(p));
         QTRY_VERIFY(std::ranges::all_of(samplePixels(), [&](QPoint p) {
@@ -518,9 +527,7 @@ void TestCaptureForm::pickTakesSnapshotPixelUnderCursor()
     Board board;
     QVERIFY(showPattern(board));
 
-    const std::optional<Snapshot> shot = TakeSnapshot();
-    QVERIFY(shot);
-    TCaptureForm picker(*shot, ColorSettings{});
+    TCaptureForm picker(snapshotNow(), ColorSettings{});
     const int result = runPicker(picker, [&] { clickAt(picker, pixel); });
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(picker.pickedColor());
@@ -535,9 +542,7 @@ void TestCaptureForm::pickSeesScreenAsItWasWhenMade()
 {
     Board board;
     QVERIFY(showPattern(board));
-    const std::optional<Snapshot> shot = TakeSnapshot();
-    QVERIFY(shot);
-    TCaptureForm picker(*shot, ColorSettings{});
+    TCaptureForm picker(snapshotNow(), ColorSettings{});
     board.setFlat(QColor(0x12, 0xAB, 0xEF));
     QTRY_COMPARE(screenPixel({641, 333}), qRgb(0x12, 0xAB, 0xEF));
 
@@ -566,9 +571,7 @@ void TestCaptureForm::serverClickPicksAlsoOnLastDevicePixels()
     Board board;
     QVERIFY(showPattern(board));
 
-    const std::optional<Snapshot> shot = TakeSnapshot();
-    QVERIFY(shot);
-    TCaptureForm picker(*shot, ColorSettings{});
+    TCaptureForm picker(snapshotNow(), ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer(pixel);
         QTRY_COMPARE(picker.loupe().pixel(), pixel);
@@ -594,9 +597,7 @@ void TestCaptureForm::endWithoutClickPicksNothing()
     QVERIFY(showPattern(board));
     OtherClient other;
 
-    const std::optional<Snapshot> shot = TakeSnapshot();
-    QVERIFY(shot);
-    TCaptureForm picker(*shot, ColorSettings{});
+    TCaptureForm picker(snapshotNow(), ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer({641, 333});
         switch (ending) {
@@ -624,9 +625,7 @@ void TestCaptureForm::otherButtonsDoNotPick()
     Board board;
     QVERIFY(showPattern(board));
 
-    const std::optional<Snapshot> shot = TakeSnapshot();
-    QVERIFY(shot);
-    TCaptureForm picker(*shot, ColorSettings{});
+    TCaptureForm picker(snapshotNow(), ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer({641, 333});
         QTest::mouseClick(control<QWidget>(picker, "img_Captuer"), Qt::MiddleButton, {},
@@ -662,9 +661,7 @@ void TestCaptureForm::underWindowManager()
     OtherClient other;
 
     // The panel is part of the snapshot, and nothing stays above the picker.
-    const std::optional<Snapshot> shot = TakeSnapshot();
-    QVERIFY(shot);
-    TCaptureForm picker(*shot, ColorSettings{});
+    TCaptureForm picker(snapshotNow(), ColorSettings{});
     int result = runPicker(picker, [&] {
         const QRect screen(QPoint(), deviceScreenSize());
         QTRY_VERIFY(deviceGeometry(picker.winId()).contains(screen));
@@ -680,9 +677,7 @@ void TestCaptureForm::underWindowManager()
     QVERIFY(other.keyboardFree());
 
     // Esc reaches the picker through the window manager, and the panel is back after.
-    const std::optional<Snapshot> secondShot = TakeSnapshot();
-    QVERIFY(secondShot);
-    TCaptureForm second(*secondShot, ColorSettings{});
+    TCaptureForm second(snapshotNow(), ColorSettings{});
     result = runPicker(second, [&] { QVERIFY(pressEscape()); });
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(!second.pickedColor());
@@ -759,9 +754,7 @@ void TestCaptureForm::cursorReadingChoosesPixel()
     FakePlatform* desktop = installFakeDesktop();
     desktop->cursor = cursor;
 
-    const std::optional<Snapshot> shot = TakeSnapshot();
-    QVERIFY(shot);
-    TCaptureForm picker(*shot, ColorSettings{});
+    TCaptureForm picker(snapshotNow(), ColorSettings{});
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     // Qt's coordinates reach only every other device pixel when it scales by 2.
@@ -868,9 +861,7 @@ void TestCaptureForm::snapshotOfAnyRatioShownOnDevicePixels()
 {
     // Off the snapshot, where there is no loupe to cover it.
     installFakeDesktop()->cursor = {-1, -1};
-    const std::optional<Snapshot> shot = TakeSnapshot();
-    QVERIFY(shot);
-    TCaptureForm picker(*shot, ColorSettings{});
+    TCaptureForm picker(snapshotNow(), ColorSettings{});
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     QVERIFY(!picker.loupe().isVisible());
@@ -897,9 +888,8 @@ void TestCaptureForm::loupeShowsPixelThatIsPicked()
     Board board;
     QVERIFY(showPattern(board));
 
-    const std::optional<Snapshot> shot = TakeSnapshot();
-    QVERIFY(shot);
-    TCaptureForm picker(*shot, ColorSettings{});
+    const Snapshot shot = snapshotNow();
+    TCaptureForm picker(shot, ColorSettings{});
     QRgb centre = 0;
     const int result = runPicker(picker, [&] {
         warpPointer(pixel);
@@ -907,7 +897,7 @@ void TestCaptureForm::loupeShowsPixelThatIsPicked()
         QVERIFY(screen);
         const Loupe& loupe = picker.loupe();
         QCOMPARE(loupe.cellRect({}).size(), QSize(loupe.zoom(), loupe.zoom()));
-        verifyCells(*screen, picker, *shot);
+        verifyCells(*screen, picker, shot);
         centre = screen->pixel(cellMiddle(loupe.cellRect({})));
         QCOMPARE(loupe.text(), QStringLiteral("#%1")
                                    .arg(patternColour(pixel) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
@@ -955,9 +945,7 @@ void TestCaptureForm::loupeTextIsTheBoardsCode()
     settings.Mode = hexadecimal;
     settings.UseDirect = direct;
 
-    const std::optional<Snapshot> shot = TakeSnapshot();
-    QVERIFY(shot);
-    TCaptureForm picker(*shot, settings);
+    TCaptureForm picker(snapshotNow(), settings);
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     // Shown where the pointer is, before any move.
@@ -1003,9 +991,7 @@ void TestCaptureForm::keysMoveCursorByDevicePixelsThenPick()
     QVERIFY(showPattern(board));
     OtherClient other;
 
-    const std::optional<Snapshot> shot = TakeSnapshot();
-    QVERIFY(shot);
-    TCaptureForm picker(*shot, ColorSettings{});
+    TCaptureForm picker(snapshotNow(), ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer(start);
         QTRY_COMPARE(picker.loupe().pixel(), start);
@@ -1051,9 +1037,7 @@ void TestCaptureForm::loupeStaysOnScreenBesideCursor()
     Board board;
     QVERIFY(showPattern(board));
 
-    const std::optional<Snapshot> shot = TakeSnapshot();
-    QVERIFY(shot);
-    TCaptureForm picker(*shot, ColorSettings{});
+    TCaptureForm picker(snapshotNow(), ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer(pixel);
         QVERIFY(screenWithLoupeOn(picker, pixel));
@@ -1092,9 +1076,7 @@ void TestCaptureForm::movedLoupeLeavesNoTrace()
     Board board;
     QVERIFY(showPattern(board));
 
-    const std::optional<Snapshot> shot = TakeSnapshot();
-    QVERIFY(shot);
-    TCaptureForm picker(*shot, ColorSettings{});
+    TCaptureForm picker(snapshotNow(), ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer(from);
         QVERIFY(screenWithLoupeOn(picker, from));
@@ -1118,9 +1100,8 @@ void TestCaptureForm::wheelZoomsWithinBounds()
     QVERIFY(showPattern(board));
     const QPoint pixel(641, 333);
 
-    const std::optional<Snapshot> shot = TakeSnapshot();
-    QVERIFY(shot);
-    TCaptureForm picker(*shot, ColorSettings{});
+    const Snapshot shot = snapshotNow();
+    TCaptureForm picker(shot, ColorSettings{});
     const int result = runPicker(picker, [&] {
         warpPointer(pixel);
         QVERIFY(screenWithLoupeOn(picker, pixel));
@@ -1144,7 +1125,7 @@ void TestCaptureForm::wheelZoomsWithinBounds()
             QCOMPARE(loupe.cellRect({1, 0}).left() - loupe.cellRect({}).left(), zoom);
             const std::optional<QImage> screen = screenWithLoupeOn(picker, pixel);
             QVERIFY(screen);
-            verifyCells(*screen, picker, *shot);
+            verifyCells(*screen, picker, shot);
             if (zoom != Loupe::kZooms.back())
                 QVERIFY(clickButton(4));
         }
