@@ -151,18 +151,20 @@ void TestDirectPreview::previewFollowsEveryKeystroke()
     s.UseDirect = true;
     s.Direct = "";
     TEnvironForm* f = show(s);
-    control<Cp932LineEdit>(*f, "ed_DirectText")->setFocus();
+    auto* ed_DirectText = control<Cp932LineEdit>(*f, "ed_DirectText");
+    auto* m_directPreview = control<QLabel>(*f, "m_directPreview");
+    ed_DirectText->setFocus();
 
     const QList<QPair<char, QString>> steps = {{'#', "#"},    {'%', "#%"},      {'0', "#%0"},
                                                {'6', "#%06"}, {'x', "#12abef"}, {'!', "#12abef!"}};
     for (const auto& [key, expected] : steps) {
-        QTest::keyClicks(control<Cp932LineEdit>(*f, "ed_DirectText"), QString(QLatin1Char(key)));
-        QCOMPARE(control<QLabel>(*f, "m_directPreview")->text(), expected);
+        QTest::keyClicks(ed_DirectText, QString(QLatin1Char(key)));
+        QCOMPARE(m_directPreview->text(), expected);
     }
-    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_Backspace);
-    QCOMPARE(control<QLabel>(*f, "m_directPreview")->text(), QStringLiteral("#12abef"));
-    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_Backspace);
-    QCOMPARE(control<QLabel>(*f, "m_directPreview")->text(), QStringLiteral("#%06"));
+    QTest::keyClick(ed_DirectText, Qt::Key_Backspace);
+    QCOMPARE(m_directPreview->text(), QStringLiteral("#12abef"));
+    QTest::keyClick(ed_DirectText, Qt::Key_Backspace);
+    QCOMPARE(m_directPreview->text(), QStringLiteral("#%06"));
     QVERIFY(!control<QLabel>(*f, "m_warningText")->text().isEmpty());
 }
 
@@ -172,10 +174,11 @@ void TestDirectPreview::previewFollowsByteOrder()
     s.UseDirect = true;
     s.Direct = "%06X";
     TEnvironForm* f = show(s);
+    auto* rg_RGB = control<RadioGroup>(*f, "rg_RGB");
     QCOMPARE(f->directPreviewText(), QStringLiteral("12ABEF"));
-    control<RadioGroup>(*f, "rg_RGB")->button(1)->click();
+    rg_RGB->button(1)->click();
     QCOMPARE(f->directPreviewText(), QStringLiteral("EFAB12"));
-    control<RadioGroup>(*f, "rg_RGB")->button(0)->click();
+    rg_RGB->button(0)->click();
     QCOMPARE(f->directPreviewText(), QStringLiteral("12ABEF"));
 }
 
@@ -207,13 +210,13 @@ void TestDirectPreview::longResultCutOnTheLabelOnly()
     s.UseDirect = true;
     s.Direct = QByteArray(200, 'a') + "%06X";
     TEnvironForm* f = show(s);
+    auto* m_directPreview = control<QLabel>(*f, "m_directPreview");
     const QString whole = QString(200, u'a') + QStringLiteral("12ABEF");
     QCOMPARE(f->directPreviewText(), whole);
-    const QString shown = control<QLabel>(*f, "m_directPreview")->text();
+    const QString shown = m_directPreview->text();
     QVERIFY(shown.endsWith(u'…'));
-    QVERIFY(control<QLabel>(*f, "m_directPreview")->fontMetrics().horizontalAdvance(shown) <=
-            control<QLabel>(*f, "m_directPreview")->width());
-    QVERIFY(shownToolTip(control<QLabel>(*f, "m_directPreview")->toolTip()).contains(whole));
+    QVERIFY(m_directPreview->fontMetrics().horizontalAdvance(shown) <= m_directPreview->width());
+    QVERIFY(shownToolTip(m_directPreview->toolTip()).contains(whole));
 }
 
 void TestDirectPreview::longResultToolTipWraps()
@@ -222,9 +225,9 @@ void TestDirectPreview::longResultToolTipWraps()
     s.UseDirect = true;
     s.Direct = "%.2000d";
     TEnvironForm* f = show(s);
-    QToolTip::showText(control<QLabel>(*f, "m_directPreview")->mapToGlobal(QPoint(2, 2)),
-                       control<QLabel>(*f, "m_directPreview")->toolTip(),
-                       control<QLabel>(*f, "m_directPreview"));
+    auto* m_directPreview = control<QLabel>(*f, "m_directPreview");
+    QToolTip::showText(m_directPreview->mapToGlobal(QPoint(2, 2)), m_directPreview->toolTip(),
+                       m_directPreview);
     QWidget* tip = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->inherits("QTipLabel") && w->isVisible())
@@ -297,10 +300,11 @@ void TestDirectPreview::warning()
     s.UseDirect = true;
     s.Direct = format;
     TEnvironForm* f = show(s);
+    auto* m_directWarning = control<QWidget>(*f, "m_directWarning");
     QCOMPARE(control<QLabel>(*f, "m_warningText")->text(), warning);
-    QCOMPARE(control<QWidget>(*f, "m_directWarning")->isVisible(), !warning.isEmpty());
+    QCOMPARE(m_directWarning->isVisible(), !warning.isEmpty());
     if (!warning.isEmpty())
-        QVERIFY(!control<QWidget>(*f, "m_directWarning")->toolTip().isEmpty());
+        QVERIFY(!m_directWarning->toolTip().isEmpty());
 }
 
 void TestDirectPreview::greyedWithTheDirectPanel()
@@ -309,19 +313,23 @@ void TestDirectPreview::greyedWithTheDirectPanel()
     s.UseDirect = false;
     s.Direct = "%s";
     TEnvironForm* f = show(s);
-    QVERIFY(control<QWidget>(*f, "m_directWarning")->isVisible());
-    QVERIFY(!control<QWidget>(*f, "m_directWarning")->isEnabled());
-    QVERIFY(!control<QLabel>(*f, "m_warningText")->isEnabled());
-    QVERIFY(!control<QLabel>(*f, "m_directPreview")->isEnabled());
+    auto* m_directWarning = control<QWidget>(*f, "m_directWarning");
+    auto* m_warningText = control<QLabel>(*f, "m_warningText");
+    auto* m_directPreview = control<QLabel>(*f, "m_directPreview");
+    auto* chk_DirectSet = control<QCheckBox>(*f, "chk_DirectSet");
+    QVERIFY(m_directWarning->isVisible());
+    QVERIFY(!m_directWarning->isEnabled());
+    QVERIFY(!m_warningText->isEnabled());
+    QVERIFY(!m_directPreview->isEnabled());
 
-    control<QCheckBox>(*f, "chk_DirectSet")->click();
-    QVERIFY(control<QWidget>(*f, "m_directWarning")->isEnabled());
-    QVERIFY(control<QLabel>(*f, "m_warningText")->isEnabled());
-    QVERIFY(control<QLabel>(*f, "m_directPreview")->isEnabled());
+    chk_DirectSet->click();
+    QVERIFY(m_directWarning->isEnabled());
+    QVERIFY(m_warningText->isEnabled());
+    QVERIFY(m_directPreview->isEnabled());
 
-    control<QCheckBox>(*f, "chk_DirectSet")->click();
-    QVERIFY(!control<QWidget>(*f, "m_directWarning")->isEnabled());
-    QVERIFY(!control<QLabel>(*f, "m_directPreview")->isEnabled());
+    chk_DirectSet->click();
+    QVERIFY(!m_directWarning->isEnabled());
+    QVERIFY(!m_directPreview->isEnabled());
 }
 
 void TestDirectPreview::okWithWarningCopiesFormatUnchanged()
@@ -330,15 +338,17 @@ void TestDirectPreview::okWithWarningCopiesFormatUnchanged()
     s.UseDirect = true;
     s.Direct = "%X";
     TEnvironForm* f = show(s);
+    auto* ed_DirectText = control<Cp932LineEdit>(*f, "ed_DirectText");
+    auto* btn_OK = control<QPushButton>(*f, "btn_OK");
     f->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f));
-    control<Cp932LineEdit>(*f, "ed_DirectText")->setFocus();
-    control<Cp932LineEdit>(*f, "ed_DirectText")->end(false);
-    QTest::keyClicks(control<Cp932LineEdit>(*f, "ed_DirectText"), " %s");
+    ed_DirectText->setFocus();
+    ed_DirectText->end(false);
+    QTest::keyClicks(ed_DirectText, " %s");
     QVERIFY(!control<QLabel>(*f, "m_warningText")->text().isEmpty());
-    QVERIFY(control<QPushButton>(*f, "btn_OK")->isEnabled());
+    QVERIFY(btn_OK->isEnabled());
 
-    QTest::mouseClick(control<QPushButton>(*f, "btn_OK"), Qt::LeftButton);
+    QTest::mouseClick(btn_OK, Qt::LeftButton);
     QCOMPARE(f->result(), int(QDialog::Accepted));
     ColorSettings out;
     f->CopyTo(out);
@@ -352,12 +362,15 @@ void TestDirectPreview::clearOfTheDialogsOwnControls()
     s.UseDirect = true;
     s.Direct = "%X %X";
     TEnvironForm* f = show(s);
+    auto* m_previewCaption = control<QLabel>(*f, "m_previewCaption");
+    auto* m_directPreview = control<QLabel>(*f, "m_directPreview");
+    auto* m_directWarning = control<QWidget>(*f, "m_directWarning");
+    auto* pnl_DirectSet = control<QFrame>(*f, "pnl_DirectSet");
+    auto* m_warningText = control<QLabel>(*f, "m_warningText");
     QCOMPARE(f->size(), QSize(414, 429));
     const QRect client = f->rect();
 
-    const QList<QWidget*> added = {control<QLabel>(*f, "m_previewCaption"),
-                                   control<QLabel>(*f, "m_directPreview"),
-                                   control<QWidget>(*f, "m_directWarning")};
+    const QList<QWidget*> added = {m_previewCaption, m_directPreview, m_directWarning};
     const QList<QWidget*> own = {
         control<RadioGroup>(*f, "rg_RGB"),          control<QGroupBox>(*f, "gb_Env"),
         control<QLabel>(*f, "m_heading"),           control<QCheckBox>(*f, "chk_Quote"),
@@ -373,17 +386,12 @@ void TestDirectPreview::clearOfTheDialogsOwnControls()
     }
     // The preview lies inside the panel's frame, the warning outside the panel.
     const QRect inner =
-        control<QFrame>(*f, "pnl_DirectSet")
-            ->contentsRect()
-            .translated(inDialog(control<QFrame>(*f, "pnl_DirectSet"), f).topLeft());
-    QVERIFY(inner.contains(inDialog(control<QLabel>(*f, "m_previewCaption"), f)));
-    QVERIFY(inner.contains(inDialog(control<QLabel>(*f, "m_directPreview"), f)));
-    QVERIFY(!inDialog(control<QWidget>(*f, "m_directWarning"), f)
-                 .intersects(inDialog(control<QFrame>(*f, "pnl_DirectSet"), f)));
+        pnl_DirectSet->contentsRect().translated(inDialog(pnl_DirectSet, f).topLeft());
+    QVERIFY(inner.contains(inDialog(m_previewCaption, f)));
+    QVERIFY(inner.contains(inDialog(m_directPreview, f)));
+    QVERIFY(!inDialog(m_directWarning, f).intersects(inDialog(pnl_DirectSet, f)));
     // Both lines of a long warning fit.
-    QVERIFY(control<QLabel>(*f, "m_warningText")
-                ->heightForWidth(control<QLabel>(*f, "m_warningText")->width()) <=
-            control<QLabel>(*f, "m_warningText")->height());
+    QVERIFY(m_warningText->heightForWidth(m_warningText->width()) <= m_warningText->height());
 }
 
 QTEST_MAIN(TestDirectPreview)

@@ -197,31 +197,37 @@ void TestEnvironForm::fillingSetsEnabling()
     s.Prefix = PrefixChoice(prefix);
     s.UseDirect = useDirect;
     TEnvironForm* f = show(s);
+    auto* rg_Head = control<RadioGroup>(*f, "rg_Head");
+    auto* chk_UseHex = control<QCheckBox>(*f, "chk_UseHex");
+    auto* chk_Pudding = control<QCheckBox>(*f, "chk_Pudding");
+    auto* rg_Padding = control<RadioGroup>(*f, "rg_Padding");
+    auto* ed_UserPrefix = control<Cp932LineEdit>(*f, "ed_UserPrefix");
+    auto* ed_DirectText = control<Cp932LineEdit>(*f, "ed_DirectText");
 
-    QCOMPARE(control<RadioGroup>(*f, "rg_Head")->ItemIndex(), shownPrefix);
-    QCOMPARE(control<QCheckBox>(*f, "chk_UseHex")->isChecked(), mode);
-    QCOMPARE(control<QCheckBox>(*f, "chk_Pudding")->isChecked(), padding);
+    QCOMPARE(rg_Head->ItemIndex(), shownPrefix);
+    QCOMPARE(chk_UseHex->isChecked(), mode);
+    QCOMPARE(chk_Pudding->isChecked(), padding);
     QCOMPARE(control<QCheckBox>(*f, "chk_DirectSet")->isChecked(), useDirect);
 
-    for (QWidget* w : {static_cast<QWidget*>(control<QFrame>(*f, "pnl_16")),
-                       static_cast<QWidget*>(control<RadioGroup>(*f, "rg_Head")),
-                       static_cast<QWidget*>(control<QCheckBox>(*f, "chk_Capital")),
-                       static_cast<QWidget*>(control<QCheckBox>(*f, "chk_Pudding"))})
+    for (QWidget* w :
+         {static_cast<QWidget*>(control<QFrame>(*f, "pnl_16")), static_cast<QWidget*>(rg_Head),
+          static_cast<QWidget*>(control<QCheckBox>(*f, "chk_Capital")),
+          static_cast<QWidget*>(chk_Pudding)})
         QCOMPARE(own(w), mode);
-    QCOMPARE(own(control<RadioGroup>(*f, "rg_Padding")), mode && padding);
+    QCOMPARE(own(rg_Padding), mode && padding);
     QCOMPARE(own(control<QLabel>(*f, "lbl_UserPrefix")), shownPrefix == 5);
-    QCOMPARE(own(control<Cp932LineEdit>(*f, "ed_UserPrefix")), shownPrefix == 5);
+    QCOMPARE(own(ed_UserPrefix), shownPrefix == 5);
     QCOMPARE(own(control<QFrame>(*f, "pnl_DirectSet")), useDirect);
-    QCOMPARE(own(control<Cp932LineEdit>(*f, "ed_DirectText")), useDirect);
-    QCOMPARE(own(control<QCheckBox>(*f, "chk_UseHex")), !useDirect);
+    QCOMPARE(own(ed_DirectText), useDirect);
+    QCOMPARE(own(chk_UseHex), !useDirect);
 
     // What the user can actually reach: a disabled panel takes its contents.
-    QCOMPARE(control<Cp932LineEdit>(*f, "ed_UserPrefix")->isEnabled(), mode && shownPrefix == 5);
-    QCOMPARE(control<RadioGroup>(*f, "rg_Head")->button(0)->isEnabled(), mode);
-    QCOMPARE(control<RadioGroup>(*f, "rg_Padding")->button(1)->isEnabled(), mode && padding);
-    QCOMPARE(control<Cp932LineEdit>(*f, "ed_DirectText")->isEnabled(), useDirect);
+    QCOMPARE(ed_UserPrefix->isEnabled(), mode && shownPrefix == 5);
+    QCOMPARE(rg_Head->button(0)->isEnabled(), mode);
+    QCOMPARE(rg_Padding->button(1)->isEnabled(), mode && padding);
+    QCOMPARE(ed_DirectText->isEnabled(), useDirect);
     QCOMPARE(control<QPlainTextEdit>(*f, "mem_Explain")->isEnabled(), useDirect);
-    QCOMPARE(control<QCheckBox>(*f, "chk_UseHex")->isEnabled(), !useDirect);
+    QCOMPARE(chk_UseHex->isEnabled(), !useDirect);
 }
 
 void TestEnvironForm::okCopiesEveryControlBack_data()
@@ -291,13 +297,14 @@ void TestEnvironForm::untouchedTextsGoBackByteForByte()
     s.UserPrefix = QByteArray("\x87\x90", 2);
     s.Sample = QByteArray("a\xFFz");
     TEnvironForm* f = show(s);
+    auto* ed_SampleStr = control<Cp932LineEdit>(*f, "ed_SampleStr");
     ColorSettings out;
     f->CopyTo(out);
     QCOMPARE(out.UserPrefix, s.UserPrefix);
     QCOMPARE(out.Sample, s.Sample);
 
-    control<Cp932LineEdit>(*f, "ed_SampleStr")->setCursorPosition(3);
-    typeText(control<Cp932LineEdit>(*f, "ed_SampleStr"), QStringLiteral("!"));
+    ed_SampleStr->setCursorPosition(3);
+    typeText(ed_SampleStr, QStringLiteral("!"));
     f->CopyTo(out);
     QCOMPARE(out.Sample, QByteArray("a?z!"));
 }
@@ -337,13 +344,16 @@ void TestEnvironForm::endings()
 void TestEnvironForm::paddingOffThenHexOffOnEnablesDigitCount()
 {
     TEnvironForm* f = show(ColorSettings());
-    control<QCheckBox>(*f, "chk_Pudding")->click();
-    QVERIFY(!own(control<RadioGroup>(*f, "rg_Padding")));
-    control<QCheckBox>(*f, "chk_UseHex")->click();
-    control<QCheckBox>(*f, "chk_UseHex")->click();
-    QVERIFY(!control<QCheckBox>(*f, "chk_Pudding")->isChecked());
-    QVERIFY(own(control<RadioGroup>(*f, "rg_Padding")));
-    QVERIFY(control<RadioGroup>(*f, "rg_Padding")->isEnabled());
+    auto* chk_Pudding = control<QCheckBox>(*f, "chk_Pudding");
+    auto* rg_Padding = control<RadioGroup>(*f, "rg_Padding");
+    auto* chk_UseHex = control<QCheckBox>(*f, "chk_UseHex");
+    chk_Pudding->click();
+    QVERIFY(!own(rg_Padding));
+    chk_UseHex->click();
+    chk_UseHex->click();
+    QVERIFY(!chk_Pudding->isChecked());
+    QVERIFY(own(rg_Padding));
+    QVERIFY(rg_Padding->isEnabled());
 }
 
 void TestEnvironForm::directSetLeavesHexPanelAsItWas_data()
@@ -360,6 +370,10 @@ void TestEnvironForm::directSetLeavesHexPanelAsItWas()
     s.Mode = mode;
     s.Padding = false;
     TEnvironForm* f = show(s);
+    auto* chk_DirectSet = control<QCheckBox>(*f, "chk_DirectSet");
+    auto* chk_UseHex = control<QCheckBox>(*f, "chk_UseHex");
+    auto* pnl_DirectSet = control<QFrame>(*f, "pnl_DirectSet");
+    auto* ed_DirectText = control<Cp932LineEdit>(*f, "ed_DirectText");
     const QList<QWidget*> inPanel = {control<QFrame>(*f, "pnl_16"),
                                      control<RadioGroup>(*f, "rg_Head"),
                                      control<QCheckBox>(*f, "chk_Capital"),
@@ -371,20 +385,18 @@ void TestEnvironForm::directSetLeavesHexPanelAsItWas()
     for (QWidget* w : inPanel)
         before << own(w);
 
-    control<QCheckBox>(*f, "chk_DirectSet")->click();
-    QVERIFY(!own(control<QCheckBox>(*f, "chk_UseHex")));
-    QCOMPARE(control<QCheckBox>(*f, "chk_UseHex")->isChecked(), mode);
-    QVERIFY(own(control<QFrame>(*f, "pnl_DirectSet")) &&
-            own(control<Cp932LineEdit>(*f, "ed_DirectText")));
+    chk_DirectSet->click();
+    QVERIFY(!own(chk_UseHex));
+    QCOMPARE(chk_UseHex->isChecked(), mode);
+    QVERIFY(own(pnl_DirectSet) && own(ed_DirectText));
     QList<bool> after;
     for (QWidget* w : inPanel)
         after << own(w);
     QCOMPARE(after, before);
 
-    control<QCheckBox>(*f, "chk_DirectSet")->click();
-    QVERIFY(own(control<QCheckBox>(*f, "chk_UseHex")));
-    QVERIFY(!own(control<QFrame>(*f, "pnl_DirectSet")) &&
-            !own(control<Cp932LineEdit>(*f, "ed_DirectText")));
+    chk_DirectSet->click();
+    QVERIFY(own(chk_UseHex));
+    QVERIFY(!own(pnl_DirectSet) && !own(ed_DirectText));
 }
 
 void TestEnvironForm::otherPrefixDisablesUserPrefixButKeepsIt()
@@ -393,9 +405,10 @@ void TestEnvironForm::otherPrefixDisablesUserPrefixButKeepsIt()
     s.Prefix = PrefixChoice::User;
     s.UserPrefix = "AB";
     TEnvironForm* f = show(s);
-    QVERIFY(control<Cp932LineEdit>(*f, "ed_UserPrefix")->isEnabled());
+    auto* ed_UserPrefix = control<Cp932LineEdit>(*f, "ed_UserPrefix");
+    QVERIFY(ed_UserPrefix->isEnabled());
     control<RadioGroup>(*f, "rg_Head")->button(2)->click();
-    QVERIFY(!own(control<Cp932LineEdit>(*f, "ed_UserPrefix")));
+    QVERIFY(!own(ed_UserPrefix));
     QVERIFY(!own(control<QLabel>(*f, "lbl_UserPrefix")));
     ColorSettings out;
     f->CopyTo(out);
@@ -406,11 +419,15 @@ void TestEnvironForm::otherPrefixDisablesUserPrefixButKeepsIt()
 void TestEnvironForm::settingTheSameValueRunsNoHandler()
 {
     TEnvironForm* f = show(ColorSettings());
+    auto* ed_UserPrefix = control<Cp932LineEdit>(*f, "ed_UserPrefix");
+    auto* rg_Padding = control<RadioGroup>(*f, "rg_Padding");
+    auto* ed_DirectText = control<Cp932LineEdit>(*f, "ed_DirectText");
+    auto* pnl_16 = control<QFrame>(*f, "pnl_16");
     // Upset the states by hand; a set to the current value must not repair them.
-    control<Cp932LineEdit>(*f, "ed_UserPrefix")->setEnabled(true);
-    control<RadioGroup>(*f, "rg_Padding")->setEnabled(false);
-    control<Cp932LineEdit>(*f, "ed_DirectText")->setEnabled(true);
-    control<QFrame>(*f, "pnl_16")->setEnabled(false);
+    ed_UserPrefix->setEnabled(true);
+    rg_Padding->setEnabled(false);
+    ed_DirectText->setEnabled(true);
+    pnl_16->setEnabled(false);
     control<RadioGroup>(*f, "rg_Head")->setItemIndex(1);
     control<QCheckBox>(*f, "chk_Pudding")->setChecked(true);
     control<QCheckBox>(*f, "chk_DirectSet")->setChecked(false);
@@ -418,10 +435,10 @@ void TestEnvironForm::settingTheSameValueRunsNoHandler()
     // Showing again fills the dialog again.
     f->hide();
     f->show();
-    QVERIFY(own(control<Cp932LineEdit>(*f, "ed_UserPrefix")));
-    QVERIFY(!own(control<RadioGroup>(*f, "rg_Padding")));
-    QVERIFY(own(control<Cp932LineEdit>(*f, "ed_DirectText")));
-    QVERIFY(!own(control<QFrame>(*f, "pnl_16")));
+    QVERIFY(own(ed_UserPrefix));
+    QVERIFY(!own(rg_Padding));
+    QVERIFY(own(ed_DirectText));
+    QVERIFY(!own(pnl_16));
 }
 
 void TestEnvironForm::radioGroupIndex_data()
@@ -511,32 +528,36 @@ void TestEnvironForm::menuEnabling()
     s.UserPrefix = "AB";
     s.UseDirect = true;
     TEnvironForm* f = show(s);
+    auto* ed_UserPrefix = control<Cp932LineEdit>(*f, "ed_UserPrefix");
+    auto* ed_DirectText = control<Cp932LineEdit>(*f, "ed_DirectText");
+    auto* mem_Explain = control<QPlainTextEdit>(*f, "mem_Explain");
+    auto* cmCut = control<QAction>(*f, "cmCut");
+    auto* cmCopy = control<QAction>(*f, "cmCopy");
+    auto* cmPaset = control<QAction>(*f, "cmPaset");
+    auto* cmDelete = control<QAction>(*f, "cmDelete");
     QCOMPARE(f->popupTag(), 0);
 
     QWidget* target = nullptr;
     if (tag == 0)
-        target = control<Cp932LineEdit>(*f, "ed_UserPrefix");
+        target = ed_UserPrefix;
     else if (tag == 1)
-        target = control<Cp932LineEdit>(*f, "ed_DirectText");
+        target = ed_DirectText;
     else
-        target = control<QPlainTextEdit>(*f, "mem_Explain")->viewport();
+        target = mem_Explain->viewport();
     if (selection) {
-        control<Cp932LineEdit>(*f, "ed_UserPrefix")->selectAll();
-        control<Cp932LineEdit>(*f, "ed_DirectText")->selectAll();
-        control<QPlainTextEdit>(*f, "mem_Explain")->selectAll();
+        ed_UserPrefix->selectAll();
+        ed_DirectText->selectAll();
+        mem_Explain->selectAll();
     }
     // Left over from an earlier menu, to be overwritten.
-    for (QAction* a : {control<QAction>(*f, "cmCut"), control<QAction>(*f, "cmCopy"),
-                       control<QAction>(*f, "cmPaset"), control<QAction>(*f, "cmDelete")})
+    for (QAction* a : {cmCut, cmCopy, cmPaset, cmDelete})
         a->setEnabled(!cutCopyPasteDelete[0]);
 
     openMenuOn(target);
     QCOMPARE(f->popupTag(), tag);
     QVERIFY(control<QMenu>(*f, "cmEnv")->isVisible());
-    const QList<bool> states = {control<QAction>(*f, "cmCut")->isEnabled(),
-                                control<QAction>(*f, "cmCopy")->isEnabled(),
-                                control<QAction>(*f, "cmPaset")->isEnabled(),
-                                control<QAction>(*f, "cmDelete")->isEnabled()};
+    const QList<bool> states = {cmCut->isEnabled(), cmCopy->isEnabled(), cmPaset->isEnabled(),
+                                cmDelete->isEnabled()};
     QCOMPARE(states, cutCopyPasteDelete);
 }
 
@@ -557,36 +578,37 @@ void TestEnvironForm::menuKeysActOnControlOfLastMenu()
     s.UseDirect = true;
     s.Direct = "xyz";
     TEnvironForm* f = show(s);
+    auto* ed_DirectText = control<Cp932LineEdit>(*f, "ed_DirectText");
+    auto* ed_UserPrefix = control<Cp932LineEdit>(*f, "ed_UserPrefix");
     activate();
     QClipboard* clip = QGuiApplication::clipboard();
 
     // No menu yet: the keys go to the user-prefix edit, wherever the focus is.
-    control<Cp932LineEdit>(*f, "ed_DirectText")->setFocus();
-    control<Cp932LineEdit>(*f, "ed_DirectText")->selectAll();
-    control<Cp932LineEdit>(*f, "ed_UserPrefix")->selectAll();
+    ed_DirectText->setFocus();
+    ed_DirectText->selectAll();
+    ed_UserPrefix->selectAll();
     clip->setText(QStringLiteral("-"));
-    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(ed_DirectText, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clip->text(), QStringLiteral("AB"));
     clip->setText(QStringLiteral("Q"));
-    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(control<Cp932LineEdit>(*f, "ed_UserPrefix")->text(), QStringLiteral("Q"));
-    QCOMPARE(control<Cp932LineEdit>(*f, "ed_DirectText")->text(), QStringLiteral("xyz"));
+    QTest::keyClick(ed_DirectText, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(ed_UserPrefix->text(), QStringLiteral("Q"));
+    QCOMPARE(ed_DirectText->text(), QStringLiteral("xyz"));
 
     // After a menu on the direct-format edit, they act there.
-    control<Cp932LineEdit>(*f, "ed_DirectText")->setFocus();
-    control<Cp932LineEdit>(*f, "ed_DirectText")->selectAll();
-    openMenuOn(control<Cp932LineEdit>(*f, "ed_DirectText"));
+    ed_DirectText->setFocus();
+    ed_DirectText->selectAll();
+    openMenuOn(ed_DirectText);
     control<QMenu>(*f, "cmEnv")->close();
-    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(ed_DirectText, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(clip->text(), QStringLiteral("xyz"));
-    QCOMPARE(control<Cp932LineEdit>(*f, "ed_DirectText")->text(), QString());
-    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(control<Cp932LineEdit>(*f, "ed_DirectText")->text(), QStringLiteral("xyzxyz"));
-    control<Cp932LineEdit>(*f, "ed_DirectText")->setSelection(0, 3);
-    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_Delete,
-                    Qt::ControlModifier);
-    QCOMPARE(control<Cp932LineEdit>(*f, "ed_DirectText")->text(), QStringLiteral("xyz"));
+    QCOMPARE(ed_DirectText->text(), QString());
+    QTest::keyClick(ed_DirectText, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(ed_DirectText, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(ed_DirectText->text(), QStringLiteral("xyzxyz"));
+    ed_DirectText->setSelection(0, 3);
+    QTest::keyClick(ed_DirectText, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(ed_DirectText->text(), QStringLiteral("xyz"));
     QCOMPARE(clip->text(), QStringLiteral("xyz"));
 }
 
@@ -596,21 +618,22 @@ void TestEnvironForm::disabledMenuItemSwallowsItsKey()
     s.UseDirect = true;
     s.Direct = "xyz";
     TEnvironForm* f = show(s);
+    auto* ed_DirectText = control<Cp932LineEdit>(*f, "ed_DirectText");
     activate();
-    control<Cp932LineEdit>(*f, "ed_DirectText")->setFocus();
-    control<Cp932LineEdit>(*f, "ed_DirectText")->deselect();
-    openMenuOn(control<Cp932LineEdit>(*f, "ed_DirectText"));
+    ed_DirectText->setFocus();
+    ed_DirectText->deselect();
+    openMenuOn(ed_DirectText);
     control<QMenu>(*f, "cmEnv")->close();
     QVERIFY(!control<QAction>(*f, "cmCopy")->isEnabled());
 
     // The states stay as the menu left them; the edit's own copy does not step in.
     QClipboard* clip = QGuiApplication::clipboard();
     clip->setText(QStringLiteral("-"));
-    control<Cp932LineEdit>(*f, "ed_DirectText")->selectAll();
-    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_C, Qt::ControlModifier);
+    ed_DirectText->selectAll();
+    QTest::keyClick(ed_DirectText, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(clip->text(), QStringLiteral("-"));
-    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_DirectText"), Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(control<Cp932LineEdit>(*f, "ed_DirectText")->text(), QStringLiteral("xyz"));
+    QTest::keyClick(ed_DirectText, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(ed_DirectText->text(), QStringLiteral("xyz"));
 }
 
 void TestEnvironForm::sampleEditKeepsItsOwnCopy()
@@ -620,11 +643,12 @@ void TestEnvironForm::sampleEditKeepsItsOwnCopy()
     s.UserPrefix = "AB";
     s.Sample = "sample";
     TEnvironForm* f = show(s);
+    auto* ed_SampleStr = control<Cp932LineEdit>(*f, "ed_SampleStr");
     activate();
-    control<Cp932LineEdit>(*f, "ed_SampleStr")->setFocus();
-    control<Cp932LineEdit>(*f, "ed_SampleStr")->selectAll();
+    ed_SampleStr->setFocus();
+    ed_SampleStr->selectAll();
     control<Cp932LineEdit>(*f, "ed_UserPrefix")->selectAll();
-    QTest::keyClick(control<Cp932LineEdit>(*f, "ed_SampleStr"), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(ed_SampleStr, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("sample"));
 }
 
@@ -634,14 +658,15 @@ void TestEnvironForm::menuDeleteWithoutSelectionKeepsText()
     s.UseDirect = true;
     s.Direct = "xyz";
     TEnvironForm* f = show(s);
-    openMenuOn(control<Cp932LineEdit>(*f, "ed_DirectText"));
+    auto* ed_DirectText = control<Cp932LineEdit>(*f, "ed_DirectText");
+    openMenuOn(ed_DirectText);
     control<QMenu>(*f, "cmEnv")->close();
-    control<Cp932LineEdit>(*f, "ed_DirectText")->setCursorPosition(0);
+    ed_DirectText->setCursorPosition(0);
     // The command itself, which the menu would offer only with a selection.
     QAction* del = control<QAction>(*f, "cmDelete");
     del->setEnabled(true);
     del->trigger();
-    QCOMPARE(control<Cp932LineEdit>(*f, "ed_DirectText")->text(), QStringLiteral("xyz"));
+    QCOMPARE(ed_DirectText->text(), QStringLiteral("xyz"));
 }
 
 void TestEnvironForm::typedTextByteLimit_data()
@@ -830,15 +855,17 @@ void TestEnvironForm::storedTextOverLimitShownWhole()
 void TestEnvironForm::labelClicksFocusTheirEdits()
 {
     TEnvironForm* f = show(ColorSettings());
+    auto* ed_SampleStr = control<Cp932LineEdit>(*f, "ed_SampleStr");
+    auto* lbl_UserPrefix = control<QLabel>(*f, "lbl_UserPrefix");
     activate();
     QTest::mouseClick(control<QLabel>(*f, "lbl_SampleStr"), Qt::LeftButton);
-    QVERIFY(control<Cp932LineEdit>(*f, "ed_SampleStr")->hasFocus());
+    QVERIFY(ed_SampleStr->hasFocus());
 
     // Disabled with any prefix but the user's own: a click does nothing.
-    QTest::mouseClick(control<QLabel>(*f, "lbl_UserPrefix"), Qt::LeftButton);
-    QVERIFY(control<Cp932LineEdit>(*f, "ed_SampleStr")->hasFocus());
+    QTest::mouseClick(lbl_UserPrefix, Qt::LeftButton);
+    QVERIFY(ed_SampleStr->hasFocus());
     control<RadioGroup>(*f, "rg_Head")->setItemIndex(5);
-    QTest::mouseClick(control<QLabel>(*f, "lbl_UserPrefix"), Qt::LeftButton);
+    QTest::mouseClick(lbl_UserPrefix, Qt::LeftButton);
     QVERIFY(control<Cp932LineEdit>(*f, "ed_UserPrefix")->hasFocus());
 }
 
@@ -849,8 +876,9 @@ void TestEnvironForm::tabOrder()
     s.RGB = ByteOrder::Bgr;
     s.UseDirect = true; // disables chk_UseHex, which Tab then passes by
     TEnvironForm* f = show(s);
+    auto* rg_RGB = control<RadioGroup>(*f, "rg_RGB");
     activate();
-    const QList<QWidget*> expected = {control<RadioGroup>(*f, "rg_RGB")->button(1),
+    const QList<QWidget*> expected = {rg_RGB->button(1),
                                       control<QCheckBox>(*f, "chk_Quote"),
                                       control<RadioGroup>(*f, "rg_Head")->button(5),
                                       control<Cp932LineEdit>(*f, "ed_UserPrefix"),
@@ -864,7 +892,7 @@ void TestEnvironForm::tabOrder()
                                       control<QCheckBox>(*f, "chk_DirectSet"),
                                       control<QCheckBox>(*f, "chk_Mul_Enable"),
                                       control<Cp932LineEdit>(*f, "ed_SampleStr"),
-                                      control<RadioGroup>(*f, "rg_RGB")->button(1)};
+                                      rg_RGB->button(1)};
     QList<QWidget*> visited = {QApplication::focusWidget()};
     for (qsizetype i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -876,7 +904,8 @@ void TestEnvironForm::tabOrder()
 void TestEnvironForm::explanationLines()
 {
     TEnvironForm* f = show(ColorSettings());
-    const QTextDocument* doc = control<QPlainTextEdit>(*f, "mem_Explain")->document();
+    auto* mem_Explain = control<QPlainTextEdit>(*f, "mem_Explain");
+    const QTextDocument* doc = mem_Explain->document();
     QCOMPARE(doc->blockCount(), 27);
     const auto line = [doc](int n) { return doc->findBlockByNumber(n - 1).text(); };
     QCOMPARE(line(1), QStringLiteral("使用法："));
@@ -890,7 +919,7 @@ void TestEnvironForm::explanationLines()
     QCOMPARE(line(27), QStringLiteral("     ※複数指定するとエラーになります。"));
     for (int empty : {5, 8, 15, 22, 25})
         QCOMPARE(line(empty), QString());
-    QVERIFY(control<QPlainTextEdit>(*f, "mem_Explain")->isReadOnly());
+    QVERIFY(mem_Explain->isReadOnly());
 }
 
 void TestEnvironForm::captionsHaveGlyphs()
@@ -898,6 +927,8 @@ void TestEnvironForm::captionsHaveGlyphs()
     // Every caption must come out in real glyphs, through the font mapping
     // and the fallbacks, not as empty boxes.
     TEnvironForm* f = show(ColorSettings());
+    auto* cmEnv = control<QMenu>(*f, "cmEnv");
+    auto* mem_Explain = control<QPlainTextEdit>(*f, "mem_Explain");
     QList<QPair<QString, QFont>> texts;
     for (QLabel* l : f->findChildren<QLabel*>())
         texts.append({l->text(), l->font()});
@@ -905,10 +936,9 @@ void TestEnvironForm::captionsHaveGlyphs()
         texts.append({b->text(), b->font()});
     for (QGroupBox* g : f->findChildren<QGroupBox*>())
         texts.append({g->title(), g->font()});
-    for (QAction* a : control<QMenu>(*f, "cmEnv")->actions())
-        texts.append({a->text(), control<QMenu>(*f, "cmEnv")->font()});
-    texts.append({control<QPlainTextEdit>(*f, "mem_Explain")->toPlainText(),
-                  control<QPlainTextEdit>(*f, "mem_Explain")->font()});
+    for (QAction* a : cmEnv->actions())
+        texts.append({a->text(), cmEnv->font()});
+    texts.append({mem_Explain->toPlainText(), mem_Explain->font()});
     texts.append({f->windowTitle(), f->font()});
     QVERIFY(texts.size() > 20);
 
