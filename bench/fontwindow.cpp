@@ -12,14 +12,6 @@
 
 namespace {
 
-QFont pixelFont(const char* family, int pixels, bool bold = false)
-{
-    QFont f(QString::fromUtf8(family));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
 class TextsWindow : public QWidget
 {
 public:
@@ -30,13 +22,13 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), palette().window());
-        p.setFont(pixelFont(kPMincho, 29, true));
+        p.setFont(PixelFont(kPMincho, 29, true));
         p.drawText(QRect(9, 19, 175, 33), Qt::AlignCenter, QStringLiteral("O z m e l"));
-        p.setFont(pixelFont(kUiGothic, 11));
+        p.setFont(PixelFont(kUiGothic, 11));
         p.drawText(QRect(232, 29, 71, 11), Qt::AlignCenter, QStringLiteral("16進RGB"));
-        p.setFont(pixelFont(kGothic, 11));
+        p.setFont(PixelFont(kGothic, 11));
         p.drawText(QRect(234, 41, 67, 11), Qt::AlignCenter, QStringLiteral("#000000"));
-        p.setFont(pixelFont(kUiGothic, 9));
+        p.setFont(PixelFont(kUiGothic, 9));
         p.drawText(QRect(150, 107, 150, 11), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("21.00:1 AAA"));
     }
@@ -48,7 +40,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     InstallFontSubstitutions();
-    app.setFont(pixelFont(kUiGothic, 12));
+    app.setFont(PixelFont(kUiGothic, 12));
     TextsWindow window;
     window.setWindowTitle(QStringLiteral("fonts"));
     window.setFixedSize(320, 120);

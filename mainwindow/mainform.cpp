@@ -59,37 +59,6 @@ void setTextIfChanged(QLineEdit* edit, const QString& text)
 // The inside of the skin's sample panel, where the sample label shows through.
 constexpr QRect kSamplePanel(16, 15, 164, 37);
 
-QFont pixelFont(const char* family, int pixels, bool bold = false)
-{
-    QFont f(QString::fromUtf8(family));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
-PictureButton* pictureButton(QWidget* parent, const char* picture, QRect geometry,
-                             const QString& hint = QString())
-{
-    auto* b = new PictureButton(parent);
-    b->setPicture(LoadPicture(QString::fromLatin1(picture)));
-    b->setGeometry(geometry);
-    // The hint names the button for screen readers too.
-    if (!hint.isEmpty()) {
-        b->setToolTip(hint);
-        b->setAccessibleName(hint);
-        b->setAccessibleDescription(hint);
-    }
-    return b;
-}
-
-ShapeWidget* shape(QWidget* parent, QRect geometry, const QColor& color)
-{
-    auto* s = new ShapeWidget(parent);
-    s->setGeometry(geometry);
-    s->setBrushColor(color);
-    return s;
-}
-
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -147,114 +116,11 @@ TMainForm::~TMainForm()
 
 void TMainForm::buildControls()
 {
-    setWindowTitle(QStringLiteral("Ozmel"));
-    setFixedSize(320, 120);
-    setWindowIcon(QIcon(LoadPicture(QStringLiteral("icon"))));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ToQColor(kKeyColor));
-    setPalette(pal);
-    setAutoFillBackground(true);
-    if (platform::keyedWindowNeedsAlpha())
-        setAttribute(Qt::WA_TranslucentBackground);
-    setFont(pixelFont(kUiGothic, 12));
-
-    shp_Dummy = shape(this, QRect(6, 4, 195, 63), Qt::white);
-    shp_Dummy->setAccessibleName(tr("背景色"));
-
-    lbl_Sample = new PlainLabel(this);
-    lbl_Sample->setGeometry(9, 19, 175, 33);
-    lbl_Sample->setAlignment(Qt::AlignCenter);
-    lbl_Sample->setTextFormat(Qt::PlainText);
-    lbl_Sample->setFont(pixelFont(kPMincho, 29, true));
-    lbl_Sample->setAutoFillBackground(true);
-    QPalette samplePalette = lbl_Sample->palette();
-    samplePalette.setColor(QPalette::WindowText, Qt::white);
-    samplePalette.setColor(QPalette::Window, Qt::white);
-    lbl_Sample->setPalette(samplePalette);
-    lbl_Sample->setText(QStringLiteral("O z m e l"));
-    lbl_Sample->setAccessibleDescription(tr("サンプル"));
-
-    i_Back = pictureButton(this, "back", QRect(0, 0, 320, 120));
-    i_Back->setAccessibleName(QStringLiteral("Ozmel"));
-    i_Back->setAccessibleDescription(tr("ドラッグでウインドウを移動、右クリックでメニュー"));
-
-    i_ExitBtn = pictureButton(this, "exit", QRect(300, 8, 12, 11), tr("終了"));
-    i_SmallBtn = pictureButton(this, "small", QRect(286, 8, 14, 11), tr("最小化"));
-    shp_R = shape(this, QRect(17, 68, 15, 7), Qt::red);
-    shp_G = shape(this, QRect(17, 82, 15, 7), QColor(0, 255, 0));
-    shp_B = shape(this, QRect(17, 96, 15, 7), Qt::blue);
-    shp_R->setAccessibleName(tr("赤"));
-    shp_G->setAccessibleName(tr("緑"));
-    shp_B->setAccessibleName(tr("青"));
-    i_Move2 = pictureButton(this, "move2", QRect(272, 8, 13, 11), tr("ウインドウを移動可能にする"));
-    i_Move1 = pictureButton(this, "move1", QRect(272, 8, 13, 11), tr("ウインドウの位置を固定"));
-    i_EnvBtn = pictureButton(this, "env", QRect(215, 12, 8, 19), tr("動作設定"));
-    i_Sw_Back =
-        pictureButton(this, "sw_back", QRect(192, 38, 16, 15), tr("背景色（クリックで切り替え）"));
-    i_Sw_Back->hide();
-    i_Sw_For =
-        pictureButton(this, "sw_for", QRect(192, 38, 16, 15), tr("文字色（クリックで切り替え）"));
-    i_CopyBtn = pictureButton(this, "copy", QRect(191, 15, 18, 16), tr("クリップボードへコピー"));
-
-    lbl_Stat = new AccelLabel(this);
-    lbl_Stat->setGeometry(232, 29, 71, 11);
-    lbl_Stat->setFont(pixelFont(kUiGothic, 11));
-    lbl_Stat->setCaption(tr("16進RGB"));
-    lbl_Stat->setAccessibleDescription(tr("表示形式"));
-    lbl_Data = new AccelLabel(this);
-    lbl_Data->setGeometry(234, 41, 67, 11);
-    lbl_Data->setFont(pixelFont(kGothic, 11));
-    lbl_Data->setCaption(QStringLiteral("0x00FFFFFF"));
-    lbl_Data->setAccessibleDescription(tr("カラーコード"));
-
-    // Below the tracks, under the knobs' reach, so it covers none of the board's
-    // controls.
-    m_contrast = new PlainLabel(this);
-    m_contrast->setGeometry(150, 107, 150, 11);
-    m_contrast->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_contrast->setFont(pixelFont(kUiGothic, 9));
-    m_contrast->setAttribute(Qt::WA_TranslucentBackground);
-    m_contrast->setAccessibleDescription(tr("コントラスト比"));
-    // Presses go to the background picture beneath, which moves the window; the
-    // background shows the label's tooltip.
-    m_contrast->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    i_Rbtn = pictureButton(this, "knob_r", QRect(66, 62, 13, 17));
-    i_Gbtn = pictureButton(this, "knob_g", QRect(66, 78, 13, 17));
-    i_Bbtn = pictureButton(this, "knob_b", QRect(66, 92, 13, 17));
-    const QString channelNames[] = {tr("赤"), tr("緑"), tr("青")};
-    int tag = 0;
-    for (PictureButton* knob : {i_Rbtn, i_Gbtn, i_Bbtn}) {
-        knob->setCursor(Qt::PointingHandCursor);
-        knob->setAccessibleName(channelNames[tag] + tr("の輝度"));
-        knob->setAccessibleDescription(channelNames[tag++] + tr("のスライダー（ドラッグで変更）"));
-    }
-
-    i_PickBtn = pictureButton(this, "pick", QRect(214, 38, 7, 14), tr("カラーピッカー"));
-
-    ed_Dummy = new QLineEdit(this);
-    ed_Dummy->setGeometry(2, 30, 121, 20);
-    ed_Dummy->hide();
-
-    const QString hints[] = {tr("赤の輝度"), tr("緑の輝度"), tr("青の輝度")};
-    const int tops[] = {60, 76, 92};
-    QLineEdit** edits[] = {&ed_R, &ed_G, &ed_B};
-    for (int i = 0; i < 3; ++i) {
-        auto* e = new ValueEdit(this);
-        e->setGeometry(11, tops[i], 26, 16);
-        e->setFont(pixelFont(kUiGothic, 12));
-        e->setMaxLength(3);
-        e->setToolTip(hints[i]);
-        e->setAccessibleName(hints[i]);
-        e->setAccessibleDescription(hints[i]);
-        e->hide();
-        *edits[i] = e;
-    }
-    setTabOrder(ed_R, ed_G);
-    setTabOrder(ed_G, ed_B);
-    m_sliders = {new ChannelSlider(Channel::Red, {i_Rbtn, shp_R, ed_R}, this),
-                 new ChannelSlider(Channel::Green, {i_Gbtn, shp_G, ed_G}, this),
-                 new ChannelSlider(Channel::Blue, {i_Bbtn, shp_B, ed_B}, this)};
+    m_board = BoardLayout::build(this);
+    m_sliders = {
+        new ChannelSlider(Channel::Red, {m_board.i_Rbtn, m_board.shp_R, m_board.ed_R}, this),
+        new ChannelSlider(Channel::Green, {m_board.i_Gbtn, m_board.shp_G, m_board.ed_G}, this),
+        new ChannelSlider(Channel::Blue, {m_board.i_Bbtn, m_board.shp_B, m_board.ed_B}, this)};
     for (ChannelSlider* s : m_sliders) {
         connect(s, &ChannelSlider::valueChosen, this, [this, s](int value, bool fromEntry) {
             m_colors.setChannel(s->channel(), value, fromEntry);
@@ -271,7 +137,8 @@ void TMainForm::buildControls()
         });
     }
 
-    m_buttons = new CommandButtons({i_ExitBtn, i_SmallBtn, i_CopyBtn}, this);
+    m_buttons =
+        new CommandButtons({m_board.i_ExitBtn, m_board.i_SmallBtn, m_board.i_CopyBtn}, this);
     connect(m_buttons, &CommandButtons::commandDue, this, &TMainForm::runCommand);
     m_paste = new ColorPaste(colorState(), this);
     connect(m_paste, &ColorPaste::colorPasted, this, [this](Rgb color) {
@@ -285,58 +152,31 @@ void TMainForm::buildControls()
     connect(&m_colors, &ColorStateAdapter::optionsChanged, this, &TMainForm::UpdateCodeText);
     connect(&m_colors, &ColorStateAdapter::optionsChanged, this, &TMainForm::showSampleText);
 
-    buildMenu();
-    nameControls();
+    connectMenu();
 
-    connect(i_EnvBtn, &PictureButton::clicked, this, &TMainForm::i_EnvBtnClick);
-    connect(i_PickBtn, &PictureButton::clicked, this, &TMainForm::i_PickBtnClick);
-    connect(i_Sw_For, &PictureButton::clicked, this, &TMainForm::i_Sw_ForClick);
-    connect(i_Sw_Back, &PictureButton::clicked, this, &TMainForm::i_Sw_BackClick);
+    connect(m_board.i_EnvBtn, &PictureButton::clicked, this, &TMainForm::i_EnvBtnClick);
+    connect(m_board.i_PickBtn, &PictureButton::clicked, this, &TMainForm::i_PickBtnClick);
+    connect(m_board.i_Sw_For, &PictureButton::clicked, this, &TMainForm::i_Sw_ForClick);
+    connect(m_board.i_Sw_Back, &PictureButton::clicked, this, &TMainForm::i_Sw_BackClick);
 
-    m_shell = new WindowShell(this, {i_Back, i_Move1, i_Move2}, kSamplePanel);
-    connect(m_shell, &WindowShell::menuRequested, pMenu, [this](QPoint at) { pMenu->popup(at); });
-    connect(pmFrame, &QAction::triggered, m_shell, &WindowShell::pmFrameClick);
-    connect(i_Back, &PictureButton::released, this, &TMainForm::FormMouseUp);
-    i_Back->installEventFilter(this);
+    m_shell =
+        new WindowShell(this, {m_board.i_Back, m_board.i_Move1, m_board.i_Move2}, kSamplePanel);
+    connect(m_shell, &WindowShell::menuRequested, m_board.pMenu,
+            [this](QPoint at) { m_board.pMenu->popup(at); });
+    connect(m_board.pmFrame, &QAction::triggered, m_shell, &WindowShell::pmFrameClick);
+    connect(m_board.i_Back, &PictureButton::released, this, &TMainForm::FormMouseUp);
+    m_board.i_Back->installEventFilter(this);
 }
 
-void TMainForm::buildMenu()
+void TMainForm::connectMenu()
 {
-    pMenu = new QMenu(this);
-    pm_CopyToClip = pMenu->addAction(tr("カラーコードをコピー"));
-    pm_CopyToClip->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    // Also while the menu is closed, as long as no edit takes the keys.
-    pm_CopyToClip->setShortcutContext(Qt::WindowShortcut);
-    addAction(pm_CopyToClip);
-    connect(pm_CopyToClip, &QAction::triggered, m_buttons, &CommandButtons::i_CopyBtnClick);
-    N1 = pMenu->addSeparator();
-    pmOpenHelp = pMenu->addAction(tr("ヘルプを開く(&H)"));
-    connect(pmOpenHelp, &QAction::triggered, this, &TMainForm::pmOpenHelpClick);
-    pmAbout = pMenu->addAction(tr("バージョン情報(&A)"));
-    connect(pmAbout, &QAction::triggered, this, &TMainForm::pmAboutClick);
-    N2 = pMenu->addSeparator();
-    pmFrame = pMenu->addAction(tr("フレームを表示"));
-    pmFrame->setCheckable(true);
-    pmValueMenu = pMenu->addMenu(tr("数値入力"));
-    pmValue = pmValueMenu->menuAction();
-    pmValue->setCheckable(true);
-    pmDecimal = pmValueMenu->addAction(tr("１０進(&D)"));
-    pmDecimal->setCheckable(true);
-    pmDecimal->setData(0);
-    connect(pmDecimal, &QAction::triggered, this, &TMainForm::pmDecimalClick);
-    pmHexDecimal = pmValueMenu->addAction(tr("１６進(&H)"));
-    pmHexDecimal->setCheckable(true);
-    pmHexDecimal->setData(1);
-    connect(pmHexDecimal, &QAction::triggered, this, &TMainForm::pmHexDecimalClick);
-
-    pMenu->addSeparator();
-    m_swapColors = pMenu->addAction(tr("文字色と背景色を入れ替え(&S)"));
-    connect(m_swapColors, &QAction::triggered, this, &TMainForm::SwapColorsClick);
-    m_pasteColor = pMenu->addAction(tr("カラーコードを貼り付け(&V)"));
-    m_pasteColor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    m_pasteColor->setShortcutContext(Qt::WindowShortcut);
-    addAction(m_pasteColor);
-    connect(m_pasteColor, &QAction::triggered, m_paste, &ColorPaste::PasteColorClick);
+    connect(m_board.pm_CopyToClip, &QAction::triggered, m_buttons, &CommandButtons::i_CopyBtnClick);
+    connect(m_board.pmOpenHelp, &QAction::triggered, this, &TMainForm::pmOpenHelpClick);
+    connect(m_board.pmAbout, &QAction::triggered, this, &TMainForm::pmAboutClick);
+    connect(m_board.pmDecimal, &QAction::triggered, this, &TMainForm::pmDecimalClick);
+    connect(m_board.pmHexDecimal, &QAction::triggered, this, &TMainForm::pmHexDecimalClick);
+    connect(m_board.m_swapColors, &QAction::triggered, this, &TMainForm::SwapColorsClick);
+    connect(m_board.m_pasteColor, &QAction::triggered, m_paste, &ColorPaste::PasteColorClick);
     buildColorMenus();
 }
 
@@ -352,7 +192,7 @@ void TMainForm::buildColorMenus()
     host.copyText = [this](Rgb c) {
         return FormatCodeText(settings(), colorState().prefixText(), c).CopyText;
     };
-    m_colorMenus = new ColorMenus(pMenu, std::move(host), this);
+    m_colorMenus = new ColorMenus(m_board.pMenu, std::move(host), this);
 }
 
 const RecentColors& TMainForm::recentColors() const
@@ -366,52 +206,6 @@ void TMainForm::recordRecentColor()
     m_typedUnrecorded = false;
 }
 
-void TMainForm::nameControls()
-{
-    const std::pair<QObject*, const char*> controls[] = {
-        {shp_Dummy, "shp_Dummy"},
-        {lbl_Sample, "lbl_Sample"},
-        {i_Back, "i_Back"},
-        {i_ExitBtn, "i_ExitBtn"},
-        {i_SmallBtn, "i_SmallBtn"},
-        {shp_R, "shp_R"},
-        {shp_G, "shp_G"},
-        {shp_B, "shp_B"},
-        {i_Move2, "i_Move2"},
-        {i_Move1, "i_Move1"},
-        {i_EnvBtn, "i_EnvBtn"},
-        {i_Sw_Back, "i_Sw_Back"},
-        {i_Sw_For, "i_Sw_For"},
-        {i_CopyBtn, "i_CopyBtn"},
-        {lbl_Stat, "lbl_Stat"},
-        {lbl_Data, "lbl_Data"},
-        {i_Rbtn, "i_Rbtn"},
-        {i_Gbtn, "i_Gbtn"},
-        {i_Bbtn, "i_Bbtn"},
-        {i_PickBtn, "i_PickBtn"},
-        {ed_Dummy, "ed_Dummy"},
-        {ed_R, "ed_R"},
-        {ed_G, "ed_G"},
-        {ed_B, "ed_B"},
-        {pMenu, "pMenu"},
-        {pm_CopyToClip, "pm_CopyToClip"},
-        {N1, "N1"},
-        {pmOpenHelp, "pmOpenHelp"},
-        {pmAbout, "pmAbout"},
-        {N2, "N2"},
-        {pmFrame, "pmFrame"},
-        {pmValueMenu, "pmValueMenu"},
-        {pmValue, "pmValue"},
-        {pmDecimal, "pmDecimal"},
-        {pmHexDecimal, "pmHexDecimal"},
-        {m_contrast, "m_contrast"},
-        {m_swapColors, "m_swapColors"},
-        {m_pasteColor, "m_pasteColor"},
-    };
-    for (const auto& [control, name] : controls)
-        control->setObjectName(QLatin1String(name));
-}
-
 void TMainForm::FormCreate()
 {
     // Slider tracking runs each time the event loop has emptied its queue.
@@ -419,9 +213,9 @@ void TMainForm::FormCreate()
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, s,
                 &ChannelSlider::TrackSlider);
     // The knobs take their rows on the tracks.
-    i_Rbtn->move(i_Rbtn->x(), 64);
-    i_Gbtn->move(i_Gbtn->x(), 78);
-    i_Bbtn->move(i_Bbtn->x(), 92);
+    m_board.i_Rbtn->move(m_board.i_Rbtn->x(), 64);
+    m_board.i_Gbtn->move(m_board.i_Gbtn->x(), 78);
+    m_board.i_Bbtn->move(m_board.i_Bbtn->x(), 92);
     // Every view shows the state as read.
     showSampleText();
     SelectEditColor();
@@ -484,21 +278,21 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::UpdateStatusText()
 {
-    lbl_Stat->setCaption(colorState().statusText());
+    m_board.lbl_Stat->setCaption(colorState().statusText());
 }
 
 void TMainForm::UpdateCodeText()
 {
-    lbl_Data->setCaption(colorState().displayText());
+    m_board.lbl_Data->setCaption(colorState().displayText());
     // Only a copy reads the hidden field, and none can come while the held knob
     // has the mouse: a drag fills it once, when it ends.
     if (!isDragging())
-        setTextIfChanged(ed_Dummy, colorState().copyText());
+        setTextIfChanged(m_board.ed_Dummy, colorState().copyText());
 }
 
 void TMainForm::showSampleText()
 {
-    lbl_Sample->setText(cp932::decode(settings().Sample));
+    m_board.lbl_Sample->setText(cp932::decode(settings().Sample));
 }
 
 void TMainForm::showChannel(ChannelSlider* slider, bool typed)
@@ -516,13 +310,13 @@ void TMainForm::paintSample()
 {
     const QColor text = ToQColor(ToDisplayColor(settings().F_Color));
     const QColor back = ToQColor(ToDisplayColor(settings().F_BakColor));
-    QPalette pal = lbl_Sample->palette();
+    QPalette pal = m_board.lbl_Sample->palette();
     if (pal.color(QPalette::WindowText) != text || pal.color(QPalette::Window) != back) {
         pal.setColor(QPalette::WindowText, text);
         pal.setColor(QPalette::Window, back);
-        lbl_Sample->setPalette(pal);
+        m_board.lbl_Sample->setPalette(pal);
     }
-    shp_Dummy->setBrushColor(back);
+    m_board.shp_Dummy->setBrushColor(back);
 }
 
 void TMainForm::RecalcColor(bool fromEntry)
@@ -537,8 +331,8 @@ void TMainForm::RecalcColor(bool fromEntry)
 
 void TMainForm::SelectEditColor()
 {
-    i_Sw_Back->setVisible(!colorState().editingText());
-    i_Sw_For->setVisible(colorState().editingText());
+    m_board.i_Sw_Back->setVisible(!colorState().editingText());
+    m_board.i_Sw_For->setVisible(colorState().editingText());
 }
 
 // Either picture shows which colour is edited; a click on it switches to the other.
@@ -575,7 +369,7 @@ void TMainForm::dragEnded()
 {
     if (m_contrastDetailsStale)
         updateContrastDetails();
-    setTextIfChanged(ed_Dummy, colorState().copyText());
+    setTextIfChanged(m_board.ed_Dummy, colorState().copyText());
 }
 
 void TMainForm::mouseReleaseEvent(QMouseEvent* event)
@@ -586,12 +380,12 @@ void TMainForm::mouseReleaseEvent(QMouseEvent* event)
 
 void TMainForm::pmDecimalClick()
 {
-    switchValueEntry(pmDecimal, pmHexDecimal, ValueEntry::Decimal);
+    switchValueEntry(m_board.pmDecimal, m_board.pmHexDecimal, ValueEntry::Decimal);
 }
 
 void TMainForm::pmHexDecimalClick()
 {
-    switchValueEntry(pmHexDecimal, pmDecimal, ValueEntry::Hexadecimal);
+    switchValueEntry(m_board.pmHexDecimal, m_board.pmDecimal, ValueEntry::Hexadecimal);
 }
 
 // The clicked entry has already inverted its own check mark.
@@ -599,7 +393,7 @@ void TMainForm::switchValueEntry(QAction* clicked, QAction* other, ValueEntry en
 {
     if (clicked->isChecked())
         other->setChecked(false);
-    pmValue->setChecked(clicked->isChecked());
+    m_board.pmValue->setChecked(clicked->isChecked());
     for (ChannelSlider* s : m_sliders)
         s->setEntry(clicked->isChecked() ? entry : ValueEntry::Off);
 }
@@ -621,8 +415,8 @@ void TMainForm::runCommand(CommandButtons::PendingCommand command)
         showMinimized();
         break;
     case CommandButtons::PendingCommand::Copy:
-        ed_Dummy->selectAll();
-        ed_Dummy->copy();
+        m_board.ed_Dummy->selectAll();
+        m_board.ed_Dummy->copy();
         recordRecentColor();
         break;
     }
@@ -637,10 +431,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     // The contrast label lets the mouse through to the background, which shows
     // its tooltip.
-    if (watched == i_Back && event->type() == QEvent::ToolTip) {
+    if (watched == m_board.i_Back && event->type() == QEvent::ToolTip) {
         const auto* he = static_cast<QHelpEvent*>(event);
-        if (m_contrast->geometry().contains(i_Back->mapTo(this, he->pos()))) {
-            QToolTip::showText(he->globalPos(), m_contrast->toolTip(), this);
+        if (m_board.m_contrast->geometry().contains(m_board.i_Back->mapTo(this, he->pos()))) {
+            QToolTip::showText(he->globalPos(), m_board.m_contrast->toolTip(), this);
             return true;
         }
     }
@@ -661,14 +455,14 @@ void TMainForm::UpdateContrastText()
     if (m_contrastShown == ratio)
         return;
     m_contrastShown = ratio;
-    m_contrast->setText(ContrastBoardText(ratio));
+    m_board.m_contrast->setText(ContrastBoardText(ratio));
     const QColor level = ContrastLevelsFor(ratio).normalAA  ? QColor(190, 226, 190)
                          : ContrastLevelsFor(ratio).largeAA ? QColor(232, 214, 160)
                                                             : QColor(240, 170, 160);
-    if (m_contrast->palette().color(QPalette::WindowText) != level) {
-        QPalette pal = m_contrast->palette();
+    if (m_board.m_contrast->palette().color(QPalette::WindowText) != level) {
+        QPalette pal = m_board.m_contrast->palette();
         pal.setColor(QPalette::WindowText, level);
-        m_contrast->setPalette(pal);
+        m_board.m_contrast->setPalette(pal);
     }
     // The tooltip and the name a screen reader speaks are for a colour the user
     // has stopped at: a drag sets them once, when it ends.
@@ -684,10 +478,10 @@ void TMainForm::updateContrastDetails()
     m_contrastDetailsStale = false;
     if (!m_contrastShown)
         return;
-    m_contrast->setToolTip(ContrastToolTip(*m_contrastShown) % u'\n' %
-                           ApcaText(ApcaContrast(settings().F_Color.withoutHighByte(),
-                                                 settings().F_BakColor.withoutHighByte())));
-    m_contrast->setAccessibleName(m_contrast->toolTip());
+    m_board.m_contrast->setToolTip(ContrastToolTip(*m_contrastShown) % u'\n' %
+                                   ApcaText(ApcaContrast(settings().F_Color.withoutHighByte(),
+                                                         settings().F_BakColor.withoutHighByte())));
+    m_board.m_contrast->setAccessibleName(m_board.m_contrast->toolTip());
 }
 
 void TMainForm::SwapColorsClick()
@@ -703,7 +497,7 @@ void TMainForm::pmAboutClick()
 
 void TMainForm::i_EnvBtnClick()
 {
-    i_EnvBtn->hide();
+    m_board.i_EnvBtn->hide();
     ColorSettings confirmed = settings();
     {
         TEnvironForm dialog(confirmed, colorState().rgbValue(), this);
@@ -717,12 +511,12 @@ void TMainForm::i_EnvBtnClick()
         ShowErrorMessage(e.message());
     }
     m_colors.setSettings(confirmed);
-    i_EnvBtn->show();
+    m_board.i_EnvBtn->show();
 }
 
 void TMainForm::i_PickBtnClick()
 {
-    i_PickBtn->hide();
+    m_board.i_PickBtn->hide();
     // A run that ends without a click on the picture, or a snapshot that could not
     // be taken, leaves the edited colour as it was. The board may have been closed
     // while the snapshot was awaited: then no picker comes up over a program that
@@ -735,5 +529,5 @@ void TMainForm::i_PickBtnClick()
             recordRecentColor();
         }
     }
-    i_PickBtn->show();
+    m_board.i_PickBtn->show();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boardlayout.h"
 #include "closewrite.h"
 #include "colorstate.h"
 #include "colorstateadapter.h"
@@ -99,8 +100,7 @@ private:
     void FormCreate();
     bool FormClose();
     void buildControls();
-    void buildMenu();
-    void nameControls();
+    void connectMenu();
     void showChannel(ChannelSlider* slider, bool typed);
     void paintSample();
     void showSampleText();
@@ -133,46 +133,7 @@ private:
     QElapsedTimer m_closeClock;
     QTimer* m_closeRetry = nullptr;
 
-    // Controls, in creation (and stacking) order.
-    ShapeWidget* shp_Dummy = nullptr;
-    QLabel* lbl_Sample = nullptr;
-    PictureButton* i_Back = nullptr;
-    PictureButton* i_ExitBtn = nullptr;
-    PictureButton* i_SmallBtn = nullptr;
-    ShapeWidget* shp_R = nullptr;
-    ShapeWidget* shp_G = nullptr;
-    ShapeWidget* shp_B = nullptr;
-    PictureButton* i_Move2 = nullptr;
-    PictureButton* i_Move1 = nullptr;
-    PictureButton* i_EnvBtn = nullptr;
-    PictureButton* i_Sw_Back = nullptr;
-    PictureButton* i_Sw_For = nullptr;
-    PictureButton* i_CopyBtn = nullptr;
-    AccelLabel* lbl_Stat = nullptr;
-    AccelLabel* lbl_Data = nullptr;
-    PictureButton* i_Rbtn = nullptr;
-    PictureButton* i_Gbtn = nullptr;
-    PictureButton* i_Bbtn = nullptr;
-    PictureButton* i_PickBtn = nullptr;
-    QLineEdit* ed_Dummy = nullptr;
-    QLineEdit* ed_R = nullptr;
-    QLineEdit* ed_G = nullptr;
-    QLineEdit* ed_B = nullptr;
-    QMenu* pMenu = nullptr;
-    QAction* pm_CopyToClip = nullptr;
-    QAction* N1 = nullptr;
-    QAction* pmOpenHelp = nullptr;
-    QAction* pmAbout = nullptr;
-    QAction* N2 = nullptr;
-    QAction* pmFrame = nullptr;
-    QMenu* pmValueMenu = nullptr;
-    QAction* pmValue = nullptr;
-    QAction* pmDecimal = nullptr;
-    QAction* pmHexDecimal = nullptr;
-
-    QLabel* m_contrast = nullptr;
-    QAction* m_swapColors = nullptr;
-    QAction* m_pasteColor = nullptr;
+    BoardControls m_board;
     ColorMenus* m_colorMenus = nullptr;
     // A typed value has changed the colour since the edit last lost the focus.
     bool m_typedUnrecorded = false;

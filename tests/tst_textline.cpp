@@ -12,14 +12,6 @@
 
 namespace {
 
-QFont pixelFont(const char* family, int pixels, bool bold)
-{
-    QFont f(QString::fromUtf8(family));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
 void setUp(QLabel& label, const QFont& font, Qt::Alignment alignment, QSize size,
            const QColor& text, const QColor& back)
 {
@@ -85,8 +77,8 @@ void TestTextLine::drawsWhatQLabelDraws_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QColor>("textColour");
     QTest::addColumn<QColor>("back");
-    const QFont sample = pixelFont(kPMincho, 29, true);
-    const QFont small = pixelFont(kUiGothic, 9, false);
+    const QFont sample = PixelFont(kPMincho, 29, true);
+    const QFont small = PixelFont(kUiGothic, 9, false);
     const QSize sampleSize(175, 33);
     const QSize contrastSize(150, 11);
     const int centre = Qt::AlignCenter;
@@ -136,7 +128,7 @@ void TestTextLine::followsTextFontAndColour()
     QLabel reference;
     PlainLabel label;
     for (QLabel* l : {&reference, static_cast<QLabel*>(&label)}) {
-        setUp(*l, pixelFont(kPMincho, 29, true), Qt::AlignCenter, QSize(175, 33), Qt::black,
+        setUp(*l, PixelFont(kPMincho, 29, true), Qt::AlignCenter, QSize(175, 33), Qt::black,
               Qt::white);
         l->setText(QStringLiteral("O z m e l"));
     }
@@ -145,7 +137,7 @@ void TestTextLine::followsTextFontAndColour()
         l->setText(QStringLiteral("別の文"));
     QCOMPARE(drawn(label), drawn(reference));
     for (QLabel* l : {&reference, static_cast<QLabel*>(&label)})
-        l->setFont(pixelFont(kUiGothic, 12, false));
+        l->setFont(PixelFont(kUiGothic, 12, false));
     QCOMPARE(drawn(label), drawn(reference));
     for (QLabel* l : {&reference, static_cast<QLabel*>(&label)}) {
         QPalette pal = l->palette();
@@ -162,7 +154,7 @@ void TestTextLine::keptLayoutsStayRight()
     QLabel reference;
     PlainLabel label;
     for (QLabel* l : {&reference, static_cast<QLabel*>(&label)})
-        setUp(*l, pixelFont(kUiGothic, 9, false), Qt::AlignRight | Qt::AlignVCenter, QSize(150, 11),
+        setUp(*l, PixelFont(kUiGothic, 9, false), Qt::AlignRight | Qt::AlignVCenter, QSize(150, 11),
               Qt::black, Qt::white);
     const auto text = [](int i) { return QStringLiteral("%1:1 AA").arg(1 + i / 100.0, 0, 'f', 2); };
     for (const int i : {0, 1, 0, 1}) {
@@ -211,7 +203,7 @@ void TestTextLine::codeLabelDrawsWhatDrawTextDraws()
     reference->setParent(&theirs);
     for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(reference)}) {
         w->setGeometry(0, 0, 67, 11);
-        w->setFont(pixelFont(kGothic, 11, false));
+        w->setFont(PixelFont(kGothic, 11, false));
     }
     label->setTextColor(QColor(20, 20, 20));
     label->setCaption(caption);

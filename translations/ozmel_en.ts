@@ -2,6 +2,145 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja_JP">
 <context>
+    <name>BoardLayout</name>
+    <message>
+        <source>背景色</source>
+        <translation>Background colour</translation>
+    </message>
+    <message>
+        <source>サンプル</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>ドラッグでウインドウを移動、右クリックでメニュー</source>
+        <translation>Drag to move the window, right-click for the menu</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimise</translation>
+    </message>
+    <message>
+        <source>赤</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>緑</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>青</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>ウインドウを移動可能にする</source>
+        <translation>Unpin the window</translation>
+    </message>
+    <message>
+        <source>ウインドウの位置を固定</source>
+        <translation>Pin the window in place</translation>
+    </message>
+    <message>
+        <source>動作設定</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>背景色（クリックで切り替え）</source>
+        <translation>Background colour (click to switch)</translation>
+    </message>
+    <message>
+        <source>文字色（クリックで切り替え）</source>
+        <translation>Text colour (click to switch)</translation>
+    </message>
+    <message>
+        <source>クリップボードへコピー</source>
+        <translation>Copy to clipboard</translation>
+    </message>
+    <message>
+        <source>表示形式</source>
+        <translation>Code format</translation>
+    </message>
+    <message>
+        <source>カラーコード</source>
+        <translation>Colour code</translation>
+    </message>
+    <message>
+        <source>コントラスト比</source>
+        <translation>Contrast ratio</translation>
+    </message>
+    <message>
+        <source>赤の輝度</source>
+        <translation>Red level</translation>
+    </message>
+    <message>
+        <source>赤のスライダー（ドラッグで変更）</source>
+        <translation>Red slider (drag to change)</translation>
+    </message>
+    <message>
+        <source>緑の輝度</source>
+        <translation>Green level</translation>
+    </message>
+    <message>
+        <source>緑のスライダー（ドラッグで変更）</source>
+        <translation>Green slider (drag to change)</translation>
+    </message>
+    <message>
+        <source>青の輝度</source>
+        <translation>Blue level</translation>
+    </message>
+    <message>
+        <source>青のスライダー（ドラッグで変更）</source>
+        <translation>Blue slider (drag to change)</translation>
+    </message>
+    <message>
+        <source>カラーピッカー</source>
+        <translation>Pick a colour from the screen</translation>
+    </message>
+    <message>
+        <source>カラーコードをコピー</source>
+        <translation>Copy Colour Code</translation>
+    </message>
+    <message>
+        <source>ヘルプを開く(&amp;H)</source>
+        <translation>Open &amp;Help</translation>
+    </message>
+    <message>
+        <source>バージョン情報(&amp;A)</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>フレームを表示</source>
+        <translation>Show Frame</translation>
+    </message>
+    <message>
+        <source>数値入力</source>
+        <translation>Numeric Entry</translation>
+    </message>
+    <message>
+        <source>１０進(&amp;D)</source>
+        <translation>&amp;Decimal</translation>
+    </message>
+    <message>
+        <source>１６進(&amp;H)</source>
+        <translation>&amp;Hexadecimal</translation>
+    </message>
+    <message>
+        <source>文字色と背景色を入れ替え(&amp;S)</source>
+        <translation>&amp;Swap Text and Background Colours</translation>
+    </message>
+    <message>
+        <source>カラーコードを貼り付け(&amp;V)</source>
+        <translation>&amp;Paste Colour Code</translation>
+    </message>
+    <message>
+        <source>16進RGB</source>
+        <translation>Hex RGB</translation>
+    </message>
+</context>
+<context>
     <name>ChannelSlider</name>
     <message>
         <source>(00～FF)</source>
@@ -510,138 +649,6 @@ Start another one anyway?</translation>
     <message>
         <source>警告</source>
         <translation>Warning</translation>
-    </message>
-    <message>
-        <source>背景色</source>
-        <translation>Background colour</translation>
-    </message>
-    <message>
-        <source>サンプル</source>
-        <translation>Sample</translation>
-    </message>
-    <message>
-        <source>ドラッグでウインドウを移動、右クリックでメニュー</source>
-        <translation>Drag to move the window, right-click for the menu</translation>
-    </message>
-    <message>
-        <source>終了</source>
-        <translation>Exit</translation>
-    </message>
-    <message>
-        <source>最小化</source>
-        <translation>Minimise</translation>
-    </message>
-    <message>
-        <source>赤</source>
-        <translation>Red</translation>
-    </message>
-    <message>
-        <source>緑</source>
-        <translation>Green</translation>
-    </message>
-    <message>
-        <source>青</source>
-        <translation>Blue</translation>
-    </message>
-    <message>
-        <source>ウインドウを移動可能にする</source>
-        <translation>Unpin the window</translation>
-    </message>
-    <message>
-        <source>ウインドウの位置を固定</source>
-        <translation>Pin the window in place</translation>
-    </message>
-    <message>
-        <source>動作設定</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>背景色（クリックで切り替え）</source>
-        <translation>Background colour (click to switch)</translation>
-    </message>
-    <message>
-        <source>文字色（クリックで切り替え）</source>
-        <translation>Text colour (click to switch)</translation>
-    </message>
-    <message>
-        <source>クリップボードへコピー</source>
-        <translation>Copy to clipboard</translation>
-    </message>
-    <message>
-        <source>16進RGB</source>
-        <translation>Hex RGB</translation>
-    </message>
-    <message>
-        <source>表示形式</source>
-        <translation>Code format</translation>
-    </message>
-    <message>
-        <source>カラーコード</source>
-        <translation>Colour code</translation>
-    </message>
-    <message>
-        <source>コントラスト比</source>
-        <translation>Contrast ratio</translation>
-    </message>
-    <message>
-        <source>の輝度</source>
-        <translation> level</translation>
-    </message>
-    <message>
-        <source>のスライダー（ドラッグで変更）</source>
-        <translation> slider (drag to change)</translation>
-    </message>
-    <message>
-        <source>カラーピッカー</source>
-        <translation>Pick a colour from the screen</translation>
-    </message>
-    <message>
-        <source>赤の輝度</source>
-        <translation>Red level</translation>
-    </message>
-    <message>
-        <source>緑の輝度</source>
-        <translation>Green level</translation>
-    </message>
-    <message>
-        <source>青の輝度</source>
-        <translation>Blue level</translation>
-    </message>
-    <message>
-        <source>カラーコードをコピー</source>
-        <translation>Copy Colour Code</translation>
-    </message>
-    <message>
-        <source>ヘルプを開く(&amp;H)</source>
-        <translation>Open &amp;Help</translation>
-    </message>
-    <message>
-        <source>バージョン情報(&amp;A)</source>
-        <translation>&amp;About</translation>
-    </message>
-    <message>
-        <source>フレームを表示</source>
-        <translation>Show Frame</translation>
-    </message>
-    <message>
-        <source>数値入力</source>
-        <translation>Numeric Entry</translation>
-    </message>
-    <message>
-        <source>１０進(&amp;D)</source>
-        <translation>&amp;Decimal</translation>
-    </message>
-    <message>
-        <source>１６進(&amp;H)</source>
-        <translation>&amp;Hexadecimal</translation>
-    </message>
-    <message>
-        <source>文字色と背景色を入れ替え(&amp;S)</source>
-        <translation>&amp;Swap Text and Background Colours</translation>
-    </message>
-    <message>
-        <source>カラーコードを貼り付け(&amp;V)</source>
-        <translation>&amp;Paste Colour Code</translation>
     </message>
 </context>
 </TS>

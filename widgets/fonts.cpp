@@ -16,3 +16,11 @@ void InstallFontSubstitutions()
         QString::fromUtf8(kGothic),
         {"IPAGothic", "IPAゴシック", "VL Gothic", "Noto Sans Mono CJK JP", "Takao Gothic"});
 }
+
+QFont PixelFont(const char* family, int pixels, bool bold)
+{
+    QFont f(QString::fromUtf8(family));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}

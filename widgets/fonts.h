@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QFont>
+
 // The program asks for three Japanese font families by name; each is mapped to
 // an installed font of the same kind.
 void InstallFontSubstitutions();
+
+// A font of one of the families below at a height in pixels, as every window
+// of the program sets its texts.
+QFont PixelFont(const char* family, int pixels, bool bold = false);
 
 // Font family names as the program uses them.
 inline constexpr char kUiGothic[] = "MS UI Gothic";
