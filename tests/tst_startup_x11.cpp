@@ -79,8 +79,10 @@ void TestStartup::qtOptionsAreIgnored()
     m_first = start(kQtOptions);
     QVERIFY(m_first);
     const qint64 pid = m_first->processId();
+    // Qt names the window's class and its title in separate requests: the window
+    // is judged once the server holds both.
     const auto ofProgram = [pid](const platform::TopLevelWindow& w) {
-        return w.pid == pid && !w.className.isEmpty();
+        return w.pid == pid && !w.className.isEmpty() && !w.title.isEmpty();
     };
     // On this display, not offscreen nor on the display named, with its own title
     // and class.
