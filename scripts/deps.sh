@@ -17,7 +17,7 @@ package)
 test)
     packages="$packages $package_packages xvfb xauth xdotool xclip openbox wmctrl groff-base x11-utils x11-xserver-utils x11-apps
         libxcb-shape0-dev libxcb-xfixes0-dev imagemagick libbenchmark-dev desktop-file-utils python3-colormath appstream cinnamon-settings-daemon
-        clang libclang-rt-dev python3"
+        clang libclang-rt-dev python3 chromium"
     # The shell is tried under several window managers (the desktops test);
     # xfwm4 needs a session bus, which dbus-run-session (dbus-daemon) gives.
     packages="$packages icewm fluxbox metacity xfwm4"

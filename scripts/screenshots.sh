@@ -2,7 +2,8 @@
 # Takes the pictures of the manual and the README from the real program on a
 # private virtual X server with a window manager, and writes them into
 # docs/manual/LANGUAGE/images/: the Japanese face for ja (the default), the
-# English face for en. Run it for both whenever the look of the program changes.
+# English face for en, which also writes the README's docs/screenshot-en.png.
+# Run it for both whenever the look of the program changes.
 # Usage: sh scripts/screenshots.sh [ja|en]
 set -eu
 lang=${1:-ja}
@@ -86,6 +87,20 @@ sleep 0.6
 shot menu $((bx - 12)) $((by - 12)) 560 300
 xdotool key Escape Escape
 sleep 0.3
+
+# The README's picture of the English face: the board with the menu open at
+# the contrast adjustment.
+if [ "$lang" = en ]; then
+    xdotool mousemove $((bx + 150)) $((by + 75)) click 3
+    sleep 0.6
+    xdotool key Down Down Down Down Down Down Down Down Right
+    sleep 0.6
+    import -window root -crop "610x320+$((bx - 12))+$((by - 12))" +repage "$work/shot.png"
+    convert "$work/shot.png" -strip "$repo/docs/screenshot-en.png"
+    echo "wrote docs/screenshot-en.png"
+    xdotool key Escape Escape
+    sleep 0.3
+fi
 
 # Numeric entry in decimal, and the message for a value out of range.
 xdotool mousemove $((bx + 150)) $((by + 75)) click 3

@@ -605,7 +605,7 @@ Write &quot;%%&quot; for a &quot;%&quot; itself.</translation>
     </message>
     <message>
         <source>出力結果：</source>
-        <translation>Result:</translation>
+        <translation>Result: </translation>
     </message>
     <message>
         <source>ＢＧＲ</source>
