@@ -11,7 +11,7 @@
 #include "colorparse.h"
 #include "colorpaste.h"
 #include "commandbuttons.h"
-#include "contrast.h"
+#include "contrastview.h"
 #include "cp932.h"
 #include "environform.h"
 #include "errors.h"
@@ -165,7 +165,7 @@ void TMainForm::buildControls()
             [this](QPoint at) { m_board.pMenu->popup(at); });
     connect(m_board.pmFrame, &QAction::triggered, m_shell, &WindowShell::pmFrameClick);
     connect(m_board.i_Back, &PictureButton::released, this, &TMainForm::FormMouseUp);
-    m_board.i_Back->installEventFilter(this);
+    m_contrast = new ContrastView(m_board.m_contrast, m_board.i_Back, this);
 }
 
 void TMainForm::connectMenu()
@@ -326,7 +326,7 @@ void TMainForm::RecalcColor(bool fromEntry)
         m_typedUnrecorded = false;
     paintSample();
     UpdateCodeText();
-    UpdateContrastText();
+    m_contrast->UpdateContrastText(settings().F_Color, settings().F_BakColor, isDragging());
 }
 
 void TMainForm::SelectEditColor()
@@ -367,8 +367,7 @@ void TMainForm::FormMouseUp()
 
 void TMainForm::dragEnded()
 {
-    if (m_contrastDetailsStale)
-        updateContrastDetails();
+    m_contrast->dragEnded();
     setTextIfChanged(m_board.ed_Dummy, colorState().copyText());
 }
 
@@ -427,61 +426,9 @@ WindowShell* TMainForm::windowShell() const
     return m_shell;
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
-{
-    // The contrast label lets the mouse through to the background, which shows
-    // its tooltip.
-    if (watched == m_board.i_Back && event->type() == QEvent::ToolTip) {
-        const auto* he = static_cast<QHelpEvent*>(event);
-        if (m_board.m_contrast->geometry().contains(m_board.i_Back->mapTo(this, he->pos()))) {
-            QToolTip::showText(he->globalPos(), m_board.m_contrast->toolTip(), this);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TMainForm::pmOpenHelpClick()
 {
     OpenManual(QCoreApplication::applicationDirPath());
-}
-
-void TMainForm::UpdateContrastText()
-{
-    const double ratio = ContrastRatio(settings().F_Color.withoutHighByte(),
-                                       settings().F_BakColor.withoutHighByte());
-    // Switching the edited colour, a pick of the same colour and the like keep the
-    // pair and so its ratio.
-    if (m_contrastShown == ratio)
-        return;
-    m_contrastShown = ratio;
-    m_board.m_contrast->setText(ContrastBoardText(ratio));
-    const QColor level = ContrastLevelsFor(ratio).normalAA  ? QColor(190, 226, 190)
-                         : ContrastLevelsFor(ratio).largeAA ? QColor(232, 214, 160)
-                                                            : QColor(240, 170, 160);
-    if (m_board.m_contrast->palette().color(QPalette::WindowText) != level) {
-        QPalette pal = m_board.m_contrast->palette();
-        pal.setColor(QPalette::WindowText, level);
-        m_board.m_contrast->setPalette(pal);
-    }
-    // The tooltip and the name a screen reader speaks are for a colour the user
-    // has stopped at: a drag sets them once, when it ends.
-    if (isDragging()) {
-        m_contrastDetailsStale = true;
-        return;
-    }
-    updateContrastDetails();
-}
-
-void TMainForm::updateContrastDetails()
-{
-    m_contrastDetailsStale = false;
-    if (!m_contrastShown)
-        return;
-    m_board.m_contrast->setToolTip(ContrastToolTip(*m_contrastShown) % u'\n' %
-                                   ApcaText(ApcaContrast(settings().F_Color.withoutHighByte(),
-                                                         settings().F_BakColor.withoutHighByte())));
-    m_board.m_contrast->setAccessibleName(m_board.m_contrast->toolTip());
 }
 
 void TMainForm::SwapColorsClick()

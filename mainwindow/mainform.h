@@ -17,6 +17,7 @@
 class AccelLabel;
 class ChannelSlider;
 class ColorPaste;
+class ContrastView;
 class ColorMenus;
 class PictureButton;
 class ShapeWidget;
@@ -76,7 +77,6 @@ public:
 
     // Additions to the board: the readability of the pair, the exchange of the
     // two colours, and a colour read from the clipboard.
-    void UpdateContrastText();
     void SwapColorsClick();
 
     // What the window shows and keeps, for the program and its tests.
@@ -94,7 +94,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -105,7 +104,6 @@ private:
     void paintSample();
     void showSampleText();
     void dragEnded();
-    void updateContrastDetails();
     void switchValueEntry(QAction* clicked, QAction* other, ValueEntry entry);
     void runCommand(CommandButtons::PendingCommand command);
     void buildColorMenus();
@@ -118,10 +116,7 @@ private:
 
     // In the order of Channel.
     std::array<ChannelSlider*, 3> m_sliders{};
-    // The contrast's tooltip and accessible name wait for the end of a drag.
-    bool m_contrastDetailsStale = false;
-    // The ratio the contrast board shows; none before the first.
-    std::optional<double> m_contrastShown;
+    ContrastView* m_contrast = nullptr;
 
     WindowShell* m_shell = nullptr;
     CommandButtons* m_buttons = nullptr;
