@@ -1,4 +1,7 @@
 #include "application.h"
+#include "commandline.h"
+#include "interfacelanguage.h"
+#include "settingsplace.h"
 
 #include <QByteArray>
 #include <QList>
@@ -70,6 +73,13 @@ void releaseMessages()
     held.clear();
 }
 
+void Print(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,15 +94,36 @@ int main(int argc, char** argv)
     // mapping of its own that goes back to the system when it is freed.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Help, version and a wrong command line need neither a display nor the
+    // settings file.
+    const CommandLine command = ParseCommandLine(arguments);
+    switch (command.action) {
+    case CommandLine::Action::Help:
+        Print(stdout, HelpText(EnglishInterface(), ThisProgramsSettingsPlace().file));
+        return 0;
+    case CommandLine::Action::Version:
+        Print(stdout, VersionText(EnglishInterface()));
+        return 0;
+    case CommandLine::Action::Wrong:
+        Print(stderr, WrongCommandLineText(EnglishInterface(), command.error));
+        return kExitWrongCommand;
+    case CommandLine::Action::Board:
+    case CommandLine::Action::Pick:
+        break;
+    }
+
     // The instance check, the window shape and the screen snapshot need X11, so
     // on a Wayland desktop the program runs through XWayland unless the user
     // chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
-    // The program takes no arguments: Qt sees only the program's name, so options such
-    // as -qwindowtitle or -display cannot change the window the instance check looks
-    // for. The environment still chooses display, platform and scaling.
+    // Qt sees only the program's name, so options such as -qwindowtitle or -display
+    // cannot change the window the instance check looks for. The environment still
+    // chooses display, platform and scaling.
     char fallbackName[] = "ozmel";
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int qtArgc = 1;

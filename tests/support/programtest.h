@@ -91,13 +91,18 @@ public:
         return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
     }
 
+    QString folder() const { return m_dir.path(); }
+
     QProcess*
-    start(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    start(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+          const QStringList& arguments = {},
+          QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
         auto* p = new QProcess;
         p->setProgram(m_dir.filePath(QStringLiteral("ozmel")));
+        p->setArguments(arguments);
         p->setProcessEnvironment(environment);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setProcessChannelMode(channels);
         p->start();
         p->waitForStarted();
         m_processes.append(p);
