@@ -19,3 +19,17 @@ inline QByteArray SettingsFileOfSize(qsizetype size)
     bytes += "[Other]\r\nLeft=9\r\n";
     return bytes;
 }
+
+// The shape that costs most per byte: nothing but short key lines ("a=", a line
+// feed), 33 million of them in 100 MB, in the program's own section, where every
+// read looks.
+inline QByteArray ShortKeysFileOfSize(qsizetype size)
+{
+    QByteArray bytes;
+    bytes.reserve(size + 16);
+    bytes += "[Quarn]\n";
+    const qsizetype lines = (size - bytes.size()) / 3;
+    for (qsizetype i = 0; i < lines; ++i)
+        bytes += "a=\n";
+    return bytes;
+}

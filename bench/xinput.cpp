@@ -134,10 +134,18 @@ int settingsBenchmark(const QString& programPath, int runs)
         return 1;
     std::optional<double> smallStart;
     double smallPeak = 0;
-    for (const auto& [size, name] :
-         {std::pair{qsizetype(1) << 10, "1 KB"}, std::pair{qsizetype(1) << 20, "1 MB"},
-          std::pair{qsizetype(100) << 20, "100 MB"}}) {
-        const QByteArray bytes = SettingsFileOfSize(size);
+    struct Shape
+    {
+        qsizetype size;
+        const char* name;
+        QByteArray (*make)(qsizetype);
+    };
+    for (const auto& [size, name, make] :
+         {Shape{qsizetype(1) << 10, "1 KB", SettingsFileOfSize},
+          Shape{qsizetype(1) << 20, "1 MB", SettingsFileOfSize},
+          Shape{qsizetype(100) << 20, "100 MB", SettingsFileOfSize},
+          Shape{qsizetype(100) << 20, "100 MB of 33 million a= lines", ShortKeysFileOfSize}}) {
+        const QByteArray bytes = make(size);
         QList<double> start;
         QList<double> close;
         QList<double> write;
@@ -209,7 +217,8 @@ int settingsBenchmark(const QString& programPath, int runs)
                   ratioText(startStats.median, *smallStart), "", std::nullopt});
         printRow({"peak resident memory" + of, mibText(peakMiB),
                   "with the 1 KB file, plus this file's size", mibText(smallPeak + fileMiB),
-                  ratioText(peakMiB, smallPeak + fileMiB), "", std::nullopt});
+                  ratioText(peakMiB, smallPeak + fileMiB), large ? "<= 2 x the file" : "",
+                  large ? std::optional<bool>(peakMiB - smallPeak <= 2 * fileMiB) : std::nullopt});
     }
     program.freshSettings();
     return 0;

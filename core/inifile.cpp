@@ -184,89 +184,104 @@ struct Plan
     bool changed = false;
 };
 
-// The writes of values to one section, in their order, as one pass over text
-// finds their places: a key's first line in the first matching section is
-// replaced (the key keeps its spelling in the file), a missing key goes after the
-// section's last non-blank line. A missing section, with its keys, goes to
-// appended, for the end of the file.
-void planSection(const QByteArray& text, const IniSection& section, const QByteArray& eol, Plan& p,
-                 QByteArray& appended)
+// One section's writes while the pass over the text finds their places.
+struct SectionPlan
 {
+    const IniSection* section = nullptr;
+    std::vector<IniValue> wanted; // each key once, with its last value
+    std::vector<std::optional<Line>> keyLines;
+    bool found = false;
+    Line lastContent;
+};
+
+SectionPlan sectionPlan(const IniSection& section)
+{
+    SectionPlan sp;
+    sp.section = &section;
     // A key given twice ends with its last value, in the first one's place.
-    std::vector<IniValue> wanted;
     for (const IniValue& v : section.values) {
-        const auto same = std::find_if(wanted.begin(), wanted.end(),
+        const auto same = std::find_if(sp.wanted.begin(), sp.wanted.end(),
                                        [&](const IniValue& w) { return sameName(w.key, v.key); });
-        if (same != wanted.end()) {
+        if (same != sp.wanted.end()) {
             same->text = v.text;
             same->onlyIfPresent = same->onlyIfPresent && v.onlyIfPresent;
         } else {
-            wanted.push_back(v);
+            sp.wanted.push_back(v);
         }
     }
+    sp.keyLines.resize(sp.wanted.size());
+    return sp;
+}
 
-    std::vector<std::optional<Line>> keyLines(wanted.size());
-    bool found = false;
-    Line lastContent;
+// The writes of every section, in their order, as one pass over text finds
+// their places: a key's first line in the first section of its name is
+// replaced (the key keeps its spelling in the file), a missing key goes after
+// the section's last non-blank line, and a missing section, with its keys, to
+// the end of the file, in the order given.
+Plan plan(const QByteArray& text, const std::vector<IniSection>& sections)
+{
+    const QByteArray eol = lineBreakOf(text);
+    std::vector<SectionPlan> plans;
+    for (const IniSection& section : sections)
+        plans.push_back(sectionPlan(section));
+
+    SectionPlan* current = nullptr; // the section the pass is in, if one of ours
     LineReader reader(text);
     Line line;
     while (reader.next(line)) {
         const QByteArrayView content =
             trimmed(QByteArrayView(text).sliced(line.begin, line.end - line.begin));
         if (const auto name = sectionName(content)) {
-            if (found)
-                break; // only the first matching section counts
-            if (sameName(*name, section.name)) {
-                found = true;
-                lastContent = line;
+            // Only the first section of a name counts.
+            current = nullptr;
+            for (SectionPlan& sp : plans) {
+                if (!sp.found && sameName(*name, sp.section->name)) {
+                    sp.found = true;
+                    sp.lastContent = line;
+                    current = &sp;
+                    break;
+                }
             }
             continue;
         }
-        if (!found || content.isEmpty())
+        if (!current || content.isEmpty())
             continue;
-        lastContent = line;
+        current->lastContent = line;
         if (const auto kl = keyLine(content))
-            for (size_t i = 0; i < wanted.size(); ++i)
-                if (!keyLines[i] && sameName(kl->name, wanted[i].key))
-                    keyLines[i] = line;
+            for (size_t i = 0; i < current->wanted.size(); ++i)
+                if (!current->keyLines[i] && sameName(kl->name, current->wanted[i].key))
+                    current->keyLines[i] = line;
     }
 
-    QByteArray added;
-    for (size_t i = 0; i < wanted.size(); ++i) {
-        const QByteArray value = protectedValue(wanted[i].text);
-        if (!keyLines[i]) {
-            if (!wanted[i].onlyIfPresent)
-                added += wanted[i].key + '=' + value + eol;
-            continue;
-        }
-        const Line& l = *keyLines[i];
-        const QByteArrayView old = QByteArrayView(text).sliced(l.begin, l.end - l.begin);
-        Edit e{l.begin, l.end, keyLine(trimmed(old))->name.toByteArray() + '=' + value};
-        p.changed = p.changed || e.text != old;
-        p.edits.push_back(std::move(e));
-    }
-    if (added.isEmpty())
-        return;
-    p.changed = true;
-    if (!found) {
-        appended += '[' + section.name + ']' + eol + added;
-        return;
-    }
-    // The last line of the file may lack its break.
-    if (lastContent.next == lastContent.end)
-        added.prepend(eol);
-    p.edits.push_back({lastContent.next, lastContent.next, added});
-}
-
-// Every section's writes as edits of text, in the order of the text; sections
-// that are missing go to the end of the file in the order given.
-Plan plan(const QByteArray& text, const std::vector<IniSection>& sections)
-{
-    const QByteArray eol = lineBreakOf(text);
     Plan p;
     QByteArray appended;
-    for (const IniSection& section : sections)
-        planSection(text, section, eol, p, appended);
+    for (const SectionPlan& sp : plans) {
+        QByteArray added;
+        for (size_t i = 0; i < sp.wanted.size(); ++i) {
+            const QByteArray value = protectedValue(sp.wanted[i].text);
+            if (!sp.keyLines[i]) {
+                if (!sp.wanted[i].onlyIfPresent)
+                    added += sp.wanted[i].key + '=' + value + eol;
+                continue;
+            }
+            const Line& l = *sp.keyLines[i];
+            const QByteArrayView old = QByteArrayView(text).sliced(l.begin, l.end - l.begin);
+            Edit e{l.begin, l.end, keyLine(trimmed(old))->name.toByteArray() + '=' + value};
+            p.changed = p.changed || e.text != old;
+            p.edits.push_back(std::move(e));
+        }
+        if (added.isEmpty())
+            continue;
+        p.changed = true;
+        if (!sp.found) {
+            appended += '[' + sp.section->name + ']' + eol + added;
+            continue;
+        }
+        // The last line of the file may lack its break.
+        if (sp.lastContent.next == sp.lastContent.end)
+            added.prepend(eol);
+        p.edits.push_back({sp.lastContent.next, sp.lastContent.next, added});
+    }
     if (!appended.isEmpty()) {
         if (text.size() > textStart(text) && !endsWithLineBreak(text))
             appended.prepend(eol);
