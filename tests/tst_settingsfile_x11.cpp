@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void closeAndDialogOfTwoInstancesAtOnce();
     void closeWaitsForLockWithWindowAlive();
     void closeWaitForLockIsBounded();
+    void rootClosesNotThroughUsersLink();
+    void otherUsersFileInSharedFolderIsPassedOver();
 
 private:
     // Copies the program to folder (bytes: the name may have no text form) and
@@ -451,6 +454,87 @@ void TestSettingsFileX11::closeWaitForLockIsBounded()
     QCOMPARE(p->state(), QProcess::Running);
     QVERIFY(isViewable(w));
     QVERIFY(!QFile::exists(ini));
+}
+
+// As root with a user's configuration folder (sudo -E), the user had made
+// ~/.config/ozmel a link to a folder only root may enter: the close once put
+// root's settings and lock file there. Now it refuses, says so, and the folder
+// stays as it was.
+void TestSettingsFileX11::rootClosesNotThroughUsersLink()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root");
+    const uid_t user = 65534;
+    // The program's folder is the user's, so its settings go to the
+    // configuration folder.
+    const QByteArray folder = m_scratch + "/app";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    QVERIFY(::chown(folder.constData(), user, user) == 0);
+    const QByteArray secret = m_scratch + "/root-only";
+    QVERIFY(::mkdir(secret.constData(), 0700) == 0);
+    const QByteArray config = QFile::encodeName(m_dir->filePath(QStringLiteral("config")));
+    QVERIFY(::chown(config.constData(), user, user) == 0);
+    const QByteArray link = config + "/ozmel";
+    QVERIFY(::symlink(secret.constData(), link.constData()) == 0);
+    QVERIFY(::lchown(link.constData(), user, user) == 0);
+
+    QProcess* p = start(folder);
+    QVERIFY(p);
+    const xcb_window_t w = mainWindow(p);
+    QVERIFY(w);
+    sendDeleteWindow(w);
+    QTRY_COMPARE_WITH_TIMEOUT(windowsOf(p->processId(), QStringLiteral("Ozmel")).size(), 2, 10000);
+    QCOMPARE(p->state(), QProcess::Running);
+    QCOMPARE(QDir(QFile::decodeName(secret))
+                 .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList());
+    QVERIFY(S_ISLNK(lstatOf(link).st_mode));
+}
+
+// Another user's ozmel.ini, writable by all, in a folder every user may write,
+// beside the program: it was taken for the user's own (the window stood where
+// that user wanted, and every close failed). The user's configuration folder
+// holds the settings instead.
+void TestSettingsFileX11::otherUsersFileInSharedFolderIsPassedOver()
+{
+    const uid_t other = 65534;
+    if (::geteuid() == other)
+        QSKIP("runs as the other user");
+    const QByteArray folder = m_scratch + "/shared";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    QProcess* first = start(folder); // copies the program in
+    QVERIFY(first);
+    first->kill();
+    first->waitForFinished();
+    const QByteArray planted = folder + "/ozmel.ini";
+    {
+        QFile f(QFile::decodeName(planted));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Quarn]\r\nLeft=666\r\nTop=666\r\n");
+    }
+    QVERIFY(::chmod(planted.constData(), 0666) == 0);
+    if (::geteuid() == 0) {
+        QVERIFY(::chown(planted.constData(), other, other) == 0);
+        QVERIFY(::chown(folder.constData(), other, other) == 0);
+    }
+    QVERIFY(::chmod(folder.constData(), 01777) == 0);
+    const QString own = m_dir->filePath(QStringLiteral("config/ozmel/ozmel.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(own).path()));
+    {
+        QFile f(own);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Quarn]\r\nLeft=40\r\nTop=30\r\n");
+    }
+    const QByteArray plantedBefore = readAll(QFile::decodeName(planted));
+
+    QProcess* p = start(folder);
+    QVERIFY(p);
+    const xcb_window_t w = mainWindow(p);
+    QVERIFY(w);
+    QTRY_COMPARE(xserver::rootGeometry(w).topLeft(), QPoint(40, 30));
+    QVERIFY(closes(p));
+    QCOMPARE(readAll(QFile::decodeName(planted)), plantedBefore);
+    QVERIFY(readAll(own).startsWith("[Quarn]\r\nLeft=40\r\nTop=30\r\nType=1\r\n"));
 }
 
 int main(int argc, char** argv)
