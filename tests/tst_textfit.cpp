@@ -1,10 +1,12 @@
-// Every text of the main window and the settings dialog against the room its
-// control gives it, on the real windows in the language of the run: a label's
+// Every text of the main window, the settings dialog, the About box and the
+// typed values' message boxes against the room its control gives it, on the
+// real windows in the language of the run: a label's
 // text, wrapped where the label wraps, within its rectangle; a check box's or
 // radio button's mark and text within its width; a group box's title within
 // its frame; each of them inside its parent; the direct format's warning for
 // every kind of fault; and the usage box showing only whole lines wherever it
 // is scrolled. CTest runs it in Japanese and in English.
+#include "aboutform.h"
 #include "accellabel.h"
 #include "application.h"
 #include "controls.h"
@@ -18,12 +20,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 namespace {
 
@@ -121,6 +126,35 @@ void TestTextFit::textsFitTheirControls()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QStringList misfits = misfitsOf(form);
+
+    // The message boxes of typed values, read as they show.
+    QTimer poll;
+    poll.setInterval(20);
+    int boxes = 0;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!b || !b->isVisible())
+            return;
+        misfits << misfitsOf(*b);
+        ++boxes;
+        b->buttons().first()->click();
+    });
+    poll.start();
+    control<QAction>(form, "pmDecimal")->trigger();
+    auto* red = control<QLineEdit>(form, "ed_R");
+    for (const char* typed : {"999", "1x"}) {
+        const int before = boxes;
+        red->setFocus();
+        red->selectAll();
+        QTest::keyClicks(red, QString::fromLatin1(typed));
+        QTRY_VERIFY(boxes > before);
+    }
+    poll.stop();
+
+    TAboutForm about(&form);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    misfits << misfitsOf(about);
 
     TEnvironForm dialog(form.settings(), form.colorState().rgbValue(), &form);
     dialog.show();
