@@ -5,7 +5,6 @@
 #include "mainform.h"
 #include "messagebox.h"
 
-#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -23,9 +22,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     InstallTranslations(*this);
 
     InstallFontSubstitutions();
-    QFont font(QString::fromUtf8(kUiGothic));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(UiFont());
 }
 
 void InstallTranslations(QCoreApplication& app)

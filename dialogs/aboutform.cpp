@@ -18,13 +18,6 @@ namespace {
 constexpr int kClientWidth = 320;
 constexpr int kClientHeight = 122;
 
-QFont uiFont(int pixels)
-{
-    QFont font(QString::fromUtf8(kUiGothic));
-    font.setPixelSize(pixels);
-    return font;
-}
-
 } // namespace
 
 TAboutForm::TAboutForm(QWidget* mainWindow) : QDialog(nullptr), m_mainWindow(mainWindow)
@@ -35,7 +28,7 @@ TAboutForm::TAboutForm(QWidget* mainWindow) : QDialog(nullptr), m_mainWindow(mai
     KeepTitleBarButtons(this, {}, mainWindow);
     setWindowTitle(tr("バージョン情報"));
     setFixedSize(kClientWidth, kClientHeight);
-    setFont(uiFont(12));
+    setFont(UiFont());
     QPalette colours = palette();
     colours.setColor(QPalette::Window, QColor(204, 255, 255));
     setPalette(colours);
@@ -49,7 +42,7 @@ TAboutForm::TAboutForm(QWidget* mainWindow) : QDialog(nullptr), m_mainWindow(mai
 
     lbl_Version = new QLabel(this);
     lbl_Version->move(8, 68);
-    lbl_Version->setFont(uiFont(12));
+    lbl_Version->setFont(UiFont());
     lbl_Version->setTextFormat(Qt::PlainText);
     QPalette ink = lbl_Version->palette();
     ink.setColor(QPalette::WindowText, QColor(21, 0, 60));
@@ -57,7 +50,7 @@ TAboutForm::TAboutForm(QWidget* mainWindow) : QDialog(nullptr), m_mainWindow(mai
 
     btn_OK = new QPushButton(QStringLiteral("O&K"), this);
     btn_OK->setGeometry(256, 94, 59, 21);
-    btn_OK->setFont(uiFont(13));
+    btn_OK->setFont(UiFont(13));
     btn_OK->setDefault(true);
     btn_OK->setFocus();
     connect(btn_OK, &QPushButton::clicked, this, &QDialog::accept);

@@ -306,9 +306,7 @@ TEnvironForm::TEnvironForm(const ColorSettings& settings, Rgb editedColor, QWidg
 {
     KeepTitleBarButtons(this, Qt::WindowCloseButtonHint, parent);
     setWindowTitle(tr("ツールの設定"));
-    QFont f(QString::fromUtf8(kUiGothic));
-    f.setPixelSize(12);
-    setFont(f);
+    setFont(UiFont());
     setFixedSize(414, 429);
 
     buildControls();

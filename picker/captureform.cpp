@@ -103,9 +103,7 @@ TCaptureForm::TCaptureForm(const Snapshot& snapshot, const ColorSettings& settin
     // requests from those without second thoughts.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Screen Capture"));
-    QFont font(QString::fromUtf8(kUiGothic));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(UiFont());
 
     setGeometry(screenCover());
 

@@ -367,9 +367,7 @@ void TestDesktop::threeDigitsVisible()
     alone.fill(Qt::white);
     {
         QPainter p(&alone);
-        QFont font(QString::fromUtf8(kUiGothic));
-        font.setPixelSize(12);
-        p.setFont(font);
+        p.setFont(UiFont());
         p.setPen(Qt::black);
         p.drawText(10, 15, digits);
     }

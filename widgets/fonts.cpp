@@ -17,6 +17,11 @@ void InstallFontSubstitutions()
         {"IPAGothic", "IPAゴシック", "VL Gothic", "Noto Sans Mono CJK JP", "Takao Gothic"});
 }
 
+QFont UiFont(int pixels)
+{
+    return PixelFont(kUiGothic, pixels);
+}
+
 QFont PixelFont(const char* family, int pixels, bool bold)
 {
     QFont f(QString::fromUtf8(family));
