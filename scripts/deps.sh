@@ -29,6 +29,11 @@ test)
     # backend does; wl-clipboard is a native Wayland program's clipboard.
     packages="$packages sway swaybg xwayland dbus-daemon dbus-bin pipewire grim wl-clipboard
         xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk"
+    # The same on GNOME Shell and on KWin with their own portals; KDE's portal
+    # needs Qt 5's Wayland platform and the Plasma workspace's dialogs, and KWin
+    # reads its service cache (kbuildsycoca5, in libkf5service-bin).
+    packages="$packages gnome-shell xdg-desktop-portal-gnome kwin-wayland xdg-desktop-portal-kde qtwayland5
+        plasma-workspace libkf5service-bin"
     ;;
 esac
 

@@ -1,5 +1,7 @@
 #include "xdgopener.h"
 
+#include "uniquefd.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QObject>
@@ -17,24 +19,6 @@ extern char** environ;
 namespace platform {
 
 namespace {
-
-// A file descriptor that closes itself.
-class UniqueFd
-{
-public:
-    explicit UniqueFd(int fd) : m_fd(fd) {}
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Waits for one opener without blocking: a pidfd becomes readable when its process ends.
 // Unlike QProcess, which kills a child that is still running when it is destroyed, this

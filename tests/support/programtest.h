@@ -75,6 +75,7 @@ public:
     ProgramCopy& operator=(const ProgramCopy&) = delete;
 
     bool isValid() const { return m_valid; }
+    QString executable() const { return m_dir.filePath(QStringLiteral("ozmel")); }
     QString settingsPath() const { return m_dir.filePath(QStringLiteral("ozmel.ini")); }
     // A null text removes the file.
     void writeSettings(const QByteArray& settings)
@@ -99,7 +100,7 @@ public:
           QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
         auto* p = new QProcess;
-        p->setProgram(m_dir.filePath(QStringLiteral("ozmel")));
+        p->setProgram(executable());
         p->setArguments(arguments);
         p->setProcessEnvironment(environment);
         p->setProcessChannelMode(channels);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "snapshotsource.h"
+
+#include <QDBusConnection>
+#include <QImage>
+#include <QRect>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// KWin's own screenshot service (org.kde.KWin.ScreenShot2): the pixels of an
+// area of the desktop as KWin composes it, without the pointer, handed through
+// a pipe rather than a file. KWin answers only a program that an installed
+// desktop file names, with the service among its restricted interfaces
+// (X-KDE-DBUS-Restricted-Interfaces); others get an error at once.
+class KWinScreenShot
+{
+public:
+    static constexpr std::chrono::milliseconds kAnswerBound{5000};
+
+    explicit KWinScreenShot(QDBusConnection bus, std::chrono::milliseconds bound = kAnswerBound);
+
+    // Whether KWin offers the service on this bus.
+    bool offered() const;
+
+    // The area, given in KWin's logical coordinates, at the outputs' physical
+    // resolution.
+    std::optional<QImage> captureArea(const QRect& area);
+
+private:
+    QDBusConnection m_bus;
+    std::chrono::milliseconds m_bound;
+};
+
+// The primary screen from KWin's own service, and from the fallback (the
+// screenshot portal) where KWin refuses or fails.
+class KWinSnapshot : public SnapshotSource
+{
+public:
+    KWinSnapshot(QDBusConnection bus, std::shared_ptr<SnapshotSource> fallback);
+
+    std::optional<QImage> grabPrimaryScreen() override;
+
+private:
+    KWinScreenShot m_kwin;
+    std::shared_ptr<SnapshotSource> m_fallback;
+};
+
+} // namespace platform

@@ -1,0 +1,224 @@
+#pragma once
+
+// What the tests of the program on a whole Wayland desktop share (tst_kde,
+// tst_gnome): the program started as an X client of XWayland, the picker opened
+// from its button and picks checked against the desktop pattern, all waiting for
+// what the compositor shows, taken by the desktop's own means.
+
+#include "desktoppattern.h"
+#include "loader.h"
+#include "pictures.h"
+#include "programtest.h"
+#include "xcbtest.h"
+#include "xserverstate.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <functional>
+#include <utility>
+
+inline QString colourCode(QRgb rgb)
+{
+    return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+// Whether the loupe's text strip, a dark grey the pattern has nowhere near,
+// lies within reach of the cursor: a row of it as wide as the smallest swatch.
+inline bool loupeNear(const QImage& shot, QPoint cursor)
+{
+    constexpr QRgb kStrip = qRgb(0x26, 0x26, 0x26);
+    const QRect reach = QRect(cursor - QPoint(400, 400), QSize(801, 801)).intersected(shot.rect());
+    for (int y = reach.top(); y <= reach.bottom(); ++y) {
+        int run = 0;
+        for (int x = reach.left(); x <= reach.right(); ++x) {
+            run = shot.pixel(x, y) == kStrip ? run + 1 : 0;
+            if (run >= 16)
+                return true;
+        }
+    }
+    return false;
+}
+
+class DesktopTest
+{
+public:
+    // The picker button, in the board's own pixels.
+    static constexpr QPoint kPickerButton{217, 45};
+
+    // shot gives what the compositor shows on the primary output, in physical pixels.
+    explicit DesktopTest(std::function<QImage()> shot) : m_shot(std::move(shot)) {}
+
+    void setScale(int scale) { m_scale = scale; }
+    int scale() const { return m_scale; }
+    QSize logicalSize() const { return QGuiApplication::primaryScreen()->geometry().size(); }
+    QImage shot() const { return m_shot(); }
+    ProgramCopy& program() { return m_program; }
+    qint64 pid() const { return m_pid; }
+
+    bool init()
+    {
+        if (!platform::isWaylandSession() || QGuiApplication::platformName() != u"xcb") {
+            qWarning("not an X client of XWayland");
+            return false;
+        }
+        if (!m_program.isValid()) {
+            qWarning("OZMEL_EXE names no program");
+            return false;
+        }
+        return true;
+    }
+
+    void cleanup() { m_program.stopAll(); }
+
+    // Until the compositor shows the pattern on every physical pixel probed.
+    bool waitForBackground(const QList<QPoint>& logicalProbes = {})
+    {
+        QList<QPoint> probes = logicalProbes;
+        if (probes.isEmpty()) {
+            const QSize s = logicalSize();
+            probes = {
+                {0, 40}, {1, 41}, {s.width() - 1, s.height() - 1}, {641, 333}, {2, s.height() - 1}};
+        }
+        const QSize physical = logicalSize() * m_scale;
+        return QTest::qWaitFor(
+            [&] {
+                const QImage shot = m_shot();
+                if (shot.size() != physical)
+                    return false;
+                for (const QPoint p : probes)
+                    for (const QPoint d : {QPoint(0, 0), QPoint(m_scale - 1, m_scale - 1)})
+                        if (shot.pixel(p * m_scale + d) != desktopPatternColour(p * m_scale + d))
+                            return false;
+                return true;
+            },
+            20000);
+    }
+
+    // Starts the program with its own settings file; its main window once the
+    // compositor shows the board.
+    xcb_window_t startProgram(const QByteArray& settings = "[Quarn]\r\nLeft=300\r\nTop=200\r\n")
+    {
+        m_program.writeSettings(settings);
+        m_pid = m_program.start()->processId();
+        const qint64 pid = m_pid;
+        const auto isMain = [pid](const platform::TopLevelWindow& w) {
+            return w.pid == pid && w.title == QLatin1String("Ozmel");
+        };
+        if (!QTest::qWaitFor([&] { return findWindow(isMain).has_value(); }, 20000))
+            return XCB_WINDOW_NONE;
+        const auto window = xcb_window_t(findWindow(isMain)->id);
+        const QImage skin = LoadPictureImage(QStringLiteral("back"));
+        const QPoint onSkin(160, 84);
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                if (!isViewable(window))
+                    return false;
+                const QPoint at = (xserver::rootGeometry(window).topLeft() + onSkin) * m_scale;
+                const QImage shot = m_shot();
+                return shot.rect().contains(at) && shot.pixel(at) == skin.pixel(onSkin);
+            },
+            20000);
+        return shown ? window : xcb_window_t(XCB_WINDOW_NONE);
+    }
+
+    // Parks the pointer on the picker button and clicks it.
+    bool clickPicker(xcb_window_t mainWindow)
+    {
+        return xdotool({"mousemove", "--window", QString::number(mainWindow),
+                        QString::number(kPickerButton.x()), QString::number(kPickerButton.y()),
+                        "click", "1"});
+    }
+
+    // The picker, once it covers the screen and the compositor shows its loupe.
+    xcb_window_t waitForPicker(xcb_window_t mainWindow, int ms = 20000)
+    {
+        const qint64 pid = m_pid;
+        const QRect cover(QPoint(), logicalSize());
+        xcb_window_t picker = XCB_WINDOW_NONE;
+        const bool covers = QTest::qWaitFor(
+            [&] {
+                const auto found = findWindow(pid, QStringLiteral("Screen Capture"));
+                picker = found ? xcb_window_t(found->id) : xcb_window_t(XCB_WINDOW_NONE);
+                return picker != XCB_WINDOW_NONE && isViewable(picker) &&
+                       xserver::rootGeometry(picker) == cover;
+            },
+            ms);
+        const QPoint cursor =
+            (xserver::rootGeometry(mainWindow).topLeft() + kPickerButton) * m_scale;
+        const bool shown =
+            covers && QTest::qWaitFor([&] { return loupeNear(m_shot(), cursor); }, 10000);
+        return shown ? picker : xcb_window_t(XCB_WINDOW_NONE);
+    }
+
+    bool copiedCodeIs(xcb_window_t mainWindow, const QString& expected)
+    {
+        if (!xdotool({"windowfocus", "--sync", QString::number(mainWindow), "key", "ctrl+c"}))
+            return false;
+        QString text;
+        const bool same = QTest::qWaitFor(
+            [&] {
+                QProcess xclip;
+                xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+                text = xclip.waitForFinished(10000) && xclip.exitCode() == 0
+                           ? QString::fromUtf8(xclip.readAllStandardOutput())
+                           : QString();
+                return text == expected;
+            },
+            5000);
+        if (!same)
+            qWarning("the clipboard holds %s, not %s", qPrintable(text), qPrintable(expected));
+        return same;
+    }
+
+    // One picker per click, each click's pixel the one picked: the top-left
+    // physical pixel of the logical one clicked.
+    bool picksExact(const QList<QPoint>& clicks)
+    {
+        const xcb_window_t mainWindow = startProgram();
+        if (mainWindow == XCB_WINDOW_NONE) {
+            qWarning("the board is not shown");
+            return false;
+        }
+        const QRect board = xserver::rootGeometry(mainWindow);
+        for (const QPoint click : clicks) {
+            if (board.contains(click) || !clickPicker(mainWindow)) {
+                qWarning("cannot click the picker button away from (%d, %d)", click.x(), click.y());
+                return false;
+            }
+            const xcb_window_t picker = waitForPicker(mainWindow);
+            if (picker == XCB_WINDOW_NONE) {
+                qWarning("no picker for the pick at (%d, %d)", click.x(), click.y());
+                return false;
+            }
+            if (!xdotool({"mousemove", QString::number(click.x()), QString::number(click.y()),
+                          "click", "1"}) ||
+                !QTest::qWaitFor([&] { return !isViewable(picker); }, 10000))
+                return false;
+            if (!copiedCodeIs(mainWindow, colourCode(desktopPatternColour(click * m_scale))))
+                return false;
+        }
+        return true;
+    }
+
+    // Pictures anywhere in the home folder: none is left by a pick.
+    QStringList picturesLeft() const
+    {
+        QStringList found;
+        QDirIterator it(QDir::homePath(), {QStringLiteral("*.png"), QStringLiteral("*.jpg")},
+                        QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
+
+private:
+    std::function<QImage()> m_shot;
+    ProgramCopy m_program;
+    int m_scale = 1;
+    qint64 m_pid = 0;
+};
