@@ -1,6 +1,6 @@
 #include "fonts.h"
+#include "referencewindow.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -15,7 +15,10 @@ namespace {
 class TextsWindow : public QWidget
 {
 public:
-    TextsWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {}
+    TextsWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    {
+        setFixedSize(320, 120);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -38,13 +41,5 @@ protected:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    InstallFontSubstitutions();
-    app.setFont(PixelFont(kUiGothic, 12));
-    TextsWindow window;
-    window.setWindowTitle(QStringLiteral("fonts"));
-    window.setFixedSize(320, 120);
-    window.move(0, 0);
-    window.show();
-    return app.exec();
+    return RunReferenceWindow<TextsWindow>(argc, argv, QStringLiteral("fonts"), QPoint(0, 0));
 }

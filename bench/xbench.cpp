@@ -18,7 +18,7 @@
 // figure beside a reference taken in the same run: start-up and memory beside
 // bare Qt windows, and among many windows of another client beside the same
 // start without them; the picker beside plain grabs of the same screen; a knob
-// drag beside the same program hovering; start-up and close with settings
+// drag beside a plain Qt window's and the same program hovering; start-up and close with settings
 // files of three sizes, the close beside a plain write of the file. Runs on a
 // private X server without a window manager. Prints rows of the benchmark
 // table (see printRow).
@@ -26,7 +26,7 @@
 //   ozmel_xbench startup PROGRAM BAREWINDOW FONTWINDOW [RUNS]
 //   ozmel_xbench pick PROGRAM [PICKS]
 //   ozmel_xbench windows PROGRAM [WINDOWS]
-//   ozmel_xbench drag PROGRAM [RUNS]
+//   ozmel_xbench drag PROGRAM DRAGWINDOW [RUNS]
 //   ozmel_xbench settings PROGRAM [RUNS]
 
 using namespace xbench;
@@ -454,14 +454,14 @@ int main(int argc, char** argv)
     }
     if (mode == "windows" && argc >= 3)
         return manyWindows(QFile::decodeName(argv[2]), count(3, 4000));
-    if (mode == "drag" && argc >= 3)
-        return dragBenchmark(QFile::decodeName(argv[2]), count(3, 7));
+    if (mode == "drag" && argc >= 4)
+        return dragBenchmark(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), count(4, 7));
     if (mode == "settings" && argc >= 3)
         return settingsBenchmark(QFile::decodeName(argv[2]), count(3, 5));
     std::fprintf(stderr, "usage: ozmel_xbench startup PROGRAM BAREWINDOW FONTWINDOW [RUNS]\n"
                          "       ozmel_xbench pick PROGRAM [PICKS]\n"
                          "       ozmel_xbench windows PROGRAM [WINDOWS]\n"
-                         "       ozmel_xbench drag PROGRAM [RUNS]\n"
+                         "       ozmel_xbench drag PROGRAM DRAGWINDOW [RUNS]\n"
                          "       ozmel_xbench settings PROGRAM [RUNS]\n");
     return 2;
 }

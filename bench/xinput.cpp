@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstdio>
+#include <memory>
 #include <sys/wait.h>
 #include <thread>
 
@@ -58,26 +59,27 @@ void settle(XObserver& x)
 
 } // namespace
 
-int dragBenchmark(const QString& programPath, int runs)
+namespace {
+
+// One window whose green knob is dragged: the program's or the reference's.
+struct DragTarget
 {
-    XObserver x;
-    if (!readyForWatching(x))
-        return 1;
-    const ProgramCopy program(programPath);
-    if (!program.ok)
-        return 1;
-    program.freshSettings();
-    Run run(program.path);
-    const auto window = waitForWindow(x, run, 20s);
-    if (!window)
-        return 1;
-    const QPoint origin = window->geometry.topLeft();
-    const QPoint start = origin + kGreenKnob;
+    const char* name;
+    std::unique_ptr<Run> run;
+    QPoint origin;
+    QList<double> hover;
+    QList<double> drag;
+
+    QPoint knob() const { return origin + kGreenKnob; }
+};
+
+// The drag has to be a real one: with the knob held at the far end of the path,
+// the swatch shows its value.
+bool followsDrag(XObserver& x, const DragTarget& target)
+{
+    const QPoint start = target.knob();
     x.movePointer(start);
     settle(x);
-
-    // The drag has to be a real one: with the knob held at the far end of the
-    // path, the swatch shows its value.
     x.pressButton();
     settle(x);
     for (int i = 1; i <= kReach / kStep; ++i) {
@@ -86,41 +88,91 @@ int dragBenchmark(const QString& programPath, int runs)
     }
     settle(x);
     const std::uint32_t farGreen = std::uint32_t(kReach) << 8;
-    const bool dragged = x.shareUnlike(kGreenSwatch.translated(origin), farGreen) == 0;
+    const bool dragged = x.shareUnlike(kGreenSwatch.translated(target.origin), farGreen) == 0;
     x.movePointer(start);
     settle(x);
     x.releaseButton();
     settle(x);
-    if (!dragged) {
-        std::fprintf(stderr, "ozmel_xbench: the knob did not follow the drag\n");
-        return 1;
-    }
+    if (!dragged)
+        std::fprintf(stderr, "ozmel_xbench: the knob of the %s did not follow the drag\n",
+                     target.name);
+    return dragged;
+}
 
-    QList<double> hover;
-    QList<double> drag;
+void measureDrag(XObserver& x, DragTarget& target)
+{
+    const QPoint start = target.knob();
+    x.movePointer(start);
+    settle(x);
+    target.hover.append(moveAlongPath(x, target.run->pid, start, kMovesPerRun));
+    x.movePointer(start);
+    settle(x);
+    x.pressButton();
+    settle(x);
+    target.drag.append(moveAlongPath(x, target.run->pid, start, kMovesPerRun));
+    x.releaseButton();
+    settle(x);
+}
+
+} // namespace
+
+int dragBenchmark(const QString& programPath, const QString& referencePath, int runs)
+{
+    XObserver x;
+    const ProgramCopy program(programPath);
+    if (!readyForWatching(x) || !program.ok)
+        return 1;
+    program.freshSettings();
+    DragTarget ofProgram{"program", std::make_unique<Run>(program.path), {}, {}, {}};
+    const auto window = waitForWindow(x, *ofProgram.run, 20s);
+    if (!window)
+        return 1;
+    ofProgram.origin = window->geometry.topLeft();
+    // The reference's window lies above or below the program's, clear of it and
+    // of the path, so each gets the pointer's events only while measured.
+    const int gap = window->geometry.height() + 40;
+    const QPoint referenceAt(ofProgram.origin.x(), ofProgram.origin.y() >= gap
+                                                       ? ofProgram.origin.y() - gap
+                                                       : ofProgram.origin.y() + gap);
+    DragTarget ofReference{
+        "reference window",
+        std::make_unique<Run>(referencePath, QStringList{QString::number(referenceAt.x()),
+                                                         QString::number(referenceAt.y())}),
+        {},
+        {},
+        {}};
+    const auto referenceWindow = waitForWindow(x, *ofReference.run, 20s);
+    if (!referenceWindow)
+        return 1;
+    ofReference.origin = referenceWindow->geometry.topLeft();
+    if (!followsDrag(x, ofProgram) || !followsDrag(x, ofReference))
+        return 1;
+
     for (int r = 0; r < runs; ++r) {
-        hover.append(moveAlongPath(x, run.pid, start, kMovesPerRun));
-        x.movePointer(start);
-        settle(x);
-        x.pressButton();
-        settle(x);
-        drag.append(moveAlongPath(x, run.pid, start, kMovesPerRun));
-        x.releaseButton();
-        settle(x);
+        measureDrag(x, ofProgram);
+        measureDrag(x, ofReference);
     }
-    run.stop();
+    ofProgram.run->stop();
+    ofReference.run->stop();
 
     const double seconds = kMovesPerRun * std::chrono::duration<double>(kMoveInterval).count();
     const auto text = [&](double cpu) -> QByteArray {
-        return QByteArray::number(100 * cpu / seconds, 'f', 2) + " % of a core, " +
-               QByteArray::number(cpu / kMovesPerRun * 1e6, 'f', 0) + " us a move";
+        return QByteArray::number(cpu / kMovesPerRun * 1e6, 'f', 0) + " us a move (" +
+               QByteArray::number(100 * cpu / seconds, 'f', 2) + " % of a core)";
     };
-    const double dragCpu = statsOf(drag).median;
-    const double hoverCpu = statsOf(hover).median;
-    printRow(
-        {"knob drag at 125 moves/s, program CPU (median of " + QByteArray::number(runs) + " runs)",
-         text(dragCpu), "the same path hovering", text(hoverCpu), ratioText(dragCpu, hoverCpu),
-         "<= 2 x", dragCpu <= 2 * hoverCpu});
+    const double dragCpu = statsOf(ofProgram.drag).median;
+    const double hoverCpu = statsOf(ofProgram.hover).median;
+    const double referenceDragCpu = statsOf(ofReference.drag).median;
+    const double referenceHoverCpu = statsOf(ofReference.hover).median;
+    const QByteArray of = " (median of " + QByteArray::number(runs) + " runs)";
+    printRow({"knob drag at 125 moves/s, program CPU" + of, text(dragCpu),
+              "plain Qt window doing the same work, same pacing", text(referenceDragCpu),
+              ratioText(dragCpu, referenceDragCpu), "<= 1.0 x", dragCpu <= referenceDragCpu});
+    printRow({"knob drag at 125 moves/s, program CPU", text(dragCpu), "the same path hovering",
+              text(hoverCpu), ratioText(dragCpu, hoverCpu), "", std::nullopt});
+    printRow({"  the plain Qt window's drag", text(referenceDragCpu), "its hovering",
+              text(referenceHoverCpu), ratioText(referenceDragCpu, referenceHoverCpu), "",
+              std::nullopt});
     return 0;
 }
 

@@ -5,9 +5,11 @@
 // The benchmarks that drive the real program with the pointer and the window
 // manager's requests (xinput.cpp).
 
-// Program CPU while a knob is dragged at 125 moves a second, beside the same
-// motion over the window with no button held; runs of each in turn.
-int dragBenchmark(const QString& programPath, int runs);
+// Program CPU while a knob is dragged at 125 moves a second, beside a plain Qt
+// window doing the same visible work at the same pacing (ozmel_dragwindow)
+// dragged the same way, and beside the same motion with no button held; runs
+// of each in turn.
+int dragBenchmark(const QString& programPath, const QString& referencePath, int runs);
 // The settings file's part of start-up and close with a user's file of 1 KB, 1 MB
 // and 100 MB beside the program: from the start to the painted window; from the
 // close request to the process's end, which holds the close's write of the file,

@@ -4,8 +4,8 @@
 # goal where there is one. In-process figures (Google Benchmark) stand beside
 # snprintf of "%06X"; the real program's start-up, memory, picker, knob drag
 # and close are watched and driven from outside on private Xvfb servers
-# without a window manager, beside bare Qt windows, plain screen grabs, the
-# same program hovering and a plain write of the settings file.
+# without a window manager, beside bare Qt windows, a plain Qt window doing the
+# drag's work, plain screen grabs and a plain write of the settings file.
 # Usage: sh scripts/bench.sh [BUILD_DIR]     (build/ when not given)
 set -eu
 cd "$(dirname "$0")/.."
@@ -13,8 +13,8 @@ sh scripts/deps.sh test
 build=${1:-build}
 
 cmake -S . -B "$build" -G Ninja -DOZMEL_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target ozmel ozmel_bench ozmel_barewindow ozmel_fontwindow ozmel_xbench \
-    ozmel_pickpaint
+cmake --build "$build" --target ozmel ozmel_bench ozmel_barewindow ozmel_fontwindow ozmel_dragwindow \
+    ozmel_xbench ozmel_pickpaint
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
@@ -80,7 +80,7 @@ sh tests/xvfb-test.sh 1280x1024x24 "$xbench" startup "$build/ozmel" \
 echo "start-up among 4000 unmapped windows of another client, each titled 64 KiB ..." >&2
 sh tests/xvfb-test.sh 1280x1024x24 "$xbench" windows "$build/ozmel" 4000 >>"$rows"
 echo "knob drag, 1280x1024 ..." >&2
-sh tests/xvfb-test.sh 1280x1024x24 "$xbench" drag "$build/ozmel" 7 >>"$rows"
+sh tests/xvfb-test.sh 1280x1024x24 "$xbench" drag "$build/ozmel" "$build/bench/ozmel_dragwindow" 7 >>"$rows"
 echo "ten picks, 1280x1024 ..." >&2
 sh tests/xvfb-test.sh 1280x1024x24 "$xbench" pick "$build/ozmel" 10 >>"$rows"
 echo "ten picks, 3840x2160 ..." >&2
