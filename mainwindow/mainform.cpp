@@ -467,8 +467,8 @@ void TMainForm::i_PickBtnClick()
     // A run that ends without a click on the picture, or a snapshot that could not
     // be taken, leaves the edited colour as it was. The board may have been closed
     // while the snapshot was awaited: then no picker comes up over a program that
-    // is ending.
-    if (const std::optional<Snapshot> snapshot = TakeSnapshot(); !snapshot) {
+    // is ending. Every screen is covered, each with its own picture.
+    if (const std::optional<std::vector<Snapshot>> snapshot = TakeDesktopSnapshot(); !snapshot) {
         ShowSnapshotFailure();
     } else if (isVisible()) {
         if (const std::optional<Rgb> picked = PickColor(*snapshot, settings())) {

@@ -69,16 +69,56 @@ private:
 
 } // namespace
 
+namespace {
+
+Snapshot snapshotOf(QImage image, QScreen* screen)
+{
+    // While nothing else shares the image this changes no pixels.
+    image.setDevicePixelRatio(screen ? screen->devicePixelRatio() : 1.0);
+    return Snapshot{std::move(image), screen};
+}
+
+// The window over one more screen: on top, above panels and docks, and placed by
+// the program rather than a window manager, which would put a second full-screen
+// window on the screen of the first.
+QWidget* coverWindow(QWidget* owner, const QFont& font)
+{
+    auto* window =
+        new QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::X11BypassWindowManagerHint);
+    window->setWindowTitle(QStringLiteral("Screen Capture"));
+    window->setFont(font);
+    window->setCursor(Qt::ArrowCursor);
+    window->setMouseTracking(true);
+    return window;
+}
+
+} // namespace
+
 std::optional<Snapshot> TakeSnapshot()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
     std::optional<QImage> shot = platform::snapshotSource().grabPrimaryScreen();
     if (!shot)
         return std::nullopt;
-    // While nothing else shares the image this changes no pixels.
-    shot->setDevicePixelRatio(ratio);
-    return Snapshot{std::move(*shot), screen};
+    return snapshotOf(std::move(*shot), screen);
+}
+
+std::optional<std::vector<Snapshot>> TakeDesktopSnapshot()
+{
+    QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return std::nullopt;
+    screens.removeAll(primary);
+    screens.prepend(primary);
+    std::optional<std::vector<QImage>> shots = platform::snapshotSource().grabScreens(screens);
+    if (!shots || shots->size() != size_t(screens.size()))
+        return std::nullopt;
+    std::vector<Snapshot> snapshots;
+    for (qsizetype i = 0; i < screens.size(); ++i)
+        snapshots.push_back(snapshotOf(std::move((*shots)[size_t(i)]), screens[i]));
+    return snapshots;
 }
 
 void ShowSnapshotFailure()
@@ -89,14 +129,24 @@ void ShowSnapshotFailure()
 
 std::optional<Rgb> PickColor(const Snapshot& snapshot, const ColorSettings& settings)
 {
-    TCaptureForm picker(snapshot, settings);
+    return PickColor(std::vector<Snapshot>{snapshot}, settings);
+}
+
+std::optional<Rgb> PickColor(const std::vector<Snapshot>& screens, const ColorSettings& settings)
+{
+    TCaptureForm picker(screens, settings);
     picker.exec();
     return picker.pickedColor();
 }
 
 TCaptureForm::TCaptureForm(const Snapshot& snapshot, const ColorSettings& settings, QWidget* parent)
-    : QDialog(parent), ScreenWidth(snapshot.image.width()), ScreenHeight(snapshot.image.height()),
-      m_snapshot(snapshot.image), m_screen(snapshot.screen), m_settings(settings),
+    : TCaptureForm(std::vector<Snapshot>{snapshot}, settings, parent)
+{}
+
+TCaptureForm::TCaptureForm(const std::vector<Snapshot>& screens, const ColorSettings& settings,
+                           QWidget* parent)
+    : QDialog(parent), ScreenWidth(screens.front().image.width()),
+      ScreenHeight(screens.front().image.height()), m_settings(settings),
       m_prefixText(PrefixTextFor(settings.Prefix, settings.UserPrefix))
 {
     // A normal window rather than a dialog: window managers take full-screen
@@ -104,22 +154,40 @@ TCaptureForm::TCaptureForm(const Snapshot& snapshot, const ColorSettings& settin
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Screen Capture"));
     setFont(UiFont());
-
-    setGeometry(screenCover());
-
-    m_loupe = std::make_unique<Loupe>(m_snapshot, QRect(0, 0, ScreenWidth, ScreenHeight),
-                                      m_snapshot.devicePixelRatio(), this->font());
-    img_Captuer = new SnapshotPicture(m_snapshot, *m_loupe, this);
-    img_Captuer->setObjectName(QStringLiteral("img_Captuer"));
-    img_Captuer->setGeometry(rect());
-    img_Captuer->setCursor(Qt::ArrowCursor);
     setCursor(Qt::ArrowCursor);
     setMouseTracking(true);
+
+    m_views.resize(screens.size());
+    for (size_t i = 0; i < screens.size(); ++i) {
+        View& view = m_views[i];
+        view.snapshot = screens[i].image;
+        view.screen = screens[i].screen;
+        view.window = i == 0 ? this : coverWindow(this, this->font());
+        view.loupe = std::make_unique<Loupe>(view.snapshot, view.snapshot.rect(),
+                                             view.snapshot.devicePixelRatio(), this->font());
+        view.picture = new SnapshotPicture(view.snapshot, *view.loupe, view.window);
+        view.picture->setObjectName(i == 0 ? QStringLiteral("img_Captuer")
+                                           : QStringLiteral("img_Captuer_%1").arg(i));
+        view.picture->setCursor(Qt::ArrowCursor);
+        view.window->setGeometry(screenCover(int(i)));
+        view.picture->setGeometry(view.window->rect());
+        if (i > 0)
+            view.window->installEventFilter(this);
+    }
+    img_Captuer = m_views.front().picture;
 }
 
 TCaptureForm::~TCaptureForm()
 {
     FormClose();
+}
+
+const Loupe& TCaptureForm::loupe() const
+{
+    for (const View& view : m_views)
+        if (view.loupe->isVisible())
+            return *view.loupe;
+    return *m_views.front().loupe;
 }
 
 std::optional<Rgb> TCaptureForm::pickedColor() const
@@ -148,21 +216,38 @@ void TCaptureForm::showEvent(QShowEvent* event)
         FormShow();
 }
 
-QScreen* TCaptureForm::shownScreen() const
+QScreen* TCaptureForm::shownScreen(int view) const
 {
-    return m_screen ? m_screen.data() : QGuiApplication::primaryScreen();
+    const QPointer<QScreen>& screen = m_views[size_t(view)].screen;
+    return screen ? screen.data() : QGuiApplication::primaryScreen();
+}
+
+QPoint TCaptureForm::deviceOrigin(int view) const
+{
+    const QScreen* screen = shownScreen(view);
+    if (!screen)
+        return {};
+    const QPointF origin = QPointF(screen->geometry().topLeft()) * screen->devicePixelRatio();
+    return {qRound(origin.x()), qRound(origin.y())};
 }
 
 void TCaptureForm::FormShow()
 {
-    QScreen* screen = shownScreen();
+    QScreen* screen = shownScreen(0);
     if (!screen)
         return;
+    // The other screens first, so that the keyboard stays with the picker itself.
+    for (size_t i = 1; i < m_views.size(); ++i) {
+        QWidget* window = m_views[i].window;
+        window->setGeometry(screenCover(int(i)));
+        window->show();
+        window->raise();
+    }
     // Panels and docks stay under a full-screen window that is on top; without a
     // window manager the window is simply mapped over the screen and raised.
     QWindow* window = windowHandle();
     window->setScreen(screen);
-    setGeometry(screenCover());
+    setGeometry(screenCover(0));
     setWindowState(windowState() | Qt::WindowFullScreen);
     raise();
     activateWindow();
@@ -171,19 +256,28 @@ void TCaptureForm::FormShow()
         m_watchingExpose = true;
     }
     // Where the pointer already is: no move may come before the first pick.
-    followCursor(img_Captuer->mapFromGlobal(QCursor::pos().toPointF()));
+    followCursor(0, img_Captuer->mapFromGlobal(QCursor::pos().toPointF()));
 }
 
 // At a fractional scale factor the screen's logical size may fall short of its
 // last device row or column; the window rather reaches a little beyond it.
-QRect TCaptureForm::screenCover() const
+QRect TCaptureForm::screenCover(int view) const
 {
-    QScreen* screen = shownScreen();
+    QScreen* screen = shownScreen(view);
     if (!screen)
         return {};
     const qreal ratio = screen->devicePixelRatio();
-    const QSize reach(qCeil(ScreenWidth / ratio - 1e-6), qCeil(ScreenHeight / ratio - 1e-6));
+    const QSize pixels = m_views[size_t(view)].snapshot.size();
+    const QSize reach(qCeil(pixels.width() / ratio - 1e-6), qCeil(pixels.height() / ratio - 1e-6));
     return {screen->geometry().topLeft(), screen->geometry().size().expandedTo(reach)};
+}
+
+int TCaptureForm::viewOf(const QObject* object) const
+{
+    for (size_t i = 0; i < m_views.size(); ++i)
+        if (object == m_views[i].window || object == m_views[i].picture)
+            return int(i);
+    return -1;
 }
 
 bool TCaptureForm::eventFilter(QObject* watched, QEvent* event)
@@ -195,6 +289,29 @@ bool TCaptureForm::eventFilter(QObject* watched, QEvent* event)
         windowHandle()->isExposed()) {
         grabKeyboard();
         m_keyboardGrabbed = true;
+    }
+    // The other screens' windows bring their mouse here.
+    const int view = watched == this ? -1 : viewOf(watched);
+    if (view > 0) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            mousePressed(static_cast<QMouseEvent*>(event));
+            return true;
+        case QEvent::MouseButtonRelease:
+            mouseReleased(view, static_cast<QMouseEvent*>(event));
+            return true;
+        case QEvent::MouseMove:
+            followCursor(view, static_cast<QMouseEvent*>(event)->position());
+            return true;
+        case QEvent::Wheel:
+            zoomLoupe(static_cast<QWheelEvent*>(event)->angleDelta().y());
+            return true;
+        case QEvent::KeyPress:
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        default:
+            break;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -210,56 +327,76 @@ void TCaptureForm::FormClose()
         releaseKeyboard();
         m_keyboardGrabbed = false;
     }
+    for (size_t i = 1; i < m_views.size(); ++i)
+        m_views[i].window->hide();
     // The window is gone from the screen by now; a next showing starts afresh.
     if (windowState() & Qt::WindowFullScreen)
         setWindowState(windowState() & ~Qt::WindowFullScreen);
 }
 
-QPoint TCaptureForm::pixelUnderCursor(QPointF position) const
+int TCaptureForm::viewUnderCursor() const
+{
+    const QPoint cursor = platform::windowSystem().cursorDevicePixel();
+    for (size_t i = 0; i < m_views.size(); ++i)
+        if (m_views[i].snapshot.rect().contains(cursor - deviceOrigin(int(i))))
+            return int(i);
+    return -1;
+}
+
+std::pair<int, QPoint> TCaptureForm::pixelUnderCursor(int view, QPointF position) const
 {
     // The pointer as the X server holds it is a whole device pixel, the pixel
     // under the hot spot, in the snapshot's own coordinates; a position in
     // Qt's scaled coordinates has to be multiplied back and may fall between
     // two pixels at fractional scale factors.
-    QScreen* screen = shownScreen();
-    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    const QPoint pixel = platform::windowSystem().cursorDevicePixel() - origin;
-    if (m_snapshot.rect().contains(pixel))
-        return pixel;
-    // The pointer has left the primary screen since the event: take the event's
-    // own place instead. Scaled back it lies a rounding error off its pixel's
+    if (const int under = viewUnderCursor(); under >= 0)
+        return {under, platform::windowSystem().cursorDevicePixel() - deviceOrigin(under)};
+    // The pointer has left every screen since the event: take the event's own
+    // place instead. Scaled back it lies a rounding error off its pixel's
     // corner, on either side.
-    const QPointF device = position * img_Captuer->devicePixelRatioF();
-    return {qFloor(device.x() + 1e-6), qFloor(device.y() + 1e-6)};
+    const QPointF device = position * m_views[size_t(view)].picture->devicePixelRatioF();
+    return {view, QPoint(qFloor(device.x() + 1e-6), qFloor(device.y() + 1e-6))};
 }
 
-void TCaptureForm::img_CaptuerClick(QPointF position)
+void TCaptureForm::img_CaptuerClick(int view, QPointF position)
 {
-    const QPoint pixel = pixelUnderCursor(position);
+    const auto [under, pixel] = pixelUnderCursor(view, position);
+    const QImage& snapshot = m_views[size_t(under)].snapshot;
     // Beyond a snapshot smaller than the screen there is no colour to take.
-    if (m_snapshot.rect().contains(pixel)) {
-        PickedColor = FromQColor<Bgr>(m_snapshot.pixel(pixel));
+    if (snapshot.rect().contains(pixel)) {
+        PickedColor = FromQColor<Bgr>(snapshot.pixel(pixel));
         Picked = true;
     }
     done(Picked ? Accepted : Rejected);
 }
 
-void TCaptureForm::followCursor(QPointF position)
+void TCaptureForm::followCursor(int view, QPointF position)
 {
-    const QPoint pixel = pixelUnderCursor(position);
-    QString text;
-    if (m_snapshot.rect().contains(pixel)) {
-        // The code as the board's label would show it after the pick: short enough
-        // for the loupe whatever the direct format makes of the copy.
-        text = CaptionAsDrawn(
-            FormatCodeText(m_settings, m_prefixText, FromQColor<Rgb>(m_snapshot.pixel(pixel)))
-                .DisplayText);
+    const auto [under, pixel] = pixelUnderCursor(view, position);
+    for (size_t i = 0; i < m_views.size(); ++i) {
+        View& shown = m_views[i];
+        const QRect before = shown.loupe->rect();
+        if (int(i) != under) {
+            // The loupe goes with the cursor to its screen.
+            if (shown.loupe->isVisible()) {
+                shown.loupe->hide();
+                updatePicture(int(i), before);
+            }
+            continue;
+        }
+        QString text;
+        if (shown.snapshot.rect().contains(pixel)) {
+            // The code as the board's label would show it after the pick: short enough
+            // for the loupe whatever the direct format makes of the copy.
+            text = CaptionAsDrawn(FormatCodeText(m_settings, m_prefixText,
+                                                 FromQColor<Rgb>(shown.snapshot.pixel(pixel)))
+                                      .DisplayText);
+        }
+        if (!shown.loupe->follow(pixel, text))
+            continue;
+        updatePicture(int(i), before);
+        updatePicture(int(i), shown.loupe->rect());
     }
-    const QRect before = m_loupe->rect();
-    if (!m_loupe->follow(pixel, text))
-        return;
-    updatePicture(before);
-    updatePicture(m_loupe->rect());
 }
 
 void TCaptureForm::zoomLoupe(int wheelDelta)
@@ -268,26 +405,40 @@ void TCaptureForm::zoomLoupe(int wheelDelta)
     m_wheelRest += wheelDelta;
     const int steps = m_wheelRest / QWheelEvent::DefaultDeltasPerStep;
     m_wheelRest -= steps * QWheelEvent::DefaultDeltasPerStep;
-    if (steps != 0 && m_loupe->zoomBy(steps))
-        updatePicture(m_loupe->rect());
+    if (steps == 0)
+        return;
+    // Every loupe keeps the same zoom, the hidden ones too.
+    for (size_t i = 0; i < m_views.size(); ++i)
+        if (m_views[i].loupe->zoomBy(steps))
+            updatePicture(int(i), m_views[i].loupe->rect());
 }
 
 void TCaptureForm::moveCursorBy(QPoint step)
 {
-    QScreen* screen = shownScreen();
-    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    const QPoint from = platform::windowSystem().cursorDevicePixel() - origin;
-    const QRect pixels = m_snapshot.rect();
-    if (pixels.isEmpty())
-        return;
-    const QPoint to(std::clamp(from.x() + step.x(), pixels.left(), pixels.right()),
-                    std::clamp(from.y() + step.y(), pixels.top(), pixels.bottom()));
-    platform::windowSystem().setCursorDevicePixel(to + origin);
+    const QPoint from = platform::windowSystem().cursorDevicePixel();
+    const QPoint to = from + step;
+    const auto onScreen = [this](QPoint p) {
+        for (size_t i = 0; i < m_views.size(); ++i)
+            if (m_views[i].snapshot.rect().contains(p - deviceOrigin(int(i))))
+                return true;
+        return false;
+    };
+    QPoint target = to;
+    if (!onScreen(to)) {
+        // Off every screen: as far as the screen the cursor is on reaches.
+        const int view = std::max(viewUnderCursor(), 0);
+        const QRect pixels = m_views[size_t(view)].snapshot.rect().translated(deviceOrigin(view));
+        if (pixels.isEmpty())
+            return;
+        target = QPoint(std::clamp(to.x(), pixels.left(), pixels.right()),
+                        std::clamp(to.y(), pixels.top(), pixels.bottom()));
+    }
+    platform::windowSystem().setCursorDevicePixel(target);
     // At once rather than with the motion the server reports later.
-    followCursor(img_Captuer->mapFromGlobal(QCursor::pos().toPointF()));
+    followCursor(0, img_Captuer->mapFromGlobal(QCursor::pos().toPointF()));
 }
 
-void TCaptureForm::mousePressEvent(QMouseEvent* event)
+void TCaptureForm::mousePressed(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         m_leftDown = true;
@@ -295,7 +446,7 @@ void TCaptureForm::mousePressEvent(QMouseEvent* event)
         m_rightDown = true;
 }
 
-void TCaptureForm::mouseReleaseEvent(QMouseEvent* event)
+void TCaptureForm::mouseReleased(int view, QMouseEvent* event)
 {
     // A click is a press and a release on the picture; a release whose press went
     // elsewhere is none.
@@ -304,17 +455,27 @@ void TCaptureForm::mouseReleaseEvent(QMouseEvent* event)
     if (!(left && std::exchange(m_leftDown, false)) &&
         !(right && std::exchange(m_rightDown, false)))
         return;
-    if (!QRectF(img_Captuer->geometry()).contains(event->position()))
+    if (!QRectF(m_views[size_t(view)].picture->geometry()).contains(event->position()))
         return;
     if (left)
-        img_CaptuerClick(event->position());
+        img_CaptuerClick(view, event->position());
     else
         reject();
 }
 
+void TCaptureForm::mousePressEvent(QMouseEvent* event)
+{
+    mousePressed(event);
+}
+
+void TCaptureForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    mouseReleased(0, event);
+}
+
 void TCaptureForm::mouseMoveEvent(QMouseEvent* event)
 {
-    followCursor(event->position());
+    followCursor(0, event->position());
 }
 
 void TCaptureForm::wheelEvent(QWheelEvent* event)
@@ -341,7 +502,7 @@ void TCaptureForm::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        img_CaptuerClick(img_Captuer->mapFromGlobal(QCursor::pos().toPointF()));
+        img_CaptuerClick(0, img_Captuer->mapFromGlobal(QCursor::pos().toPointF()));
         break;
     default:
         // Esc among them: the dialog's own rejection.
@@ -349,12 +510,13 @@ void TCaptureForm::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void TCaptureForm::updatePicture(const QRect& devicePixels)
+void TCaptureForm::updatePicture(int view, const QRect& devicePixels)
 {
     if (devicePixels.isEmpty())
         return;
-    const qreal ratio = img_Captuer->devicePixelRatioF();
-    img_Captuer->update(
+    QWidget* picture = m_views[size_t(view)].picture;
+    const qreal ratio = picture->devicePixelRatioF();
+    picture->update(
         QRectF(QPointF(devicePixels.topLeft()) / ratio, QSizeF(devicePixels.size()) / ratio)
             .toAlignedRect());
 }

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class Loupe;
 
@@ -25,6 +27,9 @@ struct Snapshot
 
 // The primary screen as it is now; nothing when it cannot be captured.
 std::optional<Snapshot> TakeSnapshot();
+// Every screen as it is now, the primary one first; nothing when any of them
+// cannot be captured.
+std::optional<std::vector<Snapshot>> TakeDesktopSnapshot();
 // Tells the user, in a box over the application, that the screen could not be
 // captured.
 void ShowSnapshotFailure();
@@ -33,13 +38,18 @@ void ShowSnapshotFailure();
 // the colour of the pixel under the cursor; settings format the loupe's code
 // text. Runs modally; nothing when the run ended without a pick.
 std::optional<Rgb> PickColor(const Snapshot& snapshot, const ColorSettings& settings);
+// The same over several screens, each covered by its own snapshot, and the pick
+// taken on whichever of them the cursor is.
+std::optional<Rgb> PickColor(const std::vector<Snapshot>& screens, const ColorSettings& settings);
 
-// The picker's window. A loupe beside the cursor shows the pixels around it
-// magnified, with the code text that pixel would give under the user's settings;
-// the wheel changes its zoom. The arrow keys move the cursor by one device pixel
-// (with Shift by ten), Enter or Space pick as a click does, and Esc or a right
-// click end the run without a pick. exec() gives Accepted exactly when a pixel
-// was picked.
+// The picker's window, over the first snapshot's screen, and one window of its
+// own over each other snapshot's screen. A loupe beside the cursor, on the screen
+// the cursor is on, shows the pixels around it magnified, with the code text that
+// pixel would give under the user's settings; the wheel changes its zoom. The
+// arrow keys move the cursor by one device pixel (with Shift by ten), from one
+// screen onto the next where they meet, Enter or Space pick as a click does, and
+// Esc or a right click end the run without a pick. exec() gives Accepted exactly
+// when a pixel was picked.
 //
 // Its controls are its own; the picture carries its member's name, img_Captuer,
 // as its object name.
@@ -52,14 +62,18 @@ public:
     // whatever parent is given; parent only owns it.
     TCaptureForm(const Snapshot& snapshot, const ColorSettings& settings,
                  QWidget* parent = nullptr);
+    // screens must not be empty.
+    TCaptureForm(const std::vector<Snapshot>& screens, const ColorSettings& settings,
+                 QWidget* parent = nullptr);
     ~TCaptureForm() override;
 
     void done(int result) override;
 
     // The colour of the picked pixel; nothing until a pixel is picked.
     std::optional<Rgb> pickedColor() const;
-    // The loupe as it is shown; its places are the snapshot's device pixels.
-    const Loupe& loupe() const { return *m_loupe; }
+    // The loupe as it is shown, on the screen the cursor is on (the first one
+    // while it is on none); its places are that snapshot's device pixels.
+    const Loupe& loupe() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -72,27 +86,48 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // One screen's part of the picker: its window (the picker itself for the first),
+    // the picture filling it and the loupe over that.
+    struct View
+    {
+        QImage snapshot;
+        QPointer<QScreen> screen;
+        QWidget* window = nullptr;
+        QWidget* picture = nullptr;
+        std::unique_ptr<Loupe> loupe;
+    };
+
     void FormShow();
     void FormClose();
-    // Run by a left click on the picture, a press and a release on it; position is
-    // the click's place on it.
-    void img_CaptuerClick(QPointF position);
-    // The screen the snapshot shows; the primary one should that have gone.
-    QScreen* shownScreen() const;
-    // The snapshot pixel a pick takes now; position, a place on the picture, stands
-    // in when the pointer is off the screen.
-    QPoint pixelUnderCursor(QPointF position) const;
-    void followCursor(QPointF position);
+    // Run by a left click on a picture, a press and a release on it; position is
+    // the click's place on the view's picture.
+    void img_CaptuerClick(int view, QPointF position);
+    // The screen a view shows; the primary one should that have gone.
+    QScreen* shownScreen(int view) const;
+    // Where a view's snapshot starts among the virtual desktop's device pixels.
+    QPoint deviceOrigin(int view) const;
+    // The view and its snapshot pixel a pick takes now; position, a place on the
+    // picture of view, stands in when the pointer is on no screen.
+    std::pair<int, QPoint> pixelUnderCursor(int view, QPointF position) const;
+    void followCursor(int view, QPointF position);
     void zoomLoupe(int wheelDelta);
     void moveCursorBy(QPoint step);
-    // Repaints the part of the picture under a rectangle of device pixels.
-    void updatePicture(const QRect& devicePixels);
-    // Logical geometry that covers every device pixel of the screen.
-    QRect screenCover() const;
+    // Repaints the part of a view's picture under a rectangle of device pixels.
+    void updatePicture(int view, const QRect& devicePixels);
+    // Logical geometry that covers every device pixel of a view's screen.
+    QRect screenCover(int view) const;
+    // The mouse's events on a view's window.
+    void mousePressed(QMouseEvent* event);
+    void mouseReleased(int view, QMouseEvent* event);
+    // The view whose window or picture is object; -1 for none.
+    int viewOf(const QObject* object) const;
+    // The view the cursor is on now; -1 for none.
+    int viewUnderCursor() const;
 
-    // Fills the client area and shows the snapshot one device pixel per screen pixel.
+    // Fills the client area and shows the first snapshot one device pixel per
+    // screen pixel.
     QWidget* img_Captuer = nullptr;
-    // The screen's size in device pixels, the snapshot's pixels.
+    // The first screen's size in device pixels, its snapshot's pixels.
     int ScreenWidth = 0;
     int ScreenHeight = 0;
     // 0x00BBGGRR of the picked pixel; 0 until a pixel is picked.
@@ -100,11 +135,9 @@ private:
     // A click on the picture picked PickedColor.
     bool Picked = false;
 
-    QImage m_snapshot;
-    QPointer<QScreen> m_screen;
+    std::vector<View> m_views;
     ColorSettings m_settings;
     QString m_prefixText;
-    std::unique_ptr<Loupe> m_loupe;
     int m_wheelRest = 0;
     bool m_leftDown = false;
     bool m_rightDown = false;

@@ -2,8 +2,12 @@
 
 #include "loader.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QList>
+#include <QScreen>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -17,6 +21,19 @@ public:
 
     // The whole primary screen in device pixels; nullopt when it cannot be taken.
     virtual std::optional<QImage> grabPrimaryScreen() = 0;
+
+    // Each of screens in its own device pixels, in their order, taken at one
+    // moment where the source allows; nullopt when any of them cannot be taken.
+    // A source that knows only the primary screen gives it alone.
+    virtual std::optional<std::vector<QImage>> grabScreens(const QList<QScreen*>& screens)
+    {
+        if (screens != QList<QScreen*>{QGuiApplication::primaryScreen()})
+            return std::nullopt;
+        std::optional<QImage> primary = grabPrimaryScreen();
+        if (!primary)
+            return std::nullopt;
+        return std::vector<QImage>{std::move(*primary)};
+    }
 };
 
 inline SnapshotSource& snapshotSource()

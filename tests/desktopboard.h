@@ -155,5 +155,6 @@ inline constexpr QPoint kExitButton(306, 13);
 inline constexpr QPoint kMinimiseButton(293, 13);
 inline constexpr QPoint kSettingsButton(219, 21);
 inline constexpr QPoint kPin(278, 13);
+inline constexpr QPoint kPickerButton(217, 45);
 
 } // namespace desktop

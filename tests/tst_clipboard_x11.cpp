@@ -41,17 +41,6 @@ xcb_window_t selectionOwner(const char* selection)
     return r ? r->owner : XCB_NONE;
 }
 
-// The clipboard as another program sees it; empty when nobody holds text.
-QString clipboardText()
-{
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
-    if (!xclip.waitForFinished(10000) || xclip.exitStatus() != QProcess::NormalExit ||
-        xclip.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(xclip.readAllStandardOutput());
-}
-
 } // namespace
 
 class TestClipboardX11 : public QObject

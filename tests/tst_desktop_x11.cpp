@@ -28,6 +28,58 @@ const QPoint kRedKnob(46, 72); // the middle of the red knob at 0
 const QRect kSamplePanel(16, 15, 164, 37);
 const QRect kRedEdit(11, 60, 26, 16);
 
+// A different colour on every pixel of the screen.
+QRgb patternColour(QPoint p)
+{
+    return qRgb(p.x() & 0xFF, p.y() & 0xFF, 0x40 + ((p.x() >> 8) << 4 | (p.y() >> 8)));
+}
+
+QString code(QRgb rgb)
+{
+    return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+// The root shows patternColour where no window covers it, for as long as the
+// object lives.
+class RootPattern
+{
+public:
+    explicit RootPattern(QSize size)
+    {
+        xcb_connection_t* c = qtConnection();
+        const xcb_window_t root = rootWindow(c);
+        m_pixmap = xcb_generate_id(c);
+        xcb_create_pixmap(c, 24, m_pixmap, root, uint16_t(size.width()), uint16_t(size.height()));
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        xcb_create_gc(c, gc, m_pixmap, 0, nullptr);
+        // In bands, each well within the server's request size.
+        constexpr int kRows = 64;
+        QImage band(size.width(), kRows, QImage::Format_RGB32);
+        for (int top = 0; top < size.height(); top += kRows) {
+            const int rows = std::min(kRows, size.height() - top);
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    band.setPixel(x, y, patternColour({x, top + y}));
+            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_pixmap, gc, uint16_t(size.width()),
+                          uint16_t(rows), 0, int16_t(top), 0, 24,
+                          uint32_t(band.bytesPerLine() * rows), band.constBits());
+        }
+        xcb_free_gc(c, gc);
+        xcb_change_window_attributes(c, root, XCB_CW_BACK_PIXMAP, &m_pixmap);
+        xcb_clear_area(c, 0, root, 0, 0, 0, 0);
+        xcb_flush(c);
+    }
+    ~RootPattern()
+    {
+        setRootColor(kRootColor);
+        xcb_free_pixmap(qtConnection(), m_pixmap);
+        xcb_flush(qtConnection());
+    }
+
+private:
+    xcb_pixmap_t m_pixmap = XCB_NONE;
+};
+
 // Columns of a picture that hold dark ink, as a span: first and last.
 std::pair<int, int> inkSpan(const QImage& image, const QRect& within)
 {
@@ -69,6 +121,7 @@ private Q_SLOTS:
     void minimisedModalComesBack_data();
     void minimisedModalComesBack();
     void startQuestionNeedsAnAnswer();
+    void pickerOnEveryMonitor();
 
 private:
     bool startBoard(const QByteArray& settings)
@@ -455,6 +508,111 @@ void TestDesktop::minimisedModalComesBack()
 
 // The start-up question ends the start only with No: Esc answers nothing, and a
 // close that the window manager forces goes on.
+// The picker covers both monitors with their own pictures; a click, a right click,
+// Esc and Enter work on either, and the arrow keys cross from one to the other.
+void TestDesktop::pickerOnEveryMonitor()
+{
+    TwoMonitors monitors(kScreen);
+    QVERIFY(monitors.ok());
+    RootPattern pattern(kScreen);
+    const QRect left(0, 0, kScreen.width() / 2, kScreen.height());
+    const QRect right(kScreen.width() / 2, 0, kScreen.width() / 2, kScreen.height());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        rootPixels(QRect(1900, 500, 1, 1)).pixel(0, 0) == patternColour({1900, 500}), 5000);
+    QVERIFY(startBoard(settingsAt(300, 200)));
+    const qint64 pid = m_process->processId();
+
+    const auto copiedCode = [&] {
+        if (!xdotool({"windowfocus", "--sync", hex(board()), "key", "ctrl+c"}))
+            return QString();
+        return clipboardText();
+    };
+    // The picker's windows stand over both monitors, and the frozen picture shows
+    // on both: the board's picker button looks pressed in it.
+    const auto openPicker = [&] {
+        if (!click(onBoard(kPickerButton)))
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                int covered = 0;
+                platform::windowSystem().enumWindows([&](const platform::TopLevelWindow& w) {
+                    const auto id = xcb_window_t(w.id);
+                    if (w.pid == pid && w.title == QLatin1String("Screen Capture") &&
+                        isViewable(id) && (rootGeometry(id) == left || rootGeometry(id) == right))
+                        ++covered;
+                    return true;
+                });
+                return covered == 2;
+            },
+            10000);
+    };
+    const auto pickerGone = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                return !findWindow([&](const platform::TopLevelWindow& w) {
+                    return w.pid == pid && w.title == QLatin1String("Screen Capture") &&
+                           isViewable(xcb_window_t(w.id));
+                });
+            },
+            10000);
+    };
+
+    struct Pick
+    {
+        const char* name;
+        QPoint at;                    // where the pointer goes first
+        QStringList then;             // xdotool, after that
+        std::optional<QPoint> picked; // none: the colour stays
+    };
+    const Pick picks[] = {
+        {"click on the second monitor", {1900, 500}, {"click", "1"}, QPoint(1900, 500)},
+        {"click on the first monitor", {700, 900}, {"click", "1"}, QPoint(700, 900)},
+        {"Right arrow onto the second monitor",
+         {1279, 600},
+         {"key", "Right", "key", "Return"},
+         QPoint(1280, 600)},
+        {"Left arrow onto the first monitor",
+         {1280, 300},
+         {"key", "Left", "key", "Return"},
+         QPoint(1279, 300)},
+        {"Shift+Right across the edge",
+         {1275, 44},
+         {"key", "shift+Right", "key", "Return"},
+         QPoint(1285, 44)},
+        {"right click on the second monitor", {2000, 100}, {"click", "3"}, std::nullopt},
+        {"Esc on the second monitor", {2000, 100}, {"key", "Escape"}, std::nullopt},
+        {"arrow at the screen's outer edge",
+         {2559, 10},
+         {"key", "Right", "key", "Return"},
+         QPoint(2559, 10)},
+    };
+    // The loupe's text strip, a grey the pattern has nowhere, beside the cursor.
+    const auto loupeBeside = [](QPoint cursor) {
+        const QImage around = rootPixels(QRect(cursor - QPoint(300, 300), QSize(601, 601))
+                                             .intersected(QRect(QPoint(), kScreen)));
+        for (int y = 0; y < around.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < around.width(); ++x)
+                if ((run = around.pixel(x, y) == qRgb(0x26, 0x26, 0x26) ? run + 1 : 0) >= 16)
+                    return true;
+        }
+        return false;
+    };
+    QString last = copiedCode();
+    for (const Pick& pick : picks) {
+        QVERIFY2(openPicker(), pick.name);
+        QVERIFY(pointTo(pick.at));
+        QVERIFY2(QTest::qWaitFor([&] { return loupeBeside(pick.at); }, 5000), pick.name);
+        QVERIFY(xdotool(pick.then));
+        QVERIFY2(pickerGone(), pick.name);
+        const QString expected = pick.picked ? code(patternColour(*pick.picked)) : last;
+        QString got;
+        QVERIFY2(QTest::qWaitFor([&] { return (got = copiedCode()) == expected; }, 5000),
+                 qPrintable(QStringLiteral("%1: %2, not %3").arg(pick.name, got, expected)));
+        last = got;
+    }
+}
+
 void TestDesktop::startQuestionNeedsAnAnswer()
 {
     QVERIFY(startBoard("[Quarn]\r\nMultiExec=0\r\n"));

@@ -77,15 +77,6 @@ bool swaymsg(const QStringList& args)
     return run(QStringLiteral("swaymsg"), args);
 }
 
-QString clipboardText()
-{
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
-    if (!xclip.waitForFinished(10000) || xclip.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(xclip.readAllStandardOutput());
-}
-
 // Whether the loupe's text strip, a dark grey no background here has, lies
 // within reach of the cursor: a row of it as wide as the smallest loupe's swatch.
 bool loupeShown(const QImage& shot, QPoint cursor)
@@ -216,6 +207,8 @@ private:
     QTemporaryDir m_dir;
     ProgramCopy m_program;
     QString m_background;
+    // Blocks of one colour each, 24 pixels wide.
+    QString m_blocks;
     int m_scale = 1;
     // Set while HEADLESS-2 is on.
     QString m_shotOutput;
@@ -237,6 +230,14 @@ void TestWayland::initTestCase()
     QVERIFY(QFile::setPermissions(m_background, QFile::ReadOwner | QFile::WriteOwner |
                                                     QFile::ReadGroup | QFile::ReadOther));
     QVERIFY(swaymsg({"output", "*", "bg", m_background, "center"}));
+    m_blocks = QDir(qEnvironmentVariable("OZMEL_WAYLAND_RUN")).filePath("blocks.png");
+    QImage blocks(kMode, QImage::Format_RGB32);
+    for (int y = 0; y < kMode.height(); ++y)
+        for (int x = 0; x < kMode.width(); ++x)
+            blocks.setPixel(x, y, patternColour(QPoint(x / 24 * 7, y / 24 * 5)));
+    QVERIFY(blocks.save(m_blocks));
+    QVERIFY(QFile::setPermissions(m_blocks, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther));
     setScale(1);
 }
 
@@ -323,16 +324,18 @@ xcb_window_t TestWayland::openPicker(xcb_window_t mainWindow, std::optional<QRec
     const qint64 pid = m_pid;
     if (!xdotool({"mousemove", "--window", QString::number(mainWindow), "217", "45", "click", "1"}))
         return XCB_WINDOW_NONE;
-    const auto isPicker = [pid](const TopLevelWindow& w) {
-        return w.pid == pid && w.title == QLatin1String("Screen Capture");
+    // The picker has a window on each output: the one over cover.
+    const auto isPicker = [pid, cover](const TopLevelWindow& w) {
+        return w.pid == pid && w.title == QLatin1String("Screen Capture") &&
+               isViewable(xcb_window_t(w.id)) &&
+               xserver::rootGeometry(xcb_window_t(w.id)) == *cover;
     };
     xcb_window_t picker = XCB_WINDOW_NONE;
     const bool covers = QTest::qWaitFor(
         [&] {
             const auto found = findWindow(isPicker);
             picker = found ? xcb_window_t(found->id) : xcb_window_t(XCB_WINDOW_NONE);
-            return picker != XCB_WINDOW_NONE && isViewable(picker) &&
-                   xserver::rootGeometry(picker) == *cover;
+            return picker != XCB_WINDOW_NONE;
         },
         20000);
     // XWayland has the window before the compositor shows it: the picker is up
@@ -814,18 +817,25 @@ void TestWayland::besideOutput(qreal primaryScale, qreal otherScale)
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::screens().size(), 2, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->geometry(),
                               QRect(QPoint(), primary), 10000);
-    // Both outputs show their background, and keep showing the same.
-    for (const QString& output : {QStringLiteral("HEADLESS-1"), QStringLiteral("HEADLESS-2")}) {
-        QImage last;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                const QImage shot = outputShot(output);
-                const bool settled = !shot.isNull() && shot == last;
-                last = shot;
-                return settled;
-            }(),
-            10000);
-    }
+    // Both outputs show their background: at a whole scale the pattern on every
+    // physical pixel, at a fractional one blocks of one colour.
+    const auto showsBackground = [&](const QString& output, qreal scale) {
+        const QImage shot = outputShot(output);
+        const QPoint probes[] = {{0, 0}, {1, 1}, {641, 333}, {1000, 700}, {100, 600}};
+        int matching = 0;
+        for (const QPoint p : probes) {
+            if (!shot.rect().contains(p + QPoint(1, 1)))
+                return false;
+            if (scale == int(scale))
+                matching += shot.pixel(p) == patternColour(p);
+            else
+                matching += shot.pixel(p) == shot.pixel(p + QPoint(1, 0)) &&
+                            shot.pixel(p) == shot.pixel(p + QPoint(0, 1));
+        }
+        return scale == int(scale) ? matching == int(std::size(probes)) : matching >= 3;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(showsBackground(QStringLiteral("HEADLESS-1"), primaryScale), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(showsBackground(QStringLiteral("HEADLESS-2"), otherScale), 20000);
 }
 
 void TestWayland::pickBesideOtherScale_data()
@@ -842,37 +852,70 @@ void TestWayland::pickBesideOtherScale()
 {
     QFETCH(qreal, primaryScale);
     QFETCH(qreal, otherScale);
+    // A fractional scale resamples the background, and grim resamples its picture
+    // of such an output once more: there, blocks of one colour, picked inside.
+    const bool fractional = otherScale != int(otherScale);
+    if (fractional)
+        QVERIFY(swaymsg({"output", "HEADLESS-2", "bg", m_blocks, "center"}));
     besideOutput(primaryScale, otherScale);
     const QSize primary = logicalSize(primaryScale);
+    const QRect other(QPoint(primary.width(), 0), logicalSize(otherScale));
     const xcb_window_t mainWindow = startProgram();
     QVERIFY(mainWindow != XCB_WINDOW_NONE);
     const QRect board = xserver::rootGeometry(mainWindow).adjusted(-2, -2, 2, 2);
-    // The output's own pixels, as the compositor shows them before the pick.
-    const QImage shown = outputShot(QStringLiteral("HEADLESS-1"));
-    QCOMPARE(shown.size(), kMode);
-    const QPoint clicks[] = {{0, 0},
-                             {primary.width() - 1, primary.height() - 1},
-                             {37, 291},
-                             {primary.width() - 2, 3},
-                             {5, primary.height() - 6}};
-    int picked = 0;
-    for (const QPoint click : clicks) {
-        if (board.contains(click))
-            continue;
-        const xcb_window_t picker = openPicker(mainWindow, QRect(QPoint(), primary));
-        QVERIFY(picker != XCB_WINDOW_NONE);
-        QVERIFY(xdotool(
-            {"mousemove", QString::number(click.x()), QString::number(click.y()), "click", "1"}));
-        waitGone(picker);
-        // The physical pixel under the logical pixel's top-left corner.
-        const QPoint physical(int(click.x() * primaryScale), int(click.y() * primaryScale));
-        QVERIFY2(copiedCodeIs(mainWindow, code(shown.pixel(physical))),
-                 qPrintable(QStringLiteral("at (%1, %2)").arg(click.x()).arg(click.y())));
-        ++picked;
+    // Each output's own pixels, as the compositor shows them before the pick.
+    struct Output
+    {
+        QRect logical;
+        qreal scale;
+        QImage shown;
+    };
+    const Output outputs[] = {
+        {QRect(QPoint(), primary), primaryScale, outputShot(QStringLiteral("HEADLESS-1"))},
+        {other, otherScale, outputShot(QStringLiteral("HEADLESS-2"))}};
+    const auto uniformAround = [](const QImage& image, QPoint p) {
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                if (!image.rect().contains(p + QPoint(dx, dy)) ||
+                    image.pixel(p + QPoint(dx, dy)) != image.pixel(p))
+                    return false;
+        return true;
+    };
+    for (const Output& output : outputs) {
+        const QRect r = output.logical;
+        const bool blocks = output.scale != int(output.scale);
+        QList<QPoint> clicks{r.topLeft(), r.bottomRight(), r.topLeft() + QPoint(37, 291),
+                             QPoint(r.right() - 1, r.top() + 3),
+                             QPoint(r.left() + 5, r.bottom() - 5)};
+        if (blocks) {
+            clicks.clear();
+            for (int y = r.top() + 11; y < r.bottom(); y += 97)
+                for (int x = r.left() + 13; x < r.right(); x += 89)
+                    clicks.append({x, y});
+        }
+        int picked = 0;
+        for (const QPoint click : clicks) {
+            // The physical pixel under the logical pixel's top-left corner.
+            const QPoint physical(int((click.x() - r.x()) * output.scale),
+                                  int((click.y() - r.y()) * output.scale));
+            if (board.contains(click) || (blocks && !uniformAround(output.shown, physical)))
+                continue;
+            const xcb_window_t picker = openPicker(mainWindow, QRect(QPoint(), primary));
+            QVERIFY(picker != XCB_WINDOW_NONE);
+            QVERIFY(xdotool({"mousemove", QString::number(click.x()), QString::number(click.y()),
+                             "click", "1"}));
+            waitGone(picker);
+            QVERIFY2(copiedCodeIs(mainWindow, code(output.shown.pixel(physical))),
+                     qPrintable(QStringLiteral("at (%1, %2)").arg(click.x()).arg(click.y())));
+            if (++picked == 5)
+                break;
+        }
+        QVERIFY(picked >= 3);
     }
-    QVERIFY(picked >= 3);
     // Taken from the compositor's copy: the portal wrote no picture.
     QVERIFY(!QFile::exists(kPortalPicture));
+    if (fractional)
+        QVERIFY(swaymsg({"output", "HEADLESS-2", "bg", m_background, "center"}));
 }
 
 void TestWayland::snapshotNeedsNoPortal()

@@ -18,4 +18,20 @@ std::optional<QImage> PortalSnapshot::grabPrimaryScreen()
     return screenPart(*desktop, virtualDesktopDevicePixels(), primaryScreenDevicePixels());
 }
 
+std::optional<std::vector<QImage>> PortalSnapshot::grabScreens(const QList<QScreen*>& screens)
+{
+    const std::optional<QImage> desktop = m_portal.takeDesktop();
+    if (!desktop)
+        return std::nullopt;
+    std::vector<QImage> parts;
+    for (const QScreen* screen : screens) {
+        std::optional<QImage> part =
+            screenPart(*desktop, virtualDesktopDevicePixels(), devicePixelsOf(screen));
+        if (!part)
+            return std::nullopt;
+        parts.push_back(std::move(*part));
+    }
+    return parts;
+}
+
 } // namespace platform

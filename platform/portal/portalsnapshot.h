@@ -15,6 +15,7 @@ public:
                             std::chrono::milliseconds bound = ScreenshotPortal::kAnswerBound);
 
     std::optional<QImage> grabPrimaryScreen() override;
+    std::optional<std::vector<QImage>> grabScreens(const QList<QScreen*>& screens) override;
 
     const ScreenshotPortal& portal() const { return m_portal; }
 

@@ -73,7 +73,11 @@ std::optional<QImage> screenPart(const QImage& desktop, const QRect& desktopArea
 
 QRect primaryScreenDevicePixels()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    return devicePixelsOf(QGuiApplication::primaryScreen());
+}
+
+QRect devicePixelsOf(const QScreen* screen)
+{
     return screen ? toDevicePixels(screen->geometry(), screen->devicePixelRatio()) : QRect();
 }
 

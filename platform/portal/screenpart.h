@@ -4,6 +4,8 @@
 #include <QRect>
 #include <optional>
 
+class QScreen;
+
 namespace platform {
 
 // The primary screen's part of the desktop picture, one pixel per device pixel.
@@ -19,6 +21,8 @@ std::optional<QImage> screenPart(const QImage& desktop, const QRect& desktopArea
 // The primary screen's rectangle within the virtual desktop, and the desktop
 // itself, in device pixels, as Qt sees them now.
 QRect primaryScreenDevicePixels();
+// A screen's rectangle within the virtual desktop in device pixels.
+QRect devicePixelsOf(const QScreen* screen);
 QRect virtualDesktopDevicePixels();
 
 } // namespace platform

@@ -6,16 +6,37 @@
 
 namespace platform {
 
-std::optional<QImage> DisplayServerSnapshot::grabPrimaryScreen()
+namespace {
+
+// On xcb Qt reads the screen's part of the root window unchanged, in device pixels.
+std::optional<QImage> grab(QScreen* screen)
 {
-    // On xcb Qt reads the root window's pixels unchanged, in device pixels.
-    QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return std::nullopt;
     const QPixmap shot = screen->grabWindow(0);
     if (shot.isNull())
         return std::nullopt;
     return shot.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+std::optional<QImage> DisplayServerSnapshot::grabPrimaryScreen()
+{
+    return grab(QGuiApplication::primaryScreen());
+}
+
+std::optional<std::vector<QImage>>
+DisplayServerSnapshot::grabScreens(const QList<QScreen*>& screens)
+{
+    std::vector<QImage> shots;
+    for (QScreen* screen : screens) {
+        std::optional<QImage> shot = grab(screen);
+        if (!shot)
+            return std::nullopt;
+        shots.push_back(std::move(*shot));
+    }
+    return shots;
 }
 
 } // namespace platform

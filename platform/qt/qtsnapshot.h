@@ -11,6 +11,7 @@ class DisplayServerSnapshot : public SnapshotSource
 {
 public:
     std::optional<QImage> grabPrimaryScreen() override;
+    std::optional<std::vector<QImage>> grabScreens(const QList<QScreen*>& screens) override;
 };
 
 // Where Qt shows no screen (its offscreen platform): there is nothing to take.

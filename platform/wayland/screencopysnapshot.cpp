@@ -3,6 +3,8 @@
 #include "outputcopy.h"
 #include "portal/screenpart.h"
 
+#include <QGuiApplication>
+
 namespace platform {
 
 namespace {
@@ -18,17 +20,33 @@ ScreencopySnapshot::ScreencopySnapshot(std::shared_ptr<SnapshotSource> fallback)
 
 std::optional<QImage> ScreencopySnapshot::grabPrimaryScreen()
 {
-    const QRect primary = primaryScreenDevicePixels();
+    if (auto screens = grabScreens({QGuiApplication::primaryScreen()}))
+        return std::move(screens->front());
+    return std::nullopt;
+}
+
+std::optional<std::vector<QImage>> ScreencopySnapshot::grabScreens(const QList<QScreen*>& screens)
+{
+    // XWayland's screens are the outputs' logical rectangles.
+    const auto partOf = [](const std::vector<OutputPicture>& outputs,
+                           const QRect& wanted) -> std::optional<QImage> {
+        for (const OutputPicture& output : outputs)
+            if (output.logical.contains(wanted))
+                return screenPart(output.pixels, output.logical, wanted);
+        return std::nullopt;
+    };
     if (const auto outputs = copyOutputs(kCopyBound)) {
-        // XWayland's screens are the outputs' logical rectangles.
-        for (const OutputPicture& output : *outputs) {
-            if (!output.logical.contains(primary))
-                continue;
-            if (auto part = screenPart(output.pixels, output.logical, primary))
-                return part;
+        std::vector<QImage> parts;
+        for (const QScreen* screen : screens) {
+            std::optional<QImage> part = partOf(*outputs, devicePixelsOf(screen));
+            if (!part)
+                break;
+            parts.push_back(std::move(*part));
         }
+        if (parts.size() == size_t(screens.size()))
+            return parts;
     }
-    return m_fallback ? m_fallback->grabPrimaryScreen() : std::nullopt;
+    return m_fallback ? m_fallback->grabScreens(screens) : std::nullopt;
 }
 
 } // namespace platform

@@ -16,6 +16,7 @@ public:
     explicit ScreencopySnapshot(std::shared_ptr<SnapshotSource> fallback);
 
     std::optional<QImage> grabPrimaryScreen() override;
+    std::optional<std::vector<QImage>> grabScreens(const QList<QScreen*>& screens) override;
 
 private:
     std::shared_ptr<SnapshotSource> m_fallback;

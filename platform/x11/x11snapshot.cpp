@@ -1,5 +1,6 @@
 #include "x11snapshot.h"
 
+#include "portal/screenpart.h"
 #include "x11display.h"
 #include "xcbreply.h"
 
@@ -67,30 +68,19 @@ bool X11RootSnapshot::rootIsNativeRgb32() const
            visual->blue_mask == 0xff;
 }
 
-std::optional<QImage> X11RootSnapshot::grabPrimaryScreen()
+std::optional<QImage> X11RootSnapshot::wholeRoot()
 {
-    // Qt's grab of the primary screen is the root's rectangle of that screen; with one
-    // screen that is the whole root, whose size the server states exactly.
-    const QScreen* screen = QGuiApplication::primaryScreen();
     const xcb_screen_t* root = screenOfRoot(m_connection, m_root);
-    if (!screen || !root || QGuiApplication::screens().size() != 1 ||
-        screen->geometry().topLeft() != QPoint(0, 0) || !rootIsNativeRgb32())
-        return m_fallback.grabPrimaryScreen();
+    if (!root || !rootIsNativeRgb32())
+        return std::nullopt;
     const int width = root->width_in_pixels;
     const int height = root->height_in_pixels;
-    // Qt rounds a scaled screen's logical size: the root may differ from it by less
-    // than one logical pixel, never by more.
-    const qreal ratio = screen->devicePixelRatio();
-    if (qAbs(width - screen->geometry().width() * ratio) >= ratio ||
-        qAbs(height - screen->geometry().height() * ratio) >= ratio)
-        return m_fallback.grabPrimaryScreen();
-
     auto reply = waitFor(xcb_get_image_reply, m_connection,
                          xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0,
                                        uint16_t(width), uint16_t(height), ~0u));
     const qsizetype bytesPerLine = qsizetype(width) * 4;
     if (!reply || xcb_get_image_data_length(reply.get()) < bytesPerLine * height)
-        return m_fallback.grabPrimaryScreen();
+        return std::nullopt;
 
     uchar* data = xcb_get_image_data(reply.get());
     // The unused top byte of a 24-bit screen's pixels is whatever the server left
@@ -105,6 +95,53 @@ std::optional<QImage> X11RootSnapshot::grabPrimaryScreen()
         [](void* block) { FreeReply()(block); }, reply.get());
     reply.release();
     return image;
+}
+
+std::optional<QImage> X11RootSnapshot::grabPrimaryScreen()
+{
+    // Qt's grab of the primary screen is the root's rectangle of that screen; with one
+    // screen that is the whole root, whose size the server states exactly.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const xcb_screen_t* root = screenOfRoot(m_connection, m_root);
+    if (!screen || !root || QGuiApplication::screens().size() != 1 ||
+        screen->geometry().topLeft() != QPoint(0, 0))
+        return m_fallback.grabPrimaryScreen();
+    // Qt rounds a scaled screen's logical size: the root may differ from it by less
+    // than one logical pixel, never by more.
+    const qreal ratio = screen->devicePixelRatio();
+    if (qAbs(root->width_in_pixels - screen->geometry().width() * ratio) >= ratio ||
+        qAbs(root->height_in_pixels - screen->geometry().height() * ratio) >= ratio)
+        return m_fallback.grabPrimaryScreen();
+    if (std::optional<QImage> image = wholeRoot())
+        return image;
+    return m_fallback.grabPrimaryScreen();
+}
+
+std::optional<std::vector<QImage>> X11RootSnapshot::grabScreens(const QList<QScreen*>& screens)
+{
+    if (screens == QList<QScreen*>{QGuiApplication::primaryScreen()} &&
+        QGuiApplication::screens().size() == 1) {
+        if (std::optional<QImage> primary = grabPrimaryScreen())
+            return std::vector<QImage>{std::move(*primary)};
+        return std::nullopt;
+    }
+    // Every monitor from one read of the root, at one moment: each screen's image
+    // is its rectangle of the root's pixels, shared rather than copied.
+    const std::optional<QImage> root = wholeRoot();
+    if (!root)
+        return m_fallback.grabScreens(screens);
+    std::vector<QImage> parts;
+    for (const QScreen* screen : screens) {
+        const QRect area = devicePixelsOf(screen).intersected(root->rect());
+        if (area.isEmpty())
+            return m_fallback.grabScreens(screens);
+        auto* keep = new QImage(*root);
+        parts.emplace_back(
+            keep->constBits() + qsizetype(area.y()) * keep->bytesPerLine() + area.x() * 4,
+            area.width(), area.height(), keep->bytesPerLine(), QImage::Format_RGB32,
+            [](void* image) { delete static_cast<QImage*>(image); }, keep);
+    }
+    return parts;
 }
 
 } // namespace platform

@@ -11,7 +11,8 @@ namespace platform {
 // 32-bit true-colour screen whose byte order is this machine's, the server's reply
 // already is a Format_RGB32 picture: the image takes over the reply's memory
 // instead of copying a screen's worth of pixels again. Any other screen, or more
-// than one, goes through Qt's own grab.
+// than one in an unusual format, goes through Qt's own grab. Several monitors come
+// from one read of the root, each its part of it.
 class X11RootSnapshot : public SnapshotSource
 {
 public:
@@ -19,8 +20,11 @@ public:
     explicit X11RootSnapshot(xcb_connection_t* connection);
 
     std::optional<QImage> grabPrimaryScreen() override;
+    std::optional<std::vector<QImage>> grabScreens(const QList<QScreen*>& screens) override;
 
 private:
+    // The root's pixels, when the server sends them in the machine's Format_RGB32.
+    std::optional<QImage> wholeRoot();
     // Whether the root's pixels are 0x??RRGGBB words in the machine's byte order.
     bool rootIsNativeRgb32() const;
 

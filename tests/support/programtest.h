@@ -48,6 +48,17 @@ inline bool xdotool(const QStringList& args)
     return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
 
+// The clipboard as another program sees it; empty when nobody holds text.
+inline QString clipboardText()
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+    if (!xclip.waitForFinished(10000) || xclip.exitStatus() != QProcess::NormalExit ||
+        xclip.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
 // The process's top-level window with that title.
 inline std::optional<platform::TopLevelWindow> findWindow(qint64 pid, const QString& title)
 {
