@@ -59,6 +59,8 @@ const KnownFault kKnownFaults[] = {
     {nullptr, "knobPressedAndMoved", "the knob's offset is read from the cursor, not the press"},
     {nullptr, "hiddenEditsTakeNoKeys", "a hidden value edit keeps the focus"},
     {"xfwm4", "storedPosition", "the close stores the position asked for, not the one given"},
+    {"metacity", "storedPosition", "the close stores the position asked for, not the one given"},
+    {"fluxbox", "storedPosition", "the close stores the position asked for, not the one given"},
     {nullptr, "dialogCentred", "dialogs are centred by their client size"},
 };
 
