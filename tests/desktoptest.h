@@ -75,18 +75,19 @@ public:
 
     void cleanup() { m_program.stopAll(); }
 
-    // Until the compositor shows the pattern on every physical pixel probed.
-    bool waitForBackground(const QList<QPoint>& logicalProbes = {})
+    // Until the compositor shows the pattern on every physical pixel probed;
+    // before each look, nudge asks the desktop to show it.
+    bool waitForBackground(const std::function<void()>& nudge = {})
     {
-        QList<QPoint> probes = logicalProbes;
-        if (probes.isEmpty()) {
-            const QSize s = logicalSize();
-            probes = {
-                {0, 40}, {1, 41}, {s.width() - 1, s.height() - 1}, {641, 333}, {2, s.height() - 1}};
-        }
+        // Below GNOME's top bar, and away from its notices.
+        const QSize s = logicalSize();
+        const QPoint probes[] = {
+            {0, 40}, {1, 41}, {s.width() - 1, s.height() - 1}, {641, 333}, {2, s.height() - 1}};
         const QSize physical = logicalSize() * m_scale;
         return QTest::qWaitFor(
             [&] {
+                if (nudge)
+                    nudge();
                 const QImage shot = m_shot();
                 if (shot.size() != physical)
                     return false;
