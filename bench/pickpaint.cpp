@@ -7,8 +7,12 @@
 // click on the pick button's own dispatch, and the compositor's presentation of
 // the X window.
 //
-// Usage (on the X display to measure; the portal needs the session's bus):
-//   ozmel_pickpaint x11|portal [PICKS]
+// Also through a wlroots compositor's own copy of its outputs (screencopy), with
+// no fallback, so that a failed copy shows as one.
+//
+// Usage (on the X display to measure; the portal needs the session's bus, the
+// screen copy the compositor's WAYLAND_DISPLAY):
+//   ozmel_pickpaint x11|portal|screencopy [PICKS]
 // Prints one line: "SOURCE WxH WHOLE PORTAL PROGRAM", medians in milliseconds over
 // the picks (the portal's and the program's parts each of the same pick).
 
@@ -20,6 +24,10 @@
 #include "snapshotsource.h"
 #include "x11/x11display.h"
 #include "x11/xcbreply.h"
+
+#if OZMEL_HAVE_WAYLAND_CLIENT
+#include "wayland/screencopysnapshot.h"
+#endif
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -56,6 +64,18 @@ void waitForServer()
     platform::roundTrip(platform::qtX11Connection());
 }
 
+#if OZMEL_HAVE_WAYLAND_CLIENT
+std::shared_ptr<platform::SnapshotSource> screenCopy()
+{
+    return std::make_shared<platform::ScreencopySnapshot>(nullptr);
+}
+#else
+std::shared_ptr<platform::SnapshotSource> screenCopy()
+{
+    return nullptr;
+}
+#endif
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -69,8 +89,8 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const int picks = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
-    if (mode != "x11" && mode != "portal") {
-        std::fprintf(stderr, "usage: ozmel_pickpaint x11|portal [PICKS]\n");
+    if (mode != "x11" && mode != "portal" && mode != "screencopy") {
+        std::fprintf(stderr, "usage: ozmel_pickpaint x11|portal|screencopy [PICKS]\n");
         return 2;
     }
     // The snapshot source under test in place of the loader's choice; the rest stays
@@ -79,6 +99,13 @@ int main(int argc, char** argv)
     if (mode == "portal") {
         portal = std::make_shared<platform::PortalSnapshot>();
         platform::Backend<platform::SnapshotSource>::install(portal);
+    } else if (mode == "screencopy") {
+        const auto source = screenCopy();
+        if (!source) {
+            std::fprintf(stderr, "ozmel_pickpaint: built without the Wayland client\n");
+            return 2;
+        }
+        platform::Backend<platform::SnapshotSource>::install(source);
     } else {
         platform::Backend<platform::SnapshotSource>::install(
             std::make_shared<platform::DisplayServerSnapshot>());

@@ -103,6 +103,9 @@ for size in 1280x800 3840x2160; do
         2>/dev/null)
     portal=$(sh tests/wayland-test.sh "$size" env QT_QPA_PLATFORM=xcb "$pickpaint" portal 10 \
         2>/dev/null)
+    # The wlroots compositor's own copy of its outputs, the program's source there.
+    screencopy=$(sh tests/wayland-test.sh "$size" env QT_QPA_PLATFORM=xcb "$pickpaint" screencopy \
+        10 2>/dev/null)
     echo "$x11 $xwayland $portal" | awk '{
         printf "row\tpick set-up in process, X11 path on Xvfb, %s\t%.1f ms\t-\t-\t-\t-\n", $2, $3
         printf "row\tpick set-up in process, portal path on XWayland, %s\t%.1f ms\t", $12, $13
@@ -110,6 +113,12 @@ for size in 1280x800 3840x2160; do
         printf "row\t  of it, the portal (request to answer), %s\t%.1f ms\t-\t-\t-\t-\n", $12, $14
         printf "row\t  of it, the program (answer to painted), %s\t%.1f ms\t", $12, $15
         printf "X11 path on Xvfb\t%.1f ms\t%.2f x\t-\n", $3, $15 / $3
+    }' >>"$rows"
+    echo "$x11 $xwayland $screencopy" | awk '{
+        printf "row\tpick set-up in process, screen copy on sway, %s\t%.1f ms\t", $12, $13
+        printf "X11 path on Xvfb\t%.1f ms\t%.2f x\t<= 1.5 x\n", $3, $13 / $3
+        printf "row\t  beside the X11 path on XWayland (black picture), %s\t%.1f ms\t", $12, $13
+        printf "X11 path on XWayland\t%.1f ms\t%.2f x\t-\n", $8, $13 / $8
     }' >>"$rows"
 done
 

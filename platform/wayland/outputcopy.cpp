@@ -190,7 +190,9 @@ void startCopy(Connection& c, Screen& s)
     }
     s.mapping = std::make_unique<Mapping>();
     s.mapping->size = size;
-    s.mapping->data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    // Mapped whole at once: a 4K frame touched page by page afterwards costs
+    // several times the copy itself.
+    s.mapping->data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (s.mapping->data == MAP_FAILED) {
         close(fd);
         s.state = Screen::State::Failed;
