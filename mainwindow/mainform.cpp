@@ -2,30 +2,23 @@
 
 #include "aboutform.h"
 #include "accellabel.h"
-#include "apca.h"
 #include "captureform.h"
 #include "channelslider.h"
-#include "clipboardreader.h"
 #include "closewayout.h"
 #include "colormenus.h"
-#include "colorparse.h"
 #include "colorpaste.h"
 #include "commandbuttons.h"
 #include "contrastview.h"
 #include "cp932.h"
 #include "environform.h"
 #include "errors.h"
-#include "fonts.h"
 #include "helpcommand.h"
 #include "instancecheck.h"
-#include "keyedwindow.h"
 #include "messagebox.h"
 #include "picturebutton.h"
-#include "pictures.h"
 #include "plainlabel.h"
 #include "settingsplace.h"
 #include "shapewidget.h"
-#include "valueedit.h"
 #include "valuetext.h"
 #include "windowposition.h"
 #include "windowshell.h"
@@ -33,17 +26,12 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
-#include <QApplication>
-#include <QBitmap>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QTimer>
-#include <QToolTip>
 #include <QWindow>
 
 namespace {
@@ -165,7 +153,7 @@ void TMainForm::buildControls()
             [this](QPoint at) { m_board.pMenu->popup(at); });
     connect(m_board.pmFrame, &QAction::triggered, m_shell, &WindowShell::pmFrameClick);
     connect(m_board.i_Back, &PictureButton::released, this, &TMainForm::FormMouseUp);
-    m_contrast = new ContrastView(m_board.m_contrast, m_board.i_Back, this);
+    m_contrastView = new ContrastView(m_board.m_contrast, m_board.i_Back, this);
 }
 
 void TMainForm::connectMenu()
@@ -326,7 +314,7 @@ void TMainForm::RecalcColor(bool fromEntry)
         m_typedUnrecorded = false;
     paintSample();
     UpdateCodeText();
-    m_contrast->UpdateContrastText(settings().F_Color, settings().F_BakColor, isDragging());
+    m_contrastView->UpdateContrastText(settings().F_Color, settings().F_BakColor, isDragging());
 }
 
 void TMainForm::SelectEditColor()
@@ -367,7 +355,7 @@ void TMainForm::FormMouseUp()
 
 void TMainForm::dragEnded()
 {
-    m_contrast->dragEnded();
+    m_contrastView->dragEnded();
     setTextIfChanged(m_board.ed_Dummy, colorState().copyText());
 }
 
@@ -397,7 +385,7 @@ void TMainForm::switchValueEntry(QAction* clicked, QAction* other, ValueEntry en
         s->setEntry(clicked->isChecked() ? entry : ValueEntry::Off);
 }
 
-// ---- Window shell ----
+// ---- Commands ----
 
 CommandButtons* TMainForm::commandButtons() const
 {

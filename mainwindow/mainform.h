@@ -11,31 +11,25 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <array>
-#include <memory>
-#include <optional>
 
-class AccelLabel;
 class ChannelSlider;
+class ColorMenus;
 class ColorPaste;
 class ContrastView;
-class ColorMenus;
-class PictureButton;
-class ShapeWidget;
 class QAction;
-class QLabel;
-class QLineEdit;
-class QMenu;
 class QTimer;
 class WindowShell;
 
 // The main window: the sample, the three channel sliders, the code read-out and
-// the shell's own buttons on a 320 x 120 skinned board. The colour lives in a
-// ColorState behind a ColorStateAdapter; the controls are its views and follow
-// its announcements: RecalcColor shows a new colour, SelectEditColor which one
-// is edited, UpdateStatusText and UpdateCodeText new options.
+// the shell's own buttons on a 320 x 120 skinned board. The board's parts are
+// components of their own (mainwindow/boardlayout.h builds the controls); the
+// form wires them to the colour state and runs the dialogs, the picker and the
+// close. The colour lives in a ColorState behind a ColorStateAdapter; the views
+// follow its announcements: RecalcColor shows a new colour, SelectEditColor
+// which one is edited, UpdateStatusText and UpdateCodeText new options.
 //
-// Each control's object name is its member name ("i_Rbtn", "ed_R", "pmDecimal",
-// ...), by which tests find it.
+// Each control's object name is the name it always had ("i_Rbtn", "ed_R",
+// "pmDecimal", ...), by which tests find it.
 class TMainForm : public QWidget
 {
     Q_OBJECT
@@ -75,8 +69,7 @@ public:
     void i_EnvBtnClick();
     void i_PickBtnClick();
 
-    // Additions to the board: the readability of the pair, the exchange of the
-    // two colours, and a colour read from the clipboard.
+    // The exchange of the two colours.
     void SwapColorsClick();
 
     // What the window shows and keeps, for the program and its tests.
@@ -116,7 +109,7 @@ private:
 
     // In the order of Channel.
     std::array<ChannelSlider*, 3> m_sliders{};
-    ContrastView* m_contrast = nullptr;
+    ContrastView* m_contrastView = nullptr;
 
     WindowShell* m_shell = nullptr;
     CommandButtons* m_buttons = nullptr;
