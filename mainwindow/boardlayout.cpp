@@ -189,7 +189,7 @@ BoardControls BoardLayout::build(QWidget* window)
     window->setAutoFillBackground(true);
     if (platform::keyedWindowNeedsAlpha())
         window->setAttribute(Qt::WA_TranslucentBackground);
-    window->setFont(PixelFont(kUiGothic, 12));
+    window->setFont(UiFont());
 
     BoardControls b;
     for (const Row& row : kLayout)
@@ -206,13 +206,13 @@ BoardControls BoardLayout::build(QWidget* window)
     b.lbl_Sample->setText(QStringLiteral("O z m e l"));
     b.i_Back->setAccessibleName(QStringLiteral("Ozmel"));
 
-    b.lbl_Stat->setFont(PixelFont(kUiGothic, 11));
+    b.lbl_Stat->setFont(UiFont(11));
     b.lbl_Stat->setCaption(tr("16進RGB"));
     b.lbl_Data->setFont(PixelFont(kGothic, 11));
     b.lbl_Data->setCaption(QStringLiteral("0x00FFFFFF"));
 
     b.m_contrast->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    b.m_contrast->setFont(PixelFont(kUiGothic, 9));
+    b.m_contrast->setFont(UiFont(9));
     b.m_contrast->setAttribute(Qt::WA_TranslucentBackground);
     // Presses go to the background picture beneath, which moves the window; the
     // background shows the label's tooltip.
@@ -221,7 +221,7 @@ BoardControls BoardLayout::build(QWidget* window)
     for (PictureButton* knob : {b.i_Rbtn, b.i_Gbtn, b.i_Bbtn})
         knob->setCursor(Qt::PointingHandCursor);
     for (QLineEdit* e : {b.ed_R, b.ed_G, b.ed_B}) {
-        e->setFont(PixelFont(kUiGothic, 12));
+        e->setFont(UiFont());
         e->setMaxLength(3);
     }
     QWidget::setTabOrder(b.ed_R, b.ed_G);
