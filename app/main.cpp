@@ -1,7 +1,9 @@
 #include "application.h"
 #include "commandline.h"
 #include "interfacelanguage.h"
+#include "pickcommand.h"
 #include "settingsplace.h"
+#include "terminal.h"
 
 #include <QByteArray>
 #include <QList>
@@ -24,6 +26,8 @@ struct HeldMessage
 QMutex heldMutex;
 QList<HeldMessage> held;
 QtMessageHandler qtHandler = nullptr;
+// A pick without a display ends without a colour.
+int noDisplayStatus = 0;
 
 QByteArray noDisplayLine()
 {
@@ -54,7 +58,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         if (write(STDERR_FILENO, line.constData(), size_t(line.size())) < 0) {
             // Nothing is left to tell it to.
         }
-        _exit(0);
+        _exit(noDisplayStatus);
     }
     const QMutexLocker lock(&heldMutex);
     held.append({type, context.file, context.function, context.category, context.line, text});
@@ -71,13 +75,6 @@ void releaseMessages()
         qtHandler(m.type, context, m.text);
     }
     held.clear();
-}
-
-void Print(FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
 }
 
 } // namespace
@@ -102,16 +99,18 @@ int main(int argc, char** argv)
     const CommandLine command = ParseCommandLine(arguments);
     switch (command.action) {
     case CommandLine::Action::Help:
-        Print(stdout, HelpText(EnglishInterface(), ThisProgramsSettingsPlace().file));
+        WriteText(stdout, HelpText(EnglishInterface(), ThisProgramsSettingsPlace().file));
         return 0;
     case CommandLine::Action::Version:
-        Print(stdout, VersionText(EnglishInterface()));
+        WriteText(stdout, VersionText(EnglishInterface()));
         return 0;
     case CommandLine::Action::Wrong:
-        Print(stderr, WrongCommandLineText(EnglishInterface(), command.error));
+        WriteText(stderr, WrongCommandLineText(EnglishInterface(), command.error));
         return kExitWrongCommand;
-    case CommandLine::Action::Board:
     case CommandLine::Action::Pick:
+        noDisplayStatus = kExitNoColor;
+        break;
+    case CommandLine::Action::Board:
         break;
     }
 
@@ -133,9 +132,13 @@ int main(int argc, char** argv)
         Application app(qtArgc, qtArgv);
         releaseMessages();
         try {
+            if (command.action == CommandLine::Action::Pick)
+                return RunPickCommand(command.format);
             return Application::Run();
         } catch (...) {
             ShowException(std::current_exception());
+            if (command.action == CommandLine::Action::Pick)
+                return kExitNoColor;
         }
     } catch (...) {
         // No application object, so no box to show it in.

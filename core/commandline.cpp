@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "codetext.h"
 #include "cp932.h"
 
 #include <QStringBuilder>
@@ -203,6 +204,19 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         return Wrong(QStringLiteral("option '--format' needs '--pick'"));
     result.action = pick ? CommandLine::Action::Pick : CommandLine::Action::Board;
     return result;
+}
+
+QString PickText(const ColorSettings& settings, const std::optional<OneOffFormat>& format,
+                 Rgb color)
+{
+    if (format && format->css)
+        return CssFormText(*format->css, color);
+    ColorSettings s = settings;
+    if (format) {
+        s.UseDirect = true;
+        s.Direct = format->direct;
+    }
+    return FormatCodeText(s, PrefixTextFor(s.Prefix, s.UserPrefix), color).CopyText;
 }
 
 namespace {

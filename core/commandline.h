@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cssform.h"
+#include "settings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,6 +39,11 @@ struct CommandLine
 
 // arguments are the program's arguments after its name.
 CommandLine ParseCommandLine(const QStringList& arguments);
+
+// What a pick from the command line prints and copies for color: the copy
+// button's text under settings, or the one-off format's.
+QString PickText(const ColorSettings& settings, const std::optional<OneOffFormat>& format,
+                 Rgb color);
 
 // The exit statuses besides 0.
 inline constexpr int kExitNoColor = 1;      // a pick ended without a colour

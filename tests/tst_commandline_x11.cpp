@@ -1,10 +1,19 @@
 // The real program's command line: what it prints, what it returns, and what it
 // leaves alone.
 
+#include "cp932.h"
+#include "csscolor.h"
 #include "programtest.h"
+#include "recentcolors.h"
+#include "windowmanager.h"
+#include "xcbtest.h"
+#include "xserverstate.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -13,10 +22,22 @@ class TestCommandLineProgram : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
     void helpAndVersion_data();
     void helpAndVersion();
     void wrongCommandLine_data();
     void wrongCommandLine();
+    void pickPrintsCode_data();
+    void pickPrintsCode();
+    void pickEndedWithoutColour_data();
+    void pickEndedWithoutColour();
+    void pickBesideRunningBoard();
+
+private:
+    std::unique_ptr<WindowManager> m_windowManager;
+    std::unique_ptr<QProcess> m_clipboardManager;
 };
 
 namespace {
@@ -62,7 +83,75 @@ Finished Run(ProgramCopy& program, const QProcessEnvironment& env, const QString
     return f;
 }
 
+// The colour every pick takes: its channels differ, so a byte order shows.
+constexpr QRgb kScreenColour = 0x12ABEF;
+
+xcb_window_t SelectionOwner(const char* selection)
+{
+    xcb_connection_t* c = qtConnection();
+    auto cookie = xcb_get_selection_owner(c, atom(c, selection));
+    const auto r = own(xcb_get_selection_owner_reply(c, cookie, nullptr));
+    return r ? r->owner : XCB_NONE;
+}
+
+// The pointer stands here while the picker comes up, and the pick clicks here.
+const QPoint kPointer(400, 300);
+
+// Until the process's picker covers the screen and shows its loupe, which it
+// draws beside the pointer.
+bool WaitForPicker(qint64 pid)
+{
+    const QRect screen(QPoint(), QGuiApplication::primaryScreen()->geometry().size());
+    return QTest::qWaitFor(
+        [&] {
+            const std::optional<platform::TopLevelWindow> picker =
+                findWindow(pid, QStringLiteral("Screen Capture"));
+            if (!picker || !isViewable(xcb_window_t(picker->id)) ||
+                xserver::rootGeometry(xcb_window_t(picker->id)) != screen)
+                return false;
+            const QImage around = xserver::rootPixels(QRect(kPointer, QSize(300, 300)));
+            for (int y = 0; y < around.height(); y += 2)
+                for (int x = 0; x < around.width(); x += 2)
+                    if ((around.pixel(x, y) & 0xFFFFFF) != kScreenColour)
+                        return true;
+            return false;
+        },
+        20000);
+}
+
+QByteArray QuarnSection(const QByteArray& rows)
+{
+    return "[Quarn]\r\n" + rows;
+}
+
 } // namespace
+
+void TestCommandLineProgram::initTestCase()
+{
+    m_windowManager = std::make_unique<WindowManager>();
+    QVERIFY(m_windowManager->waitUntilRunning());
+    xserver::setRootColor(kScreenColour);
+    // A manager that takes the clipboard over when its owner ends.
+    const QString manager = QStandardPaths::findExecutable(QStringLiteral("csd-clipboard"));
+    QVERIFY2(!manager.isEmpty(),
+             "csd-clipboard (Debian package cinnamon-settings-daemon) is not installed");
+    m_clipboardManager = std::make_unique<QProcess>();
+    m_clipboardManager->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_clipboardManager->start(manager, QStringList());
+    QVERIFY(m_clipboardManager->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(SelectionOwner("CLIPBOARD_MANAGER") != XCB_NONE, 10000);
+}
+
+void TestCommandLineProgram::cleanupTestCase()
+{
+    stopProcess(m_clipboardManager);
+    m_windowManager.reset();
+}
+
+void TestCommandLineProgram::cleanup()
+{
+    xdotool({"mousemove", QString::number(kPointer.x()), QString::number(kPointer.y())});
+}
 
 void TestCommandLineProgram::helpAndVersion_data()
 {
@@ -144,6 +233,152 @@ void TestCommandLineProgram::wrongCommandLine()
     QVERIFY(lines[1].startsWith("Usage: ozmel "));
     QCOMPARE(lines[2], QByteArray("Try 'ozmel --help' for more information."));
     QVERIFY(!QFile::exists(program.settingsPath()));
+}
+
+void TestCommandLineProgram::pickPrintsCode_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // the rows of [Quarn], CP932
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("printed");
+
+    const QStringList pick = {"--pick"};
+    QTest::newRow("defaults") << QByteArray() << pick << "#12ABEF";
+    QTest::newRow("0x prefix, lower case")
+        << QByteArray("Prefix=2\r\nCaps=0\r\n") << pick << "0x12abef";
+    QTest::newRow("BGR order") << QByteArray("RGB=1\r\n") << pick << "#EFAB12";
+    QTest::newRow("&H prefix as it is copied") << QByteArray("Prefix=3\r\n") << pick << "&H12ABEF";
+    QTest::newRow("user prefix, eight digits")
+        << QByteArray("Prefix=5\r\nUserPrefix=ABCD\r\nOutSize=1\r\n") << pick << "ABCD0012ABEF";
+    QTest::newRow("decimal") << QByteArray("Mode=0\r\n") << pick << "1223663";
+    QTest::newRow("decimal, BGR, quoted")
+        << QByteArray("Mode=0\r\nRGB=1\r\nQuote=1\r\n") << pick << "\"15706898\"";
+    QTest::newRow("direct format")
+        << QByteArray("UseDirect=1\r\nDirect=" +
+                      cp932::encode(u"<font color=\"#%06X\">文字</font>").value() + "\r\n")
+        << pick << "<font color=\"#12ABEF\">文字</font>";
+    QTest::newRow("direct format in BGR order")
+        << QByteArray("UseDirect=1\r\nRGB=1\r\nQuote=1\r\nDirect=%06x\r\n") << pick << "efab12";
+
+    // The one-off forms leave the settings' code aside.
+    const QByteArray decimal = "Mode=0\r\nRGB=1\r\nQuote=1\r\n";
+    QTest::newRow("hex") << decimal << QStringList{"--pick", "--format=hex"} << "#12abef";
+    QTest::newRow("rgb") << decimal << QStringList{"--pick", "--format", "rgb"}
+                         << "rgb(18 171 239)";
+    QTest::newRow("hsl") << decimal << QStringList{"--format=hsl", "--pick"}
+                         << "hsl(198.5 87.4% 50.4%)";
+    QTest::newRow("oklch") << decimal << QStringList{"--pick", "--format=oklch"}
+                           << "oklch(70.2% 0.1492 236.56)";
+    QTest::newRow("direct text, the settings' byte order")
+        << QByteArray("RGB=1\r\n") << QStringList{"--pick", "--format=direct:色 %d"}
+        << "色 15706898";
+}
+
+// A click on the screen prints the code the copy button would give, with a
+// line end; the clipboard still holds it once the program has ended; the
+// colour comes first among the recent ones, and nothing else of the file
+// changes.
+void TestCommandLineProgram::pickPrintsCode()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, printed);
+
+    ProgramCopy program;
+    QVERIFY(program.isValid());
+    const QByteArray before = QuarnSection(settings);
+    program.writeSettings(before);
+    QVERIFY(xdotool({"mousemove", QString::number(kPointer.x()), QString::number(kPointer.y())}));
+    QProcess* p = program.start(QProcessEnvironment::systemEnvironment(), arguments);
+    QVERIFY(WaitForPicker(p->processId()));
+    QVERIFY(xdotool({"click", "1"}));
+    QVERIFY(p->waitForFinished(20000));
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(p->readAllStandardOutput()), printed + u'\n');
+    QCOMPARE(clipboardText(), printed);
+
+    const QString form = arguments.filter(QStringLiteral("format")).value(0);
+    if (!form.isEmpty() && !form.contains(u"direct")) {
+        const CssColor read = ParseCssColor(printed);
+        QCOMPARE(read.kind, CssColor::Kind::Color);
+        QCOMPARE(read.code(), Rgb(kScreenColour));
+    }
+
+    const QByteArray after = program.readSettings();
+    QVERIFY2(after.startsWith(before), after.constData());
+    const RecentColors recent = ReadRecentColors(program.settingsPath());
+    QCOMPARE(recent.Colors().size(), std::size_t(1));
+    QCOMPARE(recent.Colors().front(), Rgb(kScreenColour));
+}
+
+void TestCommandLineProgram::pickEndedWithoutColour_data()
+{
+    QTest::addColumn<QStringList>("input"); // xdotool's arguments
+
+    QTest::newRow("Esc") << QStringList{"key", "Escape"};
+    QTest::newRow("right click") << QStringList{"click", "3"};
+}
+
+// Nothing printed, status 1, the clipboard and the file as they were.
+void TestCommandLineProgram::pickEndedWithoutColour()
+{
+    QFETCH(QStringList, input);
+
+    ProgramCopy program;
+    QVERIFY(program.isValid());
+    const QByteArray before = QuarnSection("Mode=0\r\n");
+    program.writeSettings(before);
+    const QString clipboardBefore = clipboardText();
+    QProcess* p = program.start(QProcessEnvironment::systemEnvironment(), {"--pick"});
+    QVERIFY(WaitForPicker(p->processId()));
+    QVERIFY(xdotool(input));
+    QVERIFY(p->waitForFinished(20000));
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode(), 1);
+    QCOMPARE(p->readAllStandardOutput(), QByteArray());
+    QCOMPARE(program.readSettings(), before);
+    QCOMPARE(clipboardText(), clipboardBefore);
+}
+
+// The board changes its place while a pick runs beside it and closes first,
+// writing its settings; the pick, which read the file before, adds its colour
+// and leaves the board's keys as the board wrote them. The pick asks nothing
+// although a second instance is not allowed.
+void TestCommandLineProgram::pickBesideRunningBoard()
+{
+    ProgramCopy program;
+    QVERIFY(program.isValid());
+    program.writeSettings(QuarnSection("Left=40\r\nTop=50\r\nMultiExec=0\r\nMode=0\r\n"));
+    QProcess* board = program.start();
+    QVERIFY(waitForWindow(board->processId(), QStringLiteral("Ozmel")));
+    const auto boardWindow =
+        xcb_window_t(findWindow(board->processId(), QStringLiteral("Ozmel"))->id);
+    QTRY_VERIFY_WITH_TIMEOUT(isViewable(boardWindow), 10000);
+    QVERIFY(xdotool({"windowmove", "--sync", QString::number(boardWindow), "700", "600"}));
+    QTRY_COMPARE_WITH_TIMEOUT(xserver::rootGeometry(boardWindow).topLeft(), QPoint(700, 600),
+                              10000);
+
+    QVERIFY(xdotool({"mousemove", QString::number(kPointer.x()), QString::number(kPointer.y())}));
+    QProcess* pick = program.start(QProcessEnvironment::systemEnvironment(), {"--pick"});
+    QVERIFY(WaitForPicker(pick->processId()));
+    sendDeleteWindow(boardWindow);
+    QVERIFY(board->waitForFinished(20000));
+    QCOMPARE(board->exitCode(), 0);
+    const QByteArray written = program.readSettings();
+    QVERIFY2(written.contains("Left=700\r\n") && written.contains("Top=600\r\n"),
+             written.constData());
+
+    QVERIFY(xdotool({"click", "1"}));
+    QVERIFY(pick->waitForFinished(20000));
+    QCOMPARE(pick->exitCode(), 0);
+    QCOMPARE(pick->readAllStandardOutput(), QByteArray("1223663\n"));
+    const QByteArray after = program.readSettings();
+    // The board's own section, all of the file before the recent colours.
+    const qsizetype recentAt = written.indexOf("[Recent]");
+    const QByteArray boardKeys = recentAt < 0 ? written : written.left(recentAt);
+    QVERIFY(boardKeys.contains("MultiExec=0\r\n"));
+    QVERIFY(after.startsWith(boardKeys));
+    QCOMPARE(ReadRecentColors(program.settingsPath()).Colors().front(), Rgb(kScreenColour));
 }
 
 QTEST_MAIN(TestCommandLineProgram)

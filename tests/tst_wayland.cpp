@@ -175,6 +175,8 @@ private Q_SLOTS:
     void lateAnswerLeavesNoFile();
     void portalLeavingEndsWait();
     void snapshotNeedsNoPortal();
+    void pickCommandTakesNativePixel_data();
+    void pickCommandTakesNativePixel();
     // sway keeps an output it was asked to make, and XWayland's root with it:
     // the cases with a second output come last.
     void pickBesideOtherScale_data();
@@ -466,6 +468,37 @@ bool TestWayland::clickBoard(xcb_window_t mainWindow, QPoint at, int button)
 {
     return xdotool({"mousemove", "--window", QString::number(mainWindow), QString::number(at.x()),
                     QString::number(at.y()), "click", QString::number(button)});
+}
+
+void TestWayland::pickCommandTakesNativePixel_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QPoint>("click"); // XWayland's pixel
+    QTest::newRow("scale 1") << 1 << QPoint(1000, 3);
+    QTest::newRow("scale 2") << 2 << QPoint(501, 291);
+}
+
+// A pick from the command line, without the board, shows the same picker over
+// the compositor's picture and prints the code of the output's own pixel under
+// the click (its top-left physical one), as the settings write it.
+void TestWayland::pickCommandTakesNativePixel()
+{
+    QFETCH(int, scale);
+    QFETCH(QPoint, click);
+    setScale(scale);
+    m_program.writeSettings("[Quarn]\r\nCaps=0\r\n");
+    QVERIFY(xdotool({"mousemove", QString::number(click.x()), QString::number(click.y())}));
+    QProcess* pick = m_program.start(QProcessEnvironment::systemEnvironment(), {"--pick"});
+    m_pid = pick->processId();
+    const xcb_window_t picker = waitForOwnWindow(QStringLiteral("Screen Capture"));
+    QVERIFY(picker != XCB_WINDOW_NONE);
+    QTRY_COMPARE_WITH_TIMEOUT(xserver::rootGeometry(picker), QRect(QPoint(), rootSize()), 10000);
+    QVERIFY(QTest::qWaitFor([&] { return loupeShown(compositorShot(), click * scale); }, 10000));
+    QVERIFY(xdotool({"click", "1"}));
+    QVERIFY(pick->waitForFinished(20000));
+    QCOMPARE(pick->exitCode(), 0);
+    QCOMPARE(QString::fromLatin1(pick->readAllStandardOutput()),
+             code(patternColour(click * scale)).toLower() + u'\n');
 }
 
 void TestWayland::cancelKeepsColour_data()
