@@ -13,7 +13,8 @@ int RunPickCommand(const std::optional<OneOffFormat>& format)
 {
     const QString iniFileName = ThisProgramsSettingsPlace().file;
     const ColorSettings settings = ReadSettings(iniFileName);
-    const std::optional<Snapshot> snapshot = TakeSnapshot();
+    // Every screen, each with its own picture, as the board's button covers them.
+    const std::optional<std::vector<Snapshot>> snapshot = TakeDesktopSnapshot();
     if (!snapshot) {
         ShowSnapshotFailure();
         return kExitNoColor;
