@@ -41,7 +41,9 @@ ChannelSlider::ChannelSlider(Channel channel, const Controls& controls, QWidget*
     : QObject(window), m_channel(channel), m_controls(controls), m_window(window)
 {
     PictureButton* knob = m_controls.knob;
-    connect(knob, &PictureButton::pressed, this, &ChannelSlider::SliderMouseDown);
+    connect(knob, &PictureButton::pressed, this, [this, knob](Qt::MouseButton button) {
+        SliderMouseDown(button, knob->pressPosition());
+    });
     connect(knob, &PictureButton::released, this, &ChannelSlider::SliderMouseUp);
     connect(knob, &PictureButton::moved, this, [this](QPoint globalPosition) {
         if (m_dragging)
@@ -79,7 +81,15 @@ void ChannelSlider::setEntry(ValueEntry entry)
                          (entry == ValueEntry::Hexadecimal ? tr("(00～FF)") : tr("(0～255)")));
         writeEdit();
     }
-    edit->setVisible(entry != ValueEntry::Off);
+    const bool shown = entry != ValueEntry::Off;
+    // A hidden edit passes the focus on only to a visible one; with none left it
+    // would keep the focus, and the keys, out of sight. The window's focus widget
+    // counts, not the application's: while the menu that hides the edit is open
+    // the menu has the focus, and the edit would get it back when it closes.
+    if (!shown && m_window->focusWidget() == edit)
+        edit->clearFocus();
+    edit->setFocusPolicy(shown ? Qt::StrongFocus : Qt::NoFocus);
+    edit->setVisible(shown);
 }
 
 void ChannelSlider::writeEdit()
@@ -93,12 +103,13 @@ void ChannelSlider::writeEdit()
             : QString::number(m_value));
 }
 
-void ChannelSlider::SliderMouseDown(Qt::MouseButton button)
+void ChannelSlider::SliderMouseDown(Qt::MouseButton button, std::optional<QPoint> pressGlobal)
 {
     if (button != Qt::LeftButton)
         return;
     m_dragging = true;
-    m_dragOffset = m_controls.knob->x() - m_cursor.GetCursorPos().x();
+    // From the press itself: the cursor may be well past it by now.
+    m_dragOffset = m_controls.knob->x() - pressGlobal.value_or(m_cursor.GetCursorPos()).x();
     m_dragMotion.reset();
     // The screen the board is on now sets the pace of this drag's frames.
     m_framePacer = FramePacer(m_window->screen() ? m_window->screen()->refreshRate() : 0.0);

@@ -50,11 +50,13 @@ public:
     void setEntry(ValueEntry entry);
 
     bool isDragging() const { return m_dragging; }
-    // The knob's left edge minus the cursor's x at the press.
+    // The knob's left edge minus the press's x.
     int dragOffset() const { return m_dragOffset; }
 
 public Q_SLOTS:
-    void SliderMouseDown(Qt::MouseButton button);
+    // pressGlobal: where the press was on the screen; without it, where the cursor
+    // is now.
+    void SliderMouseDown(Qt::MouseButton button, std::optional<QPoint> pressGlobal = {});
     // Ends a drag; a release of any button anywhere on the window does.
     void SliderMouseUp();
     // Follows the cursor during a drag. Runs each time the event loop has

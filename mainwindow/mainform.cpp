@@ -217,7 +217,10 @@ void TMainForm::FormCreate()
 
 bool TMainForm::FormClose()
 {
-    m_colors.setWindowPosition(x(), y());
+    // Where the board stands, as the window manager has placed it; the next start
+    // shows it there, without a frame.
+    const QPoint board = m_shell->boardPosition();
+    m_colors.setWindowPosition(board.x(), board.y());
     for (;;) {
         CloseWrite::Result result = CloseWrite::Result::Written;
         QString message;

@@ -2,16 +2,20 @@
 
 #include "colorcode.h"
 #include "picturebutton.h"
+#include "windowframe.h"
 #include "windowsystem.h"
 
 #include <QBitmap>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 WindowShell::WindowShell(QWidget* window, const Controls& controls, QRect samplePanel)
     : QObject(window), m_window(window), m_controls(controls), m_samplePanel(samplePanel)
@@ -27,8 +31,10 @@ WindowShell::WindowShell(QWidget* window, const Controls& controls, QRect sample
     back->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(back, &PictureButton::pressed, this, [this](Qt::MouseButton button) {
         endBackDrag();
+        m_systemMove = false;
         if (button == Qt::LeftButton) {
             m_backDragging = true;
+            m_systemMoveTried = false;
             i_BackStartDrag();
         }
     });
@@ -87,7 +93,7 @@ void WindowShell::i_BackStartDrag()
     // Where the press was, not where the cursor is by the time the press is
     // handled: a quick hand is further already, and that first movement would
     // never carry the window.
-    m_moveOffset = m_window->pos() - m_backPressPoint;
+    m_moveOffset = boardPosition() - m_controls.back->pressPosition();
     QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
 }
 
@@ -103,11 +109,77 @@ void WindowShell::i_BackDragOver()
 {
     if (!m_moveEnabled)
         return;
-    m_window->move(m_cursor.GetCursorPos() + m_moveOffset);
+    moveBoardTo(m_cursor.GetCursorPos() + m_moveOffset);
+}
+
+QPoint WindowShell::boardPosition() const
+{
+    // A window manager may have put the board elsewhere than Qt believes.
+    if (m_window->windowHandle())
+        if (const auto client = platform::windowFrame().clientGeometry(m_window->windowHandle()))
+            return client->topLeft();
+    return m_window->geometry().topLeft();
+}
+
+void WindowShell::moveBoardTo(QPoint clientPosition)
+{
+    if (!m_window->windowHandle() ||
+        !platform::windowFrame().moveClientTo(m_window->windowHandle(), clientPosition))
+        m_window->move(clientPosition - (m_window->geometry().topLeft() - m_window->pos()));
+}
+
+// The window manager gets the release, and the press would hold the mouse for the
+// background until one came: the widgets under the pointer would see no enter and
+// show no cursor of their own. Qt is told of the release once the press is through.
+void WindowShell::endPressForSystemMove(QPoint pressGlobal)
+{
+    QTimer::singleShot(0, this, [this, pressGlobal] {
+        QWindow* handle = m_window->windowHandle();
+        if (!handle)
+            return;
+        const QPointF local = handle->mapFromGlobal(QPointF(pressGlobal));
+        QMouseEvent release(QEvent::MouseButtonRelease, local, local, QPointF(pressGlobal),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &release);
+    });
+}
+
+// Seen on the native window, before any widget: during the window manager's move
+// the board's widgets are not told of the pointer.
+bool WindowShell::systemMoveEvent(QEvent* event)
+{
+    if (!m_systemMove || !event->spontaneous())
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The button went up before the window manager took the pointer, and it
+        // would wait for a release that has already been.
+        m_systemMove = false;
+        platform::windowFrame().cancelSystemMove(m_window->windowHandle());
+        return false;
+    }
+    if (event->type() != QEvent::MouseMove)
+        return false;
+    // Motions that still come here came before the window manager took the
+    // pointer: its next step puts the board where its own move says. The window
+    // manager starts from where the board stands when it reads the request, so
+    // the board stays put meanwhile; when motions still come long after, no
+    // window manager is moving it, and it follows them itself. Once the button is
+    // up the move is over.
+    const auto* me = static_cast<QMouseEvent*>(event);
+    if (!(me->buttons() & Qt::LeftButton)) {
+        m_systemMove = false;
+        return false;
+    }
+    if (m_systemMoveAsked.elapsed() >= kSystemMoveAnswerMs)
+        moveBoardTo(m_cursor.GetCursorPos() + m_moveOffset);
+    return true;
 }
 
 bool WindowShell::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_window->windowHandle())
+        return systemMoveEvent(event);
     if (watched == m_window) {
         // A board brought back from the task bar comes back as the window
         // manager maps a normal window.
@@ -117,17 +189,32 @@ bool WindowShell::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     PictureButton* back = m_controls.back;
-    if (event->type() == QEvent::MouseButtonPress)
-        m_backPressPoint = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    if (event->type() == QEvent::MouseMove && m_backDragging && m_moveEnabled &&
+        !std::exchange(m_systemMoveTried, true) &&
+        platform::windowFrame().startSystemMove(m_window->windowHandle(), back->pressPosition())) {
+        // The window manager's own move follows any hand, and is the only move a
+        // compositor that places X windows itself allows. Handed over at the first
+        // motion, not at the press: a click moves nothing, and a window manager
+        // that has been asked to move a window whose button is up already may keep
+        // the keyboard to itself.
+        endBackDrag();
+        m_systemMove = true;
+        m_systemMoveAsked.start();
+        // Installing again only moves the filter to the front.
+        m_window->windowHandle()->installEventFilter(this);
+        endPressForSystemMove(back->pressPosition());
+        return false;
+    }
     if (event->type() == QEvent::MouseMove && m_backDragging) {
-        // Only movements over the background picture itself carry the window.
+        // The press's grab brings every motion until the release, wherever the
+        // pointer is, and each carries the board: a quick hand that has left the
+        // board behind must not lose it. The cursor still says where a drop would go.
         const auto* me = static_cast<QMouseEvent*>(event);
         const QPoint inWindow = back->mapTo(m_window, me->position().toPoint());
         const bool overBack =
             m_window->rect().contains(inWindow) && m_window->childAt(inWindow) == back;
         QGuiApplication::changeOverrideCursor(overBack ? Qt::ArrowCursor : Qt::ForbiddenCursor);
-        if (overBack)
-            i_BackDragOver();
+        i_BackDragOver();
     }
     return false;
 }
@@ -135,19 +222,32 @@ bool WindowShell::eventFilter(QObject* watched, QEvent* event)
 void WindowShell::pmFrameClick()
 {
     m_frameShown = !m_frameShown;
-    const QPoint position = m_window->pos();
-    if (m_frameShown) {
-        m_window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                 Qt::WindowCloseButtonHint);
+    const QPoint client = boardPosition();
+    const Qt::WindowFlags flags = m_frameShown
+                                      ? Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowSystemMenuHint |
+                                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                                      : Qt::Window | Qt::FramelessWindowHint;
+    QWindow* handle = m_window->windowHandle();
+    if (handle && m_window->isVisible()) {
+        // Only the decorations change, on the one mapped window: a window that is
+        // unmapped and mapped again (as a change of the widget's flags does) is
+        // withdrawn by some window managers for good, and each one places it anew.
+        m_window->overrideWindowFlags(flags);
+        handle->setFlags(flags);
+        if (!platform::windowFrame().redecoratesMappedWindows()) {
+            m_window->hide();
+            m_window->show();
+        }
+        moveBoardTo(client);
     } else {
-        m_window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        m_window->setWindowFlags(flags);
+        m_window->move(client);
     }
     // The client area stays 320 x 120; the frame adds to the outer size.
     m_window->setFixedSize(320, 120);
-    m_window->move(position);
-    m_window->show();
     applyColorKey();
+    // The flags say nothing of the stacking, and Qt takes that for normal.
     if (!m_moveEnabled)
-        platform::windowSystem().setTopmost(m_window->windowHandle(), true);
+        platform::windowSystem().setTopmost(handle, true);
 }

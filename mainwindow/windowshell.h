@@ -2,6 +2,7 @@
 
 #include "cursorreader.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -34,8 +35,11 @@ public:
 
     bool moveEnabled() const { return m_moveEnabled; }
     bool frameShown() const { return m_frameShown; }
-    // The window's position minus the cursor's at the press on the background.
+    // The board's position minus the press's on the background.
     QPoint moveOffset() const { return m_moveOffset; }
+    // Where the board's client area stands on the screen, as the window manager
+    // has placed it.
+    QPoint boardPosition() const;
 
     // Makes the pixels of the key colour see-through, as the board is painted
     // now; with the frame shown, none are.
@@ -59,6 +63,10 @@ protected:
 
 private:
     void endBackDrag();
+    void endPressForSystemMove(QPoint pressGlobal);
+    bool systemMoveEvent(QEvent* event);
+    // Puts the client area there, whatever frame surrounds it.
+    void moveBoardTo(QPoint clientPosition);
 
     QWidget* m_window;
     Controls m_controls;
@@ -67,6 +75,13 @@ private:
     bool m_moveEnabled = true;
     bool m_frameShown = false;
     bool m_backDragging = false;
+    // The window manager has been asked to move the board for the press on it.
+    bool m_systemMove = false;
+    // The window manager has been offered this press's move already.
+    bool m_systemMoveTried = false;
+    // Since the window manager was asked to move the board; one that moves it
+    // takes the pointer well within kSystemMoveAnswerMs.
+    QElapsedTimer m_systemMoveAsked;
+    static constexpr qint64 kSystemMoveAnswerMs = 150;
     QPoint m_moveOffset;
-    QPoint m_backPressPoint;
 };

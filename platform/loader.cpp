@@ -5,8 +5,10 @@
 #include "portal/portalsnapshot.h"
 #include "qt/qtclipboard.h"
 #include "qt/qtsnapshot.h"
+#include "qt/qtwindowframe.h"
 #include "qt/qtwindowsystem.h"
 #include "snapshotsource.h"
+#include "windowframe.h"
 #include "windowsystem.h"
 #include "xdg/xdgopener.h"
 
@@ -21,6 +23,7 @@
 #include "x11/x11clipboard.h"
 #include "x11/x11display.h"
 #include "x11/x11snapshot.h"
+#include "x11/x11windowframe.h"
 #include "x11/x11windowsystem.h"
 #endif
 
@@ -48,6 +51,10 @@ template <> std::shared_ptr<WindowSystem> x11Backend()
 template <> std::shared_ptr<SnapshotSource> x11Backend()
 {
     return std::make_shared<X11RootSnapshot>(qtX11Connection());
+}
+template <> std::shared_ptr<WindowFrame> x11Backend()
+{
+    return std::make_shared<X11WindowFrame>(qtX11Connection());
 }
 template <> std::shared_ptr<ClipboardReader> x11Backend()
 {
@@ -125,6 +132,11 @@ void loadBackends()
         if (x11)
             return x11Backend<WindowSystem>();
         return std::make_shared<QtWindowSystem>();
+    });
+    fill<WindowFrame>([x11]() -> std::shared_ptr<WindowFrame> {
+        if (x11)
+            return x11Backend<WindowFrame>();
+        return std::make_shared<QtWindowFrame>();
     });
     fill<SnapshotSource>([x11, screenShown]() -> std::shared_ptr<SnapshotSource> {
         // A Wayland compositor holds the screen's pixels, which XWayland's root does not.

@@ -352,7 +352,9 @@ void TestDesktop::backgroundDragMoves()
     QVERIFY(xdotool({"mouseup", "1"}));
 }
 
-// The knob's hand must come back however a background drag ends.
+// The knob's hand must come back however a background drag ends: by the window
+// manager's move, or, with the position locked, where the program holds the drag
+// itself, by a right press that opens the menu, which takes the left release.
 void TestDesktop::interruptedDragGivesCursorBack()
 {
     QVERIFY(startBoard(settingsAt(200, 150)));
@@ -366,13 +368,22 @@ void TestDesktop::interruptedDragGivesCursorBack()
     QTRY_VERIFY(cursorImage() != arrow);
     const QImage hand = cursorImage();
 
+    const QPoint before = boardRect().topLeft();
+    const QPoint start = onBoard(kUnderContrast);
+    QVERIFY(xdotool({"mousemove", "--sync", QString::number(start.x()), QString::number(start.y()),
+                     "mousedown", "1", "mousemove", "--sync", QString::number(start.x() + 3),
+                     QString::number(start.y() + 2)}));
+    QVERIFY(QTest::qWaitFor([&] { return boardRect().topLeft() == before + QPoint(3, 2); }, 5000));
+    QVERIFY(xdotool({"mouseup", "1"}));
+    QVERIFY(pointAt(onBoard(kRedKnob)));
+    QTRY_VERIFY(cursorImage() == hand);
+
+    QVERIFY(click(onBoard(QPoint(278, 13)))); // the pin
     for (int round = 0; round < 2; ++round) {
-        const QPoint start = onBoard(kUnderContrast);
-        QVERIFY(xdotool({"mousemove", "--sync", QString::number(start.x()),
-                         QString::number(start.y()), "mousedown", "1", "mousemove", "--sync",
-                         QString::number(start.x() + 3), QString::number(start.y() + 2)}));
-        // A right press in the middle of the drag opens the menu, which takes the
-        // left release.
+        const QPoint from = onBoard(kUnderContrast);
+        QVERIFY(xdotool({"mousemove", "--sync", QString::number(from.x()),
+                         QString::number(from.y()), "mousedown", "1", "mousemove", "--sync",
+                         QString::number(from.x() + 3), QString::number(from.y() + 2)}));
         QVERIFY(xdotool({"click", "3"}));
         QVERIFY(QTest::qWaitFor([] { return menusShown() == 1; }, 5000));
         QVERIFY(xdotool({"mouseup", "1"}));

@@ -40,6 +40,24 @@ QString at(QPoint p)
     return QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
 }
 
+// Whether some client holds the pointer: the program for its own drag, or the
+// window manager for its move.
+bool pointerGrabbed()
+{
+    xcb_connection_t* c = qtConnection();
+    const auto reply = own(xcb_grab_pointer_reply(
+        c,
+        xcb_grab_pointer(c, 0, rootWindow(c), XCB_EVENT_MASK_POINTER_MOTION, XCB_GRAB_MODE_ASYNC,
+                         XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        return false;
+    }
+    return reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
 QStringList mouseTo(QPoint p)
 {
     return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
@@ -54,13 +72,12 @@ struct KnownFault
     const char* fault;
 };
 const KnownFault kKnownFaults[] = {
-    {nullptr, "frameToggles", "the frame toggle re-creates the window and moves it by the frame"},
-    {nullptr, "backgroundDrag", "only motions over the background carry the board"},
-    {nullptr, "knobPressedAndMoved", "the knob's offset is read from the cursor, not the press"},
-    {nullptr, "hiddenEditsTakeNoKeys", "a hidden value edit keeps the focus"},
-    {"xfwm4", "storedPosition", "the close stores the position asked for, not the one given"},
-    {"metacity", "storedPosition", "the close stores the position asked for, not the one given"},
-    {"fluxbox", "storedPosition", "the close stores the position asked for, not the one given"},
+    {"metacity", "frameToggles", "the frame does not follow the hints of the mapped window"},
+    {"icewm", "frameToggles", "the client area moves by the title bar's height"},
+    {"fluxbox", "frameToggles", "the frame does not always follow the hints of the mapped window"},
+    {"xfwm4", "frameToggles", "a drag of the framed board is not always handed over"},
+    {nullptr, "backgroundDrag",
+     "motions before the window manager takes the pointer are not always made up"},
     {nullptr, "dialogCentred", "dialogs are centred by their client size"},
 };
 
@@ -88,7 +105,7 @@ private Q_SLOTS:
 private:
     // Marks the next check as an expected failure when it fails with a known fault
     // of this window manager.
-    void expectKnownFault(bool failing);
+    void expectKnownFault(bool failing, const QString& detail);
     // Drags the board by its background in small steps, each followed before the next.
     bool slowDrag(QPoint from, QPoint step, int steps);
     // Closes the board with its exit button and reads where the close stored it.
@@ -125,7 +142,7 @@ void TestDesktops::cleanup()
     stopProcess(m_clipboardOwner);
 }
 
-void TestDesktops::expectKnownFault(bool failing)
+void TestDesktops::expectKnownFault(bool failing, const QString& detail)
 {
     // Some faults depend on how quickly the program takes the hand's events: a case
     // that passes for once passes.
@@ -136,6 +153,7 @@ void TestDesktops::expectKnownFault(bool failing)
         if ((f.windowManager && wm != QLatin1String(f.windowManager)) ||
             qstrcmp(f.testCase, QTest::currentTestFunction()) != 0)
             continue;
+        qInfo("%s", qPrintable(detail));
         QEXPECT_FAIL(QTest::currentDataTag(), f.fault, Abort);
         return;
     }
@@ -240,7 +258,7 @@ void TestDesktops::frameToggles()
             faults << QStringLiteral("the close stored %1, the board stood at %2")
                           .arg(stored ? at(*stored) : QStringLiteral("nothing"), at(standing));
     }
-    expectKnownFault(!faults.isEmpty());
+    expectKnownFault(!faults.isEmpty(), faults.join(QStringLiteral("; ")));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
@@ -289,9 +307,14 @@ void TestDesktops::backgroundDrag()
     QString fault;
     if (quick) {
         QStringList hand{QStringLiteral("mousedown"), QStringLiteral("1")};
-        for (int i = 1; i <= steps; ++i)
+        for (int i = 1; i < steps; ++i)
             hand << mouseTo(start + i * step);
         QVERIFY(xdotool(hand));
+        // The hand slows down for its last step, with the board left behind or not,
+        // once whoever moves the board holds the pointer: motions before a window
+        // manager takes it over are not its to follow.
+        static_cast<void>(QTest::qWaitFor(pointerGrabbed, 2000));
+        QVERIFY(pointTo(start + steps * step));
         if (!locked && !QTest::qWaitFor([&] { return m_board.rect().topLeft() == expected; }, 3000))
             fault = QStringLiteral("with the button held the board stands at %1, not at %2")
                         .arg(at(m_board.rect().topLeft()), at(expected));
@@ -308,6 +331,12 @@ void TestDesktops::backgroundDrag()
         }
         QVERIFY(xdotool({"mouseup", "1"}));
     }
+    // A move ends with the release, and whoever held the pointer lets it go.
+    if (!QTest::qWaitFor([] { return !pointerGrabbed(); }, 3000)) {
+        fault += QStringLiteral("; the pointer is still held after the release");
+        expectKnownFault(true, fault);
+        QVERIFY2(false, qPrintable(fault));
+    }
     // The menu comes up once the program has taken every motion before it.
     QVERIFY(m_board.openMenu());
     QVERIFY(keys({"Escape"}));
@@ -315,7 +344,7 @@ void TestDesktops::backgroundDrag()
     if (fault.isEmpty() && m_board.rect().topLeft() != expected)
         fault = QStringLiteral("after the release the board stands at %1, not at %2")
                     .arg(at(m_board.rect().topLeft()), at(expected));
-    expectKnownFault(!fault.isEmpty());
+    expectKnownFault(!fault.isEmpty(), fault);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
@@ -333,9 +362,9 @@ void TestDesktops::knobPressedAndMoved()
         QTest::qWaitFor([&] { return pixelAt(m_board.at(kRedChip)) == want; }, 3000);
     const QRgb shown = pixelAt(m_board.at(kRedChip));
     QVERIFY(xdotool({"mouseup", "1"}));
-    expectKnownFault(!followed);
-    QVERIFY2(followed,
-             qPrintable(QStringLiteral("red %1 where the pointer says 100").arg(qRed(shown))));
+    const QString detail = QStringLiteral("red %1 where the pointer says 100").arg(qRed(shown));
+    expectKnownFault(!followed, detail);
+    QVERIFY2(followed, qPrintable(detail));
 }
 
 // Numeric entry turned on and off again leaves the keys to the board: Ctrl+V
@@ -359,7 +388,7 @@ void TestDesktops::hiddenEditsTakeNoKeys()
         QStringLiteral("xclip"),
         {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     QVERIFY(m_clipboardOwner->waitForStarted());
-    m_clipboardOwner->write("#FF0000");
+    m_clipboardOwner->write("rgb(255, 0, 0)");
     m_clipboardOwner->closeWriteChannel();
     auto clipboard = [] {
         QProcess read;
@@ -368,7 +397,7 @@ void TestDesktops::hiddenEditsTakeNoKeys()
         read.waitForFinished(5000);
         return QString::fromUtf8(read.readAllStandardOutput());
     };
-    QVERIFY(QTest::qWaitFor([&] { return clipboard() == QLatin1String("#FF0000"); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return clipboard() == QLatin1String("rgb(255, 0, 0)"); }, 5000));
 
     QVERIFY(click(m_board.at(kOnSample)));
     QVERIFY(keys({"ctrl+v"}));
@@ -383,15 +412,11 @@ void TestDesktops::hiddenEditsTakeNoKeys()
                              : QString());
     if (fault.isEmpty()) {
         QVERIFY(keys({"ctrl+c"}));
-        if (!QTest::qWaitFor(
-                [&] {
-                    return clipboard().contains(QLatin1String("FF0000")) &&
-                           !clipboard().startsWith(u'#');
-                },
-                5000))
+        // The board's own code form for the colour: "#FF0000".
+        if (!QTest::qWaitFor([&] { return clipboard() == QLatin1String("#FF0000"); }, 5000))
             fault = QStringLiteral("Ctrl+C left \"%1\" on the clipboard").arg(clipboard());
     }
-    expectKnownFault(!fault.isEmpty());
+    expectKnownFault(!fault.isEmpty(), fault);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
@@ -411,11 +436,10 @@ void TestDesktops::storedPosition()
     const QPoint standing = m_board.rect().topLeft();
     const std::optional<QPoint> closed = closeAndReadPosition();
     QVERIFY(closed);
-    expectKnownFault(*closed != standing);
-    QVERIFY2(
-        *closed == standing,
-        qPrintable(
-            QStringLiteral("stored %1, the board stood at %2").arg(at(*closed), at(standing))));
+    const QString detail =
+        QStringLiteral("stored %1, the board stood at %2").arg(at(*closed), at(standing));
+    expectKnownFault(*closed != standing, detail);
+    QVERIFY2(*closed == standing, qPrintable(detail));
 }
 
 void TestDesktops::dialogCentred_data()
@@ -445,12 +469,13 @@ void TestDesktops::dialogCentred()
     const QRect outer = rootGeometry(dialog).marginsAdded(frameExtents(dialog));
     const QPoint offCentre = outer.center() - (overBoard ? board : screenRect()).center();
     const bool centred = std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1;
-    expectKnownFault(!centred);
-    QVERIFY2(centred, qPrintable(QStringLiteral("outer rectangle %1 %2x%3 is %4 off the middle")
-                                     .arg(at(outer.topLeft()))
-                                     .arg(outer.width())
-                                     .arg(outer.height())
-                                     .arg(at(offCentre))));
+    const QString detail = QStringLiteral("outer rectangle %1 %2x%3 is %4 off the middle")
+                               .arg(at(outer.topLeft()))
+                               .arg(outer.width())
+                               .arg(outer.height())
+                               .arg(at(offCentre));
+    expectKnownFault(!centred, detail);
+    QVERIFY2(centred, qPrintable(detail));
 }
 
 int main(int argc, char** argv)

@@ -39,7 +39,15 @@ public:
         } else if (name == QLatin1String("xfwm4")) {
             arguments = {QStringLiteral("--compositor=off"), QStringLiteral("--sm-client-disable")};
         } else if (name == QLatin1String("fluxbox")) {
-            arguments = {QStringLiteral("-no-slit"), QStringLiteral("-no-toolbar")};
+            // Without a background of its own: its first start would set one, and
+            // fail, and say so in a window that takes the focus from the test.
+            const QString overlay = m_home.filePath(QStringLiteral("overlay"));
+            const QString init = m_home.filePath(QStringLiteral("init"));
+            writeFile(overlay, "background: none\n");
+            writeFile(init, "session.styleOverlay: " + overlay.toUtf8() +
+                                "\nsession.screen0.rootCommand:\n");
+            arguments = {QStringLiteral("-no-slit"), QStringLiteral("-no-toolbar"),
+                         QStringLiteral("-rc"), init};
         } else if (name == QLatin1String("metacity")) {
             arguments = {QStringLiteral("--replace")};
         }
@@ -81,6 +89,13 @@ public:
     bool running() const { return m_process.state() != QProcess::NotRunning; }
 
 private:
+    static void writeFile(const QString& path, const QByteArray& text)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+    }
+
     static bool supportingWindowNamed()
     {
         xcb_connection_t* c = qtConnection();

@@ -24,6 +24,7 @@ void PictureButton::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         m_leftDown = true;
+    m_pressPosition = event->globalPosition().toPoint();
     Q_EMIT pressed(event->button());
 }
 

@@ -15,6 +15,10 @@ public:
 
     void setPicture(const QPixmap& picture);
     const QPixmap& picture() const { return m_picture; }
+    // Where the last press on the picture was, in screen coordinates: a drag that
+    // starts there keeps up with a hand that has moved on by the time the press is
+    // handled.
+    QPoint pressPosition() const { return m_pressPosition; }
 
 Q_SIGNALS:
     void pressed(Qt::MouseButton button);
@@ -35,4 +39,5 @@ protected:
 private:
     QPixmap m_picture;
     bool m_leftDown = false;
+    QPoint m_pressPosition;
 };
