@@ -19,18 +19,21 @@ inline QString hex(xcb_window_t w)
 
 inline bool pointTo(QPoint p)
 {
-    return xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
+                    QString::number(p.y())});
 }
 
 inline bool click(QPoint at, int button = 1)
 {
-    return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
-                    "click", QString::number(button)});
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                    QString::number(at.y()), QStringLiteral("click"), QString::number(button)});
 }
 
 inline bool keys(const QStringList& names)
 {
-    return xdotool(QStringList{"key", "--delay", "60"} + names);
+    return xdotool(
+        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} +
+        names);
 }
 
 inline QByteArray settingsAt(int left, int top, const QByteArray& more = {})

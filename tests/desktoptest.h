@@ -130,9 +130,10 @@ public:
     // Parks the pointer on the picker button and clicks it.
     bool clickPicker(xcb_window_t mainWindow)
     {
-        return xdotool({"mousemove", "--window", QString::number(mainWindow),
-                        QString::number(kPickerButton.x()), QString::number(kPickerButton.y()),
-                        "click", "1"});
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                        QString::number(mainWindow), QString::number(kPickerButton.x()),
+                        QString::number(kPickerButton.y()), QStringLiteral("click"),
+                        QStringLiteral("1")});
     }
 
     // The picker, once it covers the screen and the compositor shows its loupe.
@@ -158,13 +159,17 @@ public:
 
     bool copiedCodeIs(xcb_window_t mainWindow, const QString& expected)
     {
-        if (!xdotool({"windowfocus", "--sync", QString::number(mainWindow), "key", "ctrl+c"}))
+        if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                      QString::number(mainWindow), QStringLiteral("key"),
+                      QStringLiteral("ctrl+c")}))
             return false;
         QString text;
         const bool same = QTest::qWaitFor(
             [&] {
                 QProcess xclip;
-                xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+                xclip.start(QStringLiteral("xclip"),
+                            {QStringLiteral("-o"), QStringLiteral("-selection"),
+                             QStringLiteral("clipboard")});
                 text = xclip.waitForFinished(10000) && xclip.exitCode() == 0
                            ? QString::fromUtf8(xclip.readAllStandardOutput())
                            : QString();
@@ -196,8 +201,9 @@ public:
                 qWarning("no picker for the pick at (%d, %d)", click.x(), click.y());
                 return false;
             }
-            if (!xdotool({"mousemove", QString::number(click.x()), QString::number(click.y()),
-                          "click", "1"}) ||
+            if (!xdotool({QStringLiteral("mousemove"), QString::number(click.x()),
+                          QString::number(click.y()), QStringLiteral("click"),
+                          QStringLiteral("1")}) ||
                 !QTest::qWaitFor([&] { return !isViewable(picker); }, 10000))
                 return false;
             if (!copiedCodeIs(mainWindow, colourCode(desktopPatternColour(click * m_scale))))

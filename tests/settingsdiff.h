@@ -106,7 +106,8 @@ inline std::optional<QByteArrayView> sectionName(QByteArrayView line)
 inline QString shown(QByteArrayView text)
 {
     const QByteArray t = text.first(qMin<qsizetype>(text.size(), 60)).toByteArray();
-    return QString::fromLatin1(t.toPercentEncoding(" =[];")) + (text.size() > 60 ? "..." : "");
+    return QString::fromLatin1(t.toPercentEncoding(" =[];")) +
+           (text.size() > 60 ? QStringLiteral("...") : QString());
 }
 
 // The recent colours' keys, C0 to C15, in their own section.

@@ -36,6 +36,8 @@
 #include <optional>
 #include <xcb/xcb.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Puts the pointer on a device pixel, which Qt's own cursor cannot reach when it scales.
@@ -964,21 +966,21 @@ void TestCaptureForm::keysMoveCursorByDevicePixelsThenPick_data()
     const QPoint odd(641, 333);
     const QSize size = deviceScreenSize();
     const QPoint corner(size.width() - 1, size.height() - 1);
-    QTest::newRow("right, Enter") << odd << QStringList{"Right"} << "Return" << QPoint(642, 333);
+    QTest::newRow("right, Enter") << odd << QStringList{u"Right"_s} << "Return" << QPoint(642, 333);
     QTest::newRow("left, keypad Enter")
-        << odd << QStringList{"Left"} << "KP_Enter" << QPoint(640, 333);
+        << odd << QStringList{u"Left"_s} << "KP_Enter" << QPoint(640, 333);
     QTest::newRow("down twice, Space")
-        << odd << QStringList{"Down", "Down"} << "space" << QPoint(641, 335);
-    QTest::newRow("up, Enter") << odd << QStringList{"Up"} << "Return" << QPoint(641, 332);
-    QTest::newRow("Shift right") << odd << QStringList{"shift+Right"} << "Return"
+        << odd << QStringList{u"Down"_s, u"Down"_s} << "space" << QPoint(641, 335);
+    QTest::newRow("up, Enter") << odd << QStringList{u"Up"_s} << "Return" << QPoint(641, 332);
+    QTest::newRow("Shift right") << odd << QStringList{u"shift+Right"_s} << "Return"
                                  << QPoint(651, 333);
     QTest::newRow("Shift up, then left")
-        << odd << QStringList{"shift+Up", "Left"} << "Return" << QPoint(640, 323);
+        << odd << QStringList{u"shift+Up"_s, u"Left"_s} << "Return" << QPoint(640, 323);
     QTest::newRow("no move, Space") << odd << QStringList{} << "space" << odd;
     QTest::newRow("held at the top left")
-        << QPoint(1, 0) << QStringList{"shift+Left", "Up"} << "Return" << QPoint(0, 0);
+        << QPoint(1, 0) << QStringList{u"shift+Left"_s, u"Up"_s} << "Return" << QPoint(0, 0);
     QTest::newRow("held at the bottom right")
-        << corner << QStringList{"Right", "shift+Down"} << "Return" << corner;
+        << corner << QStringList{u"Right"_s, u"shift+Down"_s} << "Return" << corner;
 }
 
 void TestCaptureForm::keysMoveCursorByDevicePixelsThenPick()

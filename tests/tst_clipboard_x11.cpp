@@ -22,6 +22,8 @@
 #include <optional>
 #include <xcb/xcb.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 xcb_connection_t* connection()
@@ -152,19 +154,21 @@ void TestClipboardX11::copiedCodeOutlivesTheProgram()
     const QString window = QString::number(mainWindow);
 
     if (route == QLatin1String("key")) {
-        QVERIFY(xdotool({"windowfocus", "--sync", window, "key", "ctrl+c"}));
+        QVERIFY(xdotool({u"windowfocus"_s, u"--sync"_s, window, u"key"_s, u"ctrl+c"_s}));
     } else if (route == QLatin1String("button")) {
-        QVERIFY(xdotool({"mousemove", "--window", window, "200", "23", "click", "1"}));
+        QVERIFY(xdotool(
+            {u"mousemove"_s, u"--window"_s, window, u"200"_s, u"23"_s, u"click"_s, u"1"_s}));
     } else {
         // A right click on the board opens the menu; its first item is the copy.
-        QVERIFY(xdotool({"mousemove", "--window", window, "5", "110", "click", "3"}));
+        QVERIFY(
+            xdotool({u"mousemove"_s, u"--window"_s, window, u"5"_s, u"110"_s, u"click"_s, u"3"_s}));
         const auto isMenu = [pid](const platform::TopLevelWindow& w) {
             return w.pid == pid && w.title != QLatin1String("Ozmel");
         };
         QTRY_VERIFY_WITH_TIMEOUT(findWindow(isMenu), 10000);
         const auto menu = xcb_window_t(findWindow(isMenu)->id);
         QTRY_VERIFY_WITH_TIMEOUT(isViewable(menu), 10000);
-        QVERIFY(xdotool({"key", "Down", "Return"}));
+        QVERIFY(xdotool({u"key"_s, u"Down"_s, u"Return"_s}));
     }
     QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), code, 10000);
 

@@ -19,6 +19,8 @@
 #include <QWidget>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 using platform::ClipboardText;
 using Outcome = platform::ClipboardText::Outcome;
 
@@ -235,7 +237,7 @@ void TestClipboardRead::owners_data()
         << manner(StandInOwner::Manner::AtOnce) << QByteArray("色 #12ABEF") << 0u
         << int(Outcome::Text) << QStringLiteral("色 #12ABEF");
     QTest::newRow("just the bound at once") << manner(StandInOwner::Manner::AtOnce) << bound << 0u
-                                            << int(Outcome::Text) << QString(bound);
+                                            << int(Outcome::Text) << QString::fromUtf8(bound);
     QTest::newRow("one byte over the bound at once")
         << manner(StandInOwner::Manner::AtOnce) << bound + 'x' << 0u << int(Outcome::TooLong)
         << QString();
@@ -244,7 +246,7 @@ void TestClipboardRead::owners_data()
                                   << QString();
     QTest::newRow("code in pieces")
         << manner(StandInOwner::Manner::Incremental) << QByteArray(20000, ' ') + code << 20007u
-        << int(Outcome::Text) << QString(QByteArray(20000, ' ') + code);
+        << int(Outcome::Text) << QString::fromUtf8(QByteArray(20000, ' ') + code);
     QTest::newRow("200 MB announced")
         << manner(StandInOwner::Manner::Incremental) << QByteArray(1 << 20, ' ')
         << quint32(200 << 20) << int(Outcome::TooLong) << QString();
@@ -384,7 +386,8 @@ void TestClipboardRead::boardPaintsWhileOwnerIsSilent()
 
     StandInOwner owner(StandInOwner::Manner::Silent, {});
     QVERIFY(owner.owning());
-    QVERIFY(xdotool({"windowfocus", "--sync", QString::number(window), "key", "ctrl+v"}));
+    QVERIFY(
+        xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(window), u"key"_s, u"ctrl+v"_s}));
     // From here the board waits for the owner.
     QTRY_COMPARE_WITH_TIMEOUT(owner.requests(), 1, kWaitMs);
 

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kDefaultDirect = QStringLiteral("<font color=\"#%1\">文字</font>");
@@ -36,89 +38,95 @@ void TestCodeText::codeText_data()
     const uint c = 0x12ABEF;
     QTest::newRow("defaults") << QStringList{} << c << "#12ABEF"
                               << "#12ABEF";
-    QTest::newRow("bgr") << QStringList{"RGB=1"} << c << "#EFAB12"
+    QTest::newRow("bgr") << QStringList{u"RGB=1"_s} << c << "#EFAB12"
                          << "#EFAB12";
-    QTest::newRow("lower case") << QStringList{"Caps=0"} << c << "#12abef"
+    QTest::newRow("lower case") << QStringList{u"Caps=0"_s} << c << "#12abef"
                                 << "#12abef";
-    QTest::newRow("eight digits") << QStringList{"OutSize=1"} << c << "#0012ABEF"
+    QTest::newRow("eight digits") << QStringList{u"OutSize=1"_s} << c << "#0012ABEF"
                                   << "#0012ABEF";
-    QTest::newRow("no prefix") << QStringList{"Prefix=0"} << c << "12ABEF"
+    QTest::newRow("no prefix") << QStringList{u"Prefix=0"_s} << c << "12ABEF"
                                << "12ABEF";
-    QTest::newRow("0x lower") << QStringList{"Prefix=2", "Caps=0"} << c << "0x12abef"
+    QTest::newRow("0x lower") << QStringList{u"Prefix=2"_s, u"Caps=0"_s} << c << "0x12abef"
                               << "0x12abef";
-    QTest::newRow("&H doubled for the label") << QStringList{"Prefix=3"} << c << "&&H12ABEF"
+    QTest::newRow("&H doubled for the label") << QStringList{u"Prefix=3"_s} << c << "&&H12ABEF"
                                               << "&H12ABEF";
-    QTest::newRow("dollar") << QStringList{"Prefix=4"} << c << "$12ABEF"
+    QTest::newRow("dollar") << QStringList{u"Prefix=4"_s} << c << "$12ABEF"
                             << "$12ABEF";
-    QTest::newRow("user prefix") << QStringList{"Prefix=5", "UserPrefix=ABCD"} << c << "ABCD12ABEF"
+    QTest::newRow("user prefix") << QStringList{u"Prefix=5"_s, u"UserPrefix=ABCD"_s} << c
+                                 << "ABCD12ABEF"
                                  << "ABCD12ABEF";
-    QTest::newRow("quoted") << QStringList{"Quote=1"} << c << "#12ABEF"
+    QTest::newRow("quoted") << QStringList{u"Quote=1"_s} << c << "#12ABEF"
                             << "\"#12ABEF\"";
-    QTest::newRow("decimal") << QStringList{"Mode=0"} << c << "1223663"
+    QTest::newRow("decimal") << QStringList{u"Mode=0"_s} << c << "1223663"
                              << "1223663";
     QTest::newRow("decimal bgr quoted")
-        << QStringList{"Mode=0", "RGB=1", "Quote=1"} << c << "15706898"
+        << QStringList{u"Mode=0"_s, u"RGB=1"_s, u"Quote=1"_s} << c << "15706898"
         << "\"15706898\"";
     QTest::newRow("direct default")
-        << QStringList{"UseDirect=1"} << c << "#12ABEF" << kDefaultDirect.arg("12ABEF");
-    QTest::newRow("direct bgr ignores quote") << QStringList{"UseDirect=1", "RGB=1", "Quote=1"} << c
-                                              << "#EFAB12" << kDefaultDirect.arg("EFAB12");
+        << QStringList{u"UseDirect=1"_s} << c << "#12ABEF" << kDefaultDirect.arg(u"12ABEF"_s);
+    QTest::newRow("direct bgr ignores quote")
+        << QStringList{u"UseDirect=1"_s, u"RGB=1"_s, u"Quote=1"_s} << c << "#EFAB12"
+        << kDefaultDirect.arg(u"EFAB12"_s);
 
     // Further cases.
-    QTest::newRow("no padding rgb") << QStringList{"Padding=0"} << 0x000A0Bu << "#A0B"
+    QTest::newRow("no padding rgb") << QStringList{u"Padding=0"_s} << 0x000A0Bu << "#A0B"
                                     << "#A0B";
-    QTest::newRow("no padding bgr") << QStringList{"Padding=0", "RGB=1"} << 0x000A0Bu << "#B0A00"
-                                    << "#B0A00";
-    QTest::newRow("no padding black") << QStringList{"Padding=0"} << 0u << "#0"
+    QTest::newRow("no padding bgr")
+        << QStringList{u"Padding=0"_s, u"RGB=1"_s} << 0x000A0Bu << "#B0A00"
+        << "#B0A00";
+    QTest::newRow("no padding black") << QStringList{u"Padding=0"_s} << 0u << "#0"
                                       << "#0";
-    QTest::newRow("decimal small rgb") << QStringList{"Mode=0"} << 0x000A0Bu << "2571"
+    QTest::newRow("decimal small rgb") << QStringList{u"Mode=0"_s} << 0x000A0Bu << "2571"
                                        << "2571";
-    QTest::newRow("decimal small bgr") << QStringList{"Mode=0", "RGB=1"} << 0x000A0Bu << "723456"
-                                       << "723456";
+    QTest::newRow("decimal small bgr")
+        << QStringList{u"Mode=0"_s, u"RGB=1"_s} << 0x000A0Bu << "723456"
+        << "723456";
     QTest::newRow("key colour coded true") << QStringList{} << 0xFEFFFFu << "#FEFFFF"
                                            << "#FEFFFF";
-    QTest::newRow("key colour bgr") << QStringList{"RGB=1"} << 0xFEFFFFu << "#FFFFFE"
+    QTest::newRow("key colour bgr") << QStringList{u"RGB=1"_s} << 0xFEFFFFu << "#FFFFFE"
                                     << "#FFFFFE";
 
     // Edge cases of the options.
-    QTest::newRow("eight digits black") << QStringList{"OutSize=1"} << 0u << "#00000000"
+    QTest::newRow("eight digits black") << QStringList{u"OutSize=1"_s} << 0u << "#00000000"
                                         << "#00000000";
     QTest::newRow("OutSize other than 0 gives eight")
-        << QStringList{"OutSize=7"} << c << "#0012ABEF"
+        << QStringList{u"OutSize=7"_s} << c << "#0012ABEF"
         << "#0012ABEF";
     QTest::newRow("padding off ignores OutSize")
-        << QStringList{"Padding=0", "OutSize=1"} << c << "#12ABEF"
+        << QStringList{u"Padding=0"_s, u"OutSize=1"_s} << c << "#12ABEF"
         << "#12ABEF";
-    QTest::newRow("caps off keeps &H") << QStringList{"Prefix=3", "Caps=0"} << c << "&&H12abef"
-                                       << "&H12abef";
+    QTest::newRow("caps off keeps &H")
+        << QStringList{u"Prefix=3"_s, u"Caps=0"_s} << c << "&&H12abef"
+        << "&H12abef";
     QTest::newRow("caps off keeps user prefix case")
-        << QStringList{"Prefix=5", "UserPrefix=Ab", "Caps=0"} << c << "Ab12abef"
+        << QStringList{u"Prefix=5"_s, u"UserPrefix=Ab"_s, u"Caps=0"_s} << c << "Ab12abef"
         << "Ab12abef";
     QTest::newRow("user prefix with & passes unchanged")
-        << QStringList{"Prefix=5", "UserPrefix=&K"} << c << "&K12ABEF"
+        << QStringList{u"Prefix=5"_s, u"UserPrefix=&K"_s} << c << "&K12ABEF"
         << "&K12ABEF";
     QTest::newRow("full-width user prefix")
-        << QStringList{"Prefix=5", "UserPrefix=色"} << c << "色12ABEF"
+        << QStringList{u"Prefix=5"_s, u"UserPrefix=色"_s} << c << "色12ABEF"
         << "色12ABEF";
     QTest::newRow("user prefix ignored unless chosen")
-        << QStringList{"Prefix=1", "UserPrefix=ABCD"} << c << "#12ABEF"
+        << QStringList{u"Prefix=1"_s, u"UserPrefix=ABCD"_s} << c << "#12ABEF"
         << "#12ABEF";
-    QTest::newRow("prefix out of range") << QStringList{"Prefix=9"} << c << "12ABEF"
+    QTest::newRow("prefix out of range") << QStringList{u"Prefix=9"_s} << c << "12ABEF"
                                          << "12ABEF";
-    QTest::newRow("negative prefix") << QStringList{"Prefix=-3"} << c << "12ABEF"
+    QTest::newRow("negative prefix") << QStringList{u"Prefix=-3"_s} << c << "12ABEF"
                                      << "12ABEF";
     QTest::newRow("decimal ignores prefix case padding")
-        << QStringList{"Mode=0", "Prefix=2", "Caps=0", "OutSize=1", "Padding=0"} << c << "1223663"
+        << QStringList{u"Mode=0"_s, u"Prefix=2"_s, u"Caps=0"_s, u"OutSize=1"_s, u"Padding=0"_s} << c
+        << "1223663"
         << "1223663";
-    QTest::newRow("direct empty") << QStringList{"UseDirect=1", "Direct="} << c << "#12ABEF"
+    QTest::newRow("direct empty") << QStringList{u"UseDirect=1"_s, u"Direct="_s} << c << "#12ABEF"
                                   << "";
     QTest::newRow("direct without conversion")
-        << QStringList{"UseDirect=1", "Direct=100%% red"} << c << "#12ABEF"
+        << QStringList{u"UseDirect=1"_s, u"Direct=100%% red"_s} << c << "#12ABEF"
         << "100% red";
     QTest::newRow("direct decimal")
-        << QStringList{"UseDirect=1", "Direct=%d", "Mode=0"} << c << "1223663"
+        << QStringList{u"UseDirect=1"_s, u"Direct=%d"_s, u"Mode=0"_s} << c << "1223663"
         << "1223663";
-    QTest::newRow("byte order out of range codes rgb") << QStringList{"RGB=2"} << c << "#12ABEF"
+    QTest::newRow("byte order out of range codes rgb") << QStringList{u"RGB=2"_s} << c << "#12ABEF"
                                                        << "#12ABEF";
 }
 

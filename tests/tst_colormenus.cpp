@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // The colour menus against a stand-in window: a text colour on white, edited.
 class TestColorMenus : public QObject
 {
@@ -81,12 +83,12 @@ void TestColorMenus::itemsInOrder()
     QStringList top;
     for (QAction* a : m_menu->actions())
         top << a->text();
-    QCOMPARE(top, (QStringList{"カラーコードをコピー", "コントラストを満たす色に調整(&J)",
-                               "最近の色(&R)"}));
+    QCOMPARE(top, (QStringList{u"カラーコードをコピー"_s, u"コントラストを満たす色に調整(&J)"_s,
+                               u"最近の色(&R)"_s}));
     QStringList levels;
     for (QAction* a : m_menus->adjustMenu()->actions())
         levels << a->text();
-    QCOMPARE(levels, (QStringList{"AA (4.5:1)", "AAA (7:1)", "AA 大きい文字 (3:1)"}));
+    QCOMPARE(levels, (QStringList{u"AA (4.5:1)"_s, u"AAA (7:1)"_s, u"AA 大きい文字 (3:1)"_s}));
 }
 
 void TestColorMenus::adjustReachesTheLevel()

@@ -25,6 +25,8 @@
 #include <QToolTip>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QPoint kWindow(100, 100);
@@ -125,19 +127,19 @@ void TestColorMenusX11::chooseFromSubmenu(const QString& mnemonic, QMenu* submen
     auto* menu = control<QMenu>(*m_form, "pMenu");
     // A spot of the board's background, clear of every control.
     const QPoint spot = kWindow + QPoint(100, 112);
-    QVERIFY(xdotool({"mousemove", QString::number(spot.x()), QString::number(spot.y())}));
+    QVERIFY(xdotool({u"mousemove"_s, QString::number(spot.x()), QString::number(spot.y())}));
     // Two presses closer in time and place than a double click are one, and a
     // double click opens no menu: the keys above take less time than that.
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
-    QVERIFY(xdotool({"click", "3"}));
+    QVERIFY(xdotool({u"click"_s, u"3"_s}));
     QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible() && QApplication::activePopupWidget() == menu, 10000);
-    QVERIFY(xdotool({"key", mnemonic}));
+    QVERIFY(xdotool({u"key"_s, mnemonic}));
     QTRY_VERIFY_WITH_TIMEOUT(submenu->isVisible(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == submenu, 10000);
     // A submenu opened by its mnemonic has its first item active.
     QTRY_VERIFY_WITH_TIMEOUT(submenu->activeAction() != nullptr, 10000);
     for (int i = 0; i < down; ++i)
-        QVERIFY(xdotool({"key", "Down"}));
+        QVERIFY(xdotool({u"key"_s, u"Down"_s}));
     const QList<QAction*> items = submenu->actions();
     QTRY_VERIFY_WITH_TIMEOUT(
         submenu->activeAction() ==
@@ -149,7 +151,7 @@ void TestColorMenusX11::chooseFromSubmenu(const QString& mnemonic, QMenu* submen
                 return static_cast<QAction*>(nullptr);
             }(),
         10000);
-    QVERIFY(xdotool({"key", "Return"}));
+    QVERIFY(xdotool({u"key"_s, u"Return"_s}));
     QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 10000);
 }
 
@@ -231,7 +233,8 @@ void TestColorMenusX11::recentEntryTakenAndCleared()
     QStringList shown;
     for (QAction* a : recent->actions())
         shown << a->text();
-    QCOMPARE(shown, (QStringList{"#12ABEF", "#0000FF", "#00FF00", "", "履歴を消去"}));
+    QCOMPARE(shown,
+             (QStringList{u"#12ABEF"_s, u"#0000FF"_s, u"#00FF00"_s, u""_s, u"履歴を消去"_s}));
     QCOMPARE(recent->actions()[0]->icon().pixmap(16, 16).toImage().pixelColor(8, 8),
              QColor(0x12, 0xAB, 0xEF));
 
@@ -249,7 +252,7 @@ void TestColorMenusX11::pasteAndCopyRecorded()
     TMainForm* form = showForm(settingsWith(0, 0xFFFFFF, true, "[Recent]\r\nC0=255\r\n"));
     QVERIFY(form);
     QGuiApplication::clipboard()->setText(QStringLiteral("#336699"));
-    QVERIFY(xdotool({"key", "ctrl+v"}));
+    QVERIFY(xdotool({u"key"_s, u"ctrl+v"_s}));
     QTRY_COMPARE(form->colorState().rgbValue(), Rgb(0x336699));
     QCOMPARE(form->recentColors().Colors(), (std::vector<Rgb>{Rgb(0x336699), Rgb(0x0000FF)}));
 
@@ -257,7 +260,7 @@ void TestColorMenusX11::pasteAndCopyRecorded()
     chooseFromSubmenu(QStringLiteral("r"), control<QMenu>(*form, "m_recentMenu"), 1);
     QTRY_COMPARE(form->colorState().rgbValue(), Rgb(0x0000FF));
     QCOMPARE(form->recentColors().Colors(), (std::vector<Rgb>{Rgb(0x336699), Rgb(0x0000FF)}));
-    QVERIFY(xdotool({"key", "ctrl+c"}));
+    QVERIFY(xdotool({u"key"_s, u"ctrl+c"_s}));
     QTRY_COMPARE(form->recentColors().Colors(), (std::vector<Rgb>{Rgb(0x0000FF), Rgb(0x336699)}));
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#0000FF"));
 
@@ -286,12 +289,12 @@ void TestColorMenusX11::pasteReadsCss()
     TMainForm* form = showForm(settingsWith(0, 0xFFFFFF, true));
     QVERIFY(form);
     QProcess owner;
-    owner.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
+    owner.start(QStringLiteral("xclip"), {u"-quiet"_s, u"-selection"_s, u"clipboard"_s, u"-i"_s});
     QVERIFY(owner.waitForStarted());
     owner.write(text.toUtf8());
     owner.closeWriteChannel();
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), text);
-    QVERIFY(xdotool({"key", "ctrl+v"}));
+    QVERIFY(xdotool({u"key"_s, u"ctrl+v"_s}));
     QTRY_COMPARE(form->colorState().rgbValue(), Rgb(color));
     QCOMPARE(form->recentColors().Colors(), std::vector<Rgb>{Rgb(color)});
     owner.kill();
@@ -306,15 +309,15 @@ void TestColorMenusX11::typedValueRecordedWhenLeft()
     auto* red = control<QLineEdit>(*form, "ed_R");
     QTRY_VERIFY(red->isVisible());
     const QPoint at = kWindow + red->geometry().center();
-    QVERIFY(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
-    QVERIFY(xdotool({"click", "1"}));
+    QVERIFY(xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y())}));
+    QVERIFY(xdotool({u"click"_s, u"1"_s}));
     QTRY_VERIFY(red->hasFocus());
-    QVERIFY(xdotool({"key", "ctrl+a"}));
-    QVERIFY(xdotool({"type", "200"}));
+    QVERIFY(xdotool({u"key"_s, u"ctrl+a"_s}));
+    QVERIFY(xdotool({u"type"_s, u"200"_s}));
     QTRY_COMPARE(form->colorState().rgbValue(), Rgb(0xC80000));
     // Each keystroke changed the colour; none is taken until the edit is left.
     QVERIFY(form->recentColors().Colors().empty());
-    QVERIFY(xdotool({"key", "Tab"}));
+    QVERIFY(xdotool({u"key"_s, u"Tab"_s}));
     QTRY_COMPARE(form->recentColors().Colors(), (std::vector<Rgb>{Rgb(0xC80000)}));
 }
 
@@ -324,8 +327,8 @@ void TestColorMenusX11::apcaInTheTooltip()
     QVERIFY(form);
     auto* figure = control<QWidget>(*form, "m_contrast");
     const QPoint at = kWindow + figure->geometry().center();
-    QVERIFY(xdotool({"mousemove", QString::number(at.x() - 3), QString::number(at.y())}));
-    QVERIFY(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
+    QVERIFY(xdotool({u"mousemove"_s, QString::number(at.x() - 3), QString::number(at.y())}));
+    QVERIFY(xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y())}));
     QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
     const QString tip = QToolTip::text();
     QVERIFY2(tip.contains(QStringLiteral("APCA Lc 63.0 (明度コントラスト)")), qPrintable(tip));

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Enough to have taken minutes with a pattern that backtracks.
@@ -37,7 +39,7 @@ void TestColorParse::accepted_data()
     QTest::addColumn<uint>("color");
 
     const QStringList none;
-    const QStringList bgr{"RGB=1"};
+    const QStringList bgr{u"RGB=1"_s};
     QTest::newRow("#RRGGBB") << "#12ABEF" << none << 0x12ABEFu;
     QTest::newRow("own #RRGGBB in BGR order") << "#EFAB12" << bgr << 0x12ABEFu;
     QTest::newRow("lower case") << "#12abef" << none << 0x12ABEFu;
@@ -56,14 +58,14 @@ void TestColorParse::accepted_data()
     // Not the own form: CSS reads eight digits after '#' as RRGGBBAA.
     QTest::newRow("#RRGGBBAA drops the alpha") << "#0012ABEF" << none << 0x0012ABu;
     QTest::newRow("own eight digits are 00RRGGBB")
-        << "#0012ABEF" << QStringList{"OutSize=1"} << 0x12ABEFu;
+        << "#0012ABEF" << QStringList{u"OutSize=1"_s} << 0x12ABEFu;
     QTest::newRow("0x eight digits are 00RRGGBB") << "0x0012ABEF" << none << 0x12ABEFu;
     QTest::newRow("$ eight digits are 00RRGGBB") << "$0012ABEF" << none << 0x12ABEFu;
     QTest::newRow("&H eight digits are 00RRGGBB") << "&H0012ABEF" << none << 0x12ABEFu;
     QTest::newRow("own unpadded short code before #RGB")
-        << "#A0B" << QStringList{"Padding=0"} << 0x000A0Bu;
+        << "#A0B" << QStringList{u"Padding=0"_s} << 0x000A0Bu;
     QTest::newRow("unpadded own form has no leading zero, so CSS")
-        << "#0A0B" << QStringList{"Padding=0"} << 0x00AA00u;
+        << "#0A0B" << QStringList{u"Padding=0"_s} << 0x00AA00u;
     QTest::newRow("bare six digits") << "12ABEF" << none << 0x12ABEFu;
     QTest::newRow("rgb() commas") << "rgb(18, 171, 239)" << none << 0x12ABEFu;
     QTest::newRow("rgb() blanks") << "rgb(18 171 239)" << bgr << 0x12ABEFu;
@@ -76,24 +78,26 @@ void TestColorParse::accepted_data()
     QTest::newRow("named") << "darkslateblue" << none << 0x483D8Bu;
     QTest::newRow("named newest") << "rebeccapurple" << none << 0x663399u;
     QTest::newRow("named upper") << "Red" << bgr << 0xFF0000u;
-    QTest::newRow("decimal own") << "1223663" << QStringList{"Mode=0"} << 0x12ABEFu;
-    QTest::newRow("decimal own BGR") << "15706898" << QStringList{"Mode=0", "RGB=1"} << 0x12ABEFu;
+    QTest::newRow("decimal own") << "1223663" << QStringList{u"Mode=0"_s} << 0x12ABEFu;
+    QTest::newRow("decimal own BGR")
+        << "15706898" << QStringList{u"Mode=0"_s, u"RGB=1"_s} << 0x12ABEFu;
     // A blank that belongs to the user prefix is part of the own form.
     QTest::newRow("user prefix of a blank, BGR")
-        << " EFAB12" << QStringList{"Prefix=5", "UserPrefix= ", "RGB=1"} << 0x12ABEFu;
+        << " EFAB12" << QStringList{u"Prefix=5"_s, u"UserPrefix= "_s, u"RGB=1"_s} << 0x12ABEFu;
     QTest::newRow("user prefix ending in a blank, BGR")
-        << "c EFAB12" << QStringList{"Prefix=5", "UserPrefix=c ", "RGB=1"} << 0x12ABEFu;
+        << "c EFAB12" << QStringList{u"Prefix=5"_s, u"UserPrefix=c "_s, u"RGB=1"_s} << 0x12ABEFu;
     QTest::newRow("quoted user prefix of a blank, BGR")
-        << "\" EFAB12\"" << QStringList{"Prefix=5", "UserPrefix= ", "RGB=1", "Quote=1"}
+        << "\" EFAB12\"" << QStringList{u"Prefix=5"_s, u"UserPrefix= "_s, u"RGB=1"_s, u"Quote=1"_s}
         << 0x12ABEFu;
     QTest::newRow("user prefix that is a quote")
-        << "\"EFAB12" << QStringList{"Prefix=5", "UserPrefix=\"", "RGB=1"} << 0x12ABEFu;
-    QTest::newRow("direct format default, BGR") << "<font color=\"#EFAB12\">文字</font>"
-                                                << QStringList{"UseDirect=1", "RGB=1"} << 0x12ABEFu;
+        << "\"EFAB12" << QStringList{u"Prefix=5"_s, u"UserPrefix=\""_s, u"RGB=1"_s} << 0x12ABEFu;
+    QTest::newRow("direct format default, BGR")
+        << "<font color=\"#EFAB12\">文字</font>" << QStringList{u"UseDirect=1"_s, u"RGB=1"_s}
+        << 0x12ABEFu;
     QTest::newRow("direct format decimal")
-        << "c=1223663;" << QStringList{"UseDirect=1", "Direct=c=%d;"} << 0x12ABEFu;
+        << "c=1223663;" << QStringList{u"UseDirect=1"_s, u"Direct=c=%d;"_s} << 0x12ABEFu;
     QTest::newRow("not the direct format's output: common form")
-        << "#12ABEF" << QStringList{"UseDirect=1", "RGB=1"} << 0x12ABEFu;
+        << "#12ABEF" << QStringList{u"UseDirect=1"_s, u"RGB=1"_s} << 0x12ABEFu;
     // The forms a designer copies, read as CSS Color 4 reads them.
     QTest::newRow("CSS rgb() percentages") << "rgb(10%, 20%, 30%)" << none << 0x1A334Du;
     QTest::newRow("CSS rgb() fraction") << "rgb(18.5, 171, 239)" << none << 0x13ABEFu;
@@ -204,7 +208,7 @@ void TestColorParse::directCopiesReadBack()
                     FormatCodeText(s, PrefixTextFor(s.Prefix, {}), Rgb(c)).CopyText;
                 const PastedColor parsed = ReadPastedColor(copy, s);
                 QVERIFY2(parsed == (PastedColor{PastedColor::Kind::Color, Rgb(c)}),
-                         qPrintable(format + QStringLiteral(" → ") + copy));
+                         qPrintable(QString::fromUtf8(format) + QStringLiteral(" → ") + copy));
             }
 }
 
@@ -251,11 +255,11 @@ void TestColorParse::rejected_data()
     QTest::newRow("four numbers") << "1 2 3 4" << none;
     QTest::newRow("bare short hex") << "ABC" << none;
     QTest::newRow("decimal with a leading zero is not the own form")
-        << "01223663" << QStringList{"Mode=0"};
+        << "01223663" << QStringList{u"Mode=0"_s};
     QTest::newRow("padded own form with too few digits")
-        << "ABCD2ABEF" << QStringList{"Prefix=5", "UserPrefix=ABCD"};
+        << "ABCD2ABEF" << QStringList{u"Prefix=5"_s, u"UserPrefix=ABCD"_s};
     QTest::newRow("direct format around other digits")
-        << "<font color=\"#12ABEFF\">文字</font>" << QStringList{"UseDirect=1"};
+        << "<font color=\"#12ABEFF\">文字</font>" << QStringList{u"UseDirect=1"_s};
 }
 
 void TestColorParse::rejected()
@@ -275,8 +279,8 @@ void TestColorParse::longInput_data()
     QTest::addColumn<uint>("color");
 
     const QStringList none;
-    const QStringList blankPrefix{"Prefix=5", "UserPrefix= "};
-    const QStringList direct{"UseDirect=1", "Direct=%d"};
+    const QStringList blankPrefix{u"Prefix=5"_s, u"UserPrefix= "_s};
+    const QStringList direct{u"UseDirect=1"_s, u"Direct=%d"_s};
     const int noColor = int(PastedColor::Kind::NoColor);
     const int color = int(PastedColor::Kind::Color);
     for (const QString& blank : {QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\n")}) {
@@ -285,24 +289,26 @@ void TestColorParse::longInput_data()
         const auto row = [&](const QByteArray& shape) -> QTestData& {
             return QTest::newRow(QByteArray(shape).replace("~", name).constData());
         };
-        row("1, ~, x") << QString("1" + blanks + "x") << none << noColor << 0u;
-        row("1, ~, 2, ~, x") << QString("1" + blanks + "2" + blanks + "x") << none << noColor << 0u;
-        row("rgb(1, ~") << QString("rgb(1" + blanks) << none << noColor << 0u;
+        row("1, ~, x") << QString(u"1"_s + blanks + u"x"_s) << none << noColor << 0u;
+        row("1, ~, 2, ~, x") << QString(u"1"_s + blanks + u"2"_s + blanks + u"x"_s) << none
+                             << noColor << 0u;
+        row("rgb(1, ~") << QString(u"rgb(1"_s + blanks) << none << noColor << 0u;
         row("rgb(1, ~, 2, ~, 3, ~, x")
-            << QString("rgb(1" + blanks + "2" + blanks + "3" + blanks + "x") << none << noColor
-            << 0u;
+            << QString(u"rgb(1"_s + blanks + u"2"_s + blanks + u"3"_s + blanks + u"x"_s) << none
+            << noColor << 0u;
         row("only ~") << blanks << blankPrefix << noColor << 0u;
-        row("code within ~") << QString(blanks + "#12ABEF" + blanks) << none << color << 0x12ABEFu;
+        row("code within ~") << QString(blanks + u"#12ABEF"_s + blanks) << none << color
+                             << 0x12ABEFu;
     }
     QTest::newRow("many digits") << QStringLiteral("1").repeated(kLong) << none << noColor << 0u;
     QTest::newRow("# and many hex digits")
-        << QString("#" + QStringLiteral("A").repeated(kLong)) << none << noColor << 0u;
+        << QString(u"#"_s + QStringLiteral("A").repeated(kLong)) << none << noColor << 0u;
     QTest::newRow("many separators")
         << QStringLiteral("1, ").repeated(kLong) << none << noColor << 0u;
     QTest::newRow("many digits, direct format %d")
         << QStringLiteral("9").repeated(kLong) << direct << noColor << 0u;
     QTest::newRow("blank user prefix, many blanks and digits")
-        << QString(QStringLiteral(" ").repeated(kLong) + "12ABEF") << blankPrefix << color
+        << QString(QStringLiteral(" ").repeated(kLong) + u"12ABEF"_s) << blankPrefix << color
         << 0x12ABEFu;
 }
 

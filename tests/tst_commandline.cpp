@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestCommandLine : public QObject
 {
     Q_OBJECT
@@ -31,62 +33,66 @@ void TestCommandLine::parse_data()
 
     QTest::newRow("nothing opens the board") << QStringList{} << Action::Board << QString();
     QTest::newRow("Qt's options are skipped")
-        << QStringList{"-qwindowtitle", "Foo",          "-name",        "Bar",
-                       "-platform",     "offscreen",    "-display",     ":4711",
-                       "-session",      "s1",           "-reverse",     "-stylesheet",
-                       "missing.qss",   "-widgetcount", "-style=fusion"}
+        << QStringList{u"-qwindowtitle"_s, u"Foo"_s,          u"-name"_s,        u"Bar"_s,
+                       u"-platform"_s,     u"offscreen"_s,    u"-display"_s,     u":4711"_s,
+                       u"-session"_s,      u"s1"_s,           u"-reverse"_s,     u"-stylesheet"_s,
+                       u"missing.qss"_s,   u"-widgetcount"_s, u"-style=fusion"_s}
         << Action::Board << QString();
     QTest::newRow("Qt's options with two dashes")
-        << QStringList{"--platform", "offscreen", "--reverse"} << Action::Board << QString();
+        << QStringList{u"--platform"_s, u"offscreen"_s, u"--reverse"_s} << Action::Board
+        << QString();
     QTest::newRow("a Qt option's value is not an option")
-        << QStringList{"-qwindowtitle", "--pick"} << Action::Board << QString();
-    QTest::newRow("help") << QStringList{"--help"} << Action::Help << QString();
-    QTest::newRow("help shortened") << QStringList{"--he"} << Action::Help << QString();
+        << QStringList{u"-qwindowtitle"_s, u"--pick"_s} << Action::Board << QString();
+    QTest::newRow("help") << QStringList{u"--help"_s} << Action::Help << QString();
+    QTest::newRow("help shortened") << QStringList{u"--he"_s} << Action::Help << QString();
     QTest::newRow("help before a wrong option")
-        << QStringList{"--help", "--bogus"} << Action::Help << QString();
-    QTest::newRow("a wrong option before help")
-        << QStringList{"--bogus", "--help"} << Action::Wrong << "unrecognized option '--bogus'";
-    QTest::newRow("version") << QStringList{"--version"} << Action::Version << QString();
+        << QStringList{u"--help"_s, u"--bogus"_s} << Action::Help << QString();
+    QTest::newRow("a wrong option before help") << QStringList{u"--bogus"_s, u"--help"_s}
+                                                << Action::Wrong << "unrecognized option '--bogus'";
+    QTest::newRow("version") << QStringList{u"--version"_s} << Action::Version << QString();
     QTest::newRow("version beside pick")
-        << QStringList{"--pick", "--version"} << Action::Version << QString();
-    QTest::newRow("pick") << QStringList{"--pick"} << Action::Pick << QString();
+        << QStringList{u"--pick"_s, u"--version"_s} << Action::Version << QString();
+    QTest::newRow("pick") << QStringList{u"--pick"_s} << Action::Pick << QString();
     QTest::newRow("pick after Qt's options")
-        << QStringList{"-display", ":1", "--pick"} << Action::Pick << QString();
+        << QStringList{u"-display"_s, u":1"_s, u"--pick"_s} << Action::Pick << QString();
     QTest::newRow("format after =")
-        << QStringList{"--pick", "--format=hex"} << Action::Pick << "hex";
+        << QStringList{u"--pick"_s, u"--format=hex"_s} << Action::Pick << "hex";
     QTest::newRow("format as the next argument, before pick")
-        << QStringList{"--format", "oklch", "--pick"} << Action::Pick << "oklch";
-    QTest::newRow("format shortened") << QStringList{"--fo=hsl", "--pi"} << Action::Pick << "hsl";
+        << QStringList{u"--format"_s, u"oklch"_s, u"--pick"_s} << Action::Pick << "oklch";
+    QTest::newRow("format shortened")
+        << QStringList{u"--fo=hsl"_s, u"--pi"_s} << Action::Pick << "hsl";
     QTest::newRow("the last format counts")
-        << QStringList{"--pick", "--format=hex", "--format=rgb"} << Action::Pick << "rgb";
-    QTest::newRow("direct text") << QStringList{"--pick", "--format=direct:<%06X>"} << Action::Pick
-                                 << "direct:<%06X>";
+        << QStringList{u"--pick"_s, u"--format=hex"_s, u"--format=rgb"_s} << Action::Pick << "rgb";
+    QTest::newRow("direct text") << QStringList{u"--pick"_s, u"--format=direct:<%06X>"_s}
+                                 << Action::Pick << "direct:<%06X>";
     QTest::newRow("direct text with an = and Japanese")
-        << QStringList{"--pick", "--format=direct:色=%d"} << Action::Pick << "direct:色=%d";
+        << QStringList{u"--pick"_s, u"--format=direct:色=%d"_s} << Action::Pick << "direct:色=%d";
     QTest::newRow("empty direct text")
-        << QStringList{"--pick", "--format=direct:"} << Action::Pick << "direct:";
+        << QStringList{u"--pick"_s, u"--format=direct:"_s} << Action::Pick << "direct:";
     QTest::newRow("direct text outside CP932")
-        << QStringList{"--pick", "--format=direct:\U0001F600"} << Action::Wrong << "outside CP932";
-    QTest::newRow("form names are exact") << QStringList{"--pick", "--format=HEX"} << Action::Wrong
-                                          << "invalid argument 'HEX' for '--format'";
-    QTest::newRow("unknown form") << QStringList{"--pick", "--format=cmyk"} << Action::Wrong
+        << QStringList{u"--pick"_s, u"--format=direct:\U0001F600"_s} << Action::Wrong
+        << "outside CP932";
+    QTest::newRow("form names are exact")
+        << QStringList{u"--pick"_s, u"--format=HEX"_s} << Action::Wrong
+        << "invalid argument 'HEX' for '--format'";
+    QTest::newRow("unknown form") << QStringList{u"--pick"_s, u"--format=cmyk"_s} << Action::Wrong
                                   << "invalid argument 'cmyk'";
     QTest::newRow("format without its value")
-        << QStringList{"--pick", "--format"} << Action::Wrong << "requires an argument";
+        << QStringList{u"--pick"_s, u"--format"_s} << Action::Wrong << "requires an argument";
     QTest::newRow("format without pick")
-        << QStringList{"--format=hex"} << Action::Wrong << "needs '--pick'";
+        << QStringList{u"--format=hex"_s} << Action::Wrong << "needs '--pick'";
     QTest::newRow("pick takes no value")
-        << QStringList{"--pick=now"} << Action::Wrong << "'--pick' doesn't allow an argument";
+        << QStringList{u"--pick=now"_s} << Action::Wrong << "'--pick' doesn't allow an argument";
     QTest::newRow("unknown long option")
-        << QStringList{"--pik"} << Action::Wrong << "unrecognized option '--pik'";
+        << QStringList{u"--pik"_s} << Action::Wrong << "unrecognized option '--pik'";
     QTest::newRow("unknown short option")
-        << QStringList{"-p"} << Action::Wrong << "unrecognized option '-p'";
-    QTest::newRow("an operand") << QStringList{"red"} << Action::Wrong << "extra operand 'red'";
-    QTest::newRow("a lone dash") << QStringList{"-"} << Action::Wrong << "extra operand '-'";
+        << QStringList{u"-p"_s} << Action::Wrong << "unrecognized option '-p'";
+    QTest::newRow("an operand") << QStringList{u"red"_s} << Action::Wrong << "extra operand 'red'";
+    QTest::newRow("a lone dash") << QStringList{u"-"_s} << Action::Wrong << "extra operand '-'";
     QTest::newRow("-- ends the options")
-        << QStringList{"--pick", "--"} << Action::Pick << QString();
+        << QStringList{u"--pick"_s, u"--"_s} << Action::Pick << QString();
     QTest::newRow("after --, an option is an operand")
-        << QStringList{"--", "--pick"} << Action::Wrong << "extra operand '--pick'";
+        << QStringList{u"--"_s, u"--pick"_s} << Action::Wrong << "extra operand '--pick'";
 }
 
 void TestCommandLine::parse()

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 class TestCommandLineProgram : public QObject
 {
     Q_OBJECT
@@ -150,7 +152,7 @@ void TestCommandLineProgram::cleanupTestCase()
 
 void TestCommandLineProgram::cleanup()
 {
-    xdotool({"mousemove", QString::number(kPointer.x()), QString::number(kPointer.y())});
+    xdotool({u"mousemove"_s, QString::number(kPointer.x()), QString::number(kPointer.y())});
 }
 
 void TestCommandLineProgram::helpAndVersion_data()
@@ -161,13 +163,13 @@ void TestCommandLineProgram::helpAndVersion_data()
 
     const QByteArray version = "ozmel " OZMEL_TEST_VERSION "\n";
     QTest::newRow("help without a display")
-        << QStringList{"--help"} << false << QByteArray("使い方: ozmel");
+        << QStringList{u"--help"_s} << false << QByteArray("使い方: ozmel");
     QTest::newRow("help on a display")
-        << QStringList{"--help"} << true << QByteArray("使い方: ozmel");
-    QTest::newRow("help after Qt's options")
-        << QStringList{"-display", ":4711", "--help"} << false << QByteArray("使い方: ozmel");
-    QTest::newRow("version without a display") << QStringList{"--version"} << false << version;
-    QTest::newRow("version on a display") << QStringList{"--version"} << true << version;
+        << QStringList{u"--help"_s} << true << QByteArray("使い方: ozmel");
+    QTest::newRow("help after Qt's options") << QStringList{u"-display"_s, u":4711"_s, u"--help"_s}
+                                             << false << QByteArray("使い方: ozmel");
+    QTest::newRow("version without a display") << QStringList{u"--version"_s} << false << version;
+    QTest::newRow("version on a display") << QStringList{u"--version"_s} << true << version;
 }
 
 // Nothing of the settings folder is read into a window, written or created,
@@ -205,10 +207,11 @@ void TestCommandLineProgram::wrongCommandLine_data()
     QTest::addColumn<QByteArray>("error");
 
     QTest::newRow("unknown option")
-        << QStringList{"--bogus"} << QByteArray("ozmel: unrecognized option '--bogus'");
-    QTest::newRow("an operand") << QStringList{"red"} << QByteArray("ozmel: extra operand 'red'");
+        << QStringList{u"--bogus"_s} << QByteArray("ozmel: unrecognized option '--bogus'");
+    QTest::newRow("an operand") << QStringList{u"red"_s}
+                                << QByteArray("ozmel: extra operand 'red'");
     QTest::newRow("a wrong form")
-        << QStringList{"--pick", "--format=cmyk"}
+        << QStringList{u"--pick"_s, u"--format=cmyk"_s}
         << QByteArray("ozmel: invalid argument 'cmyk' for '--format' (valid: hex, rgb, hsl, "
                       "oklch, direct:TEXT)");
 }
@@ -241,7 +244,7 @@ void TestCommandLineProgram::pickPrintsCode_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("printed");
 
-    const QStringList pick = {"--pick"};
+    const QStringList pick = {u"--pick"_s};
     QTest::newRow("defaults") << QByteArray() << pick << "#12ABEF";
     QTest::newRow("0x prefix, lower case")
         << QByteArray("Prefix=2\r\nCaps=0\r\n") << pick << "0x12abef";
@@ -261,15 +264,15 @@ void TestCommandLineProgram::pickPrintsCode_data()
 
     // The one-off forms leave the settings' code aside.
     const QByteArray decimal = "Mode=0\r\nRGB=1\r\nQuote=1\r\n";
-    QTest::newRow("hex") << decimal << QStringList{"--pick", "--format=hex"} << "#12abef";
-    QTest::newRow("rgb") << decimal << QStringList{"--pick", "--format", "rgb"}
+    QTest::newRow("hex") << decimal << QStringList{u"--pick"_s, u"--format=hex"_s} << "#12abef";
+    QTest::newRow("rgb") << decimal << QStringList{u"--pick"_s, u"--format"_s, u"rgb"_s}
                          << "rgb(18 171 239)";
-    QTest::newRow("hsl") << decimal << QStringList{"--format=hsl", "--pick"}
+    QTest::newRow("hsl") << decimal << QStringList{u"--format=hsl"_s, u"--pick"_s}
                          << "hsl(198.5 87.4% 50.4%)";
-    QTest::newRow("oklch") << decimal << QStringList{"--pick", "--format=oklch"}
+    QTest::newRow("oklch") << decimal << QStringList{u"--pick"_s, u"--format=oklch"_s}
                            << "oklch(70.2% 0.1492 236.56)";
     QTest::newRow("direct text, the settings' byte order")
-        << QByteArray("RGB=1\r\n") << QStringList{"--pick", "--format=direct:色 %d"}
+        << QByteArray("RGB=1\r\n") << QStringList{u"--pick"_s, u"--format=direct:色 %d"_s}
         << "色 15706898";
 }
 
@@ -287,10 +290,11 @@ void TestCommandLineProgram::pickPrintsCode()
     QVERIFY(program.isValid());
     const QByteArray before = QuarnSection(settings);
     program.writeSettings(before);
-    QVERIFY(xdotool({"mousemove", QString::number(kPointer.x()), QString::number(kPointer.y())}));
+    QVERIFY(
+        xdotool({u"mousemove"_s, QString::number(kPointer.x()), QString::number(kPointer.y())}));
     QProcess* p = program.start(QProcessEnvironment::systemEnvironment(), arguments);
     QVERIFY(WaitForPicker(p->processId()));
-    QVERIFY(xdotool({"click", "1"}));
+    QVERIFY(xdotool({u"click"_s, u"1"_s}));
     QVERIFY(p->waitForFinished(20000));
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
     QCOMPARE(p->exitCode(), 0);
@@ -315,8 +319,8 @@ void TestCommandLineProgram::pickEndedWithoutColour_data()
 {
     QTest::addColumn<QStringList>("input"); // xdotool's arguments
 
-    QTest::newRow("Esc") << QStringList{"key", "Escape"};
-    QTest::newRow("right click") << QStringList{"click", "3"};
+    QTest::newRow("Esc") << QStringList{u"key"_s, u"Escape"_s};
+    QTest::newRow("right click") << QStringList{u"click"_s, u"3"_s};
 }
 
 // Nothing printed, status 1, the clipboard and the file as they were.
@@ -329,7 +333,7 @@ void TestCommandLineProgram::pickEndedWithoutColour()
     const QByteArray before = QuarnSection("Mode=0\r\n");
     program.writeSettings(before);
     const QString clipboardBefore = clipboardText();
-    QProcess* p = program.start(QProcessEnvironment::systemEnvironment(), {"--pick"});
+    QProcess* p = program.start(QProcessEnvironment::systemEnvironment(), {u"--pick"_s});
     QVERIFY(WaitForPicker(p->processId()));
     QVERIFY(xdotool(input));
     QVERIFY(p->waitForFinished(20000));
@@ -354,12 +358,14 @@ void TestCommandLineProgram::pickBesideRunningBoard()
     const auto boardWindow =
         xcb_window_t(findWindow(board->processId(), QStringLiteral("Ozmel"))->id);
     QTRY_VERIFY_WITH_TIMEOUT(isViewable(boardWindow), 10000);
-    QVERIFY(xdotool({"windowmove", "--sync", QString::number(boardWindow), "700", "600"}));
+    QVERIFY(
+        xdotool({u"windowmove"_s, u"--sync"_s, QString::number(boardWindow), u"700"_s, u"600"_s}));
     QTRY_COMPARE_WITH_TIMEOUT(xserver::rootGeometry(boardWindow).topLeft(), QPoint(700, 600),
                               10000);
 
-    QVERIFY(xdotool({"mousemove", QString::number(kPointer.x()), QString::number(kPointer.y())}));
-    QProcess* pick = program.start(QProcessEnvironment::systemEnvironment(), {"--pick"});
+    QVERIFY(
+        xdotool({u"mousemove"_s, QString::number(kPointer.x()), QString::number(kPointer.y())}));
+    QProcess* pick = program.start(QProcessEnvironment::systemEnvironment(), {u"--pick"_s});
     QVERIFY(WaitForPicker(pick->processId()));
     sendDeleteWindow(boardWindow);
     QVERIFY(board->waitForFinished(20000));
@@ -368,7 +374,7 @@ void TestCommandLineProgram::pickBesideRunningBoard()
     QVERIFY2(written.contains("Left=700\r\n") && written.contains("Top=600\r\n"),
              written.constData());
 
-    QVERIFY(xdotool({"click", "1"}));
+    QVERIFY(xdotool({u"click"_s, u"1"_s}));
     QVERIFY(pick->waitForFinished(20000));
     QCOMPARE(pick->exitCode(), 0);
     QCOMPARE(pick->readAllStandardOutput(), QByteArray("1223663\n"));

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace desktop;
 using namespace xserver;
 
@@ -160,7 +162,7 @@ void TestDesktop::initTestCase()
 void TestDesktop::cleanup()
 {
     // A case that failed in the middle of a drag leaves no button held for the next.
-    xdotool({"mouseup", "1"});
+    xdotool({u"mouseup"_s, u"1"_s});
     m_board.stop();
     m_process = nullptr;
 }
@@ -182,7 +184,7 @@ bool TestDesktop::minimiseAndRestore()
     if (!click(onBoard(kMinimiseButton)) ||
         !QTest::qWaitFor([w] { return wmState(w) == kIconic; }, 5000))
         return false;
-    QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-a", hex(w)});
+    QProcess::execute(QStringLiteral("wmctrl"), {u"-i"_s, u"-a"_s, hex(w)});
     return QTest::qWaitFor([this] { return wmState(board()) == kNormal && boardPainted(); }, 5000);
 }
 
@@ -295,9 +297,9 @@ void TestDesktop::samplePanelNeverSeeThrough()
     QVERIFY(openSettingsDialog(&dialog));
     const QPoint sampleEdit = rootGeometry(dialog).topLeft() + QPoint(218 + 104 + 30, 12 + 39 + 10);
     QVERIFY(click(sampleEdit));
-    QVERIFY(keys({"ctrl+a"}));
-    QVERIFY(xdotool({"type", "--delay", "40", "WAVEwave"}));
-    QVERIFY(keys({"Return"}));
+    QVERIFY(keys({u"ctrl+a"_s}));
+    QVERIFY(xdotool({u"type"_s, u"--delay"_s, u"40"_s, u"WAVEwave"_s}));
+    QVERIFY(keys({u"Return"_s}));
     // The new text is painted, over the edges of the old one.
     QVERIFY(QTest::qWaitFor(
         [&] { return rootPixels(kSamplePanel.translated(boardRect().topLeft())) != before; },
@@ -331,7 +333,8 @@ void TestDesktop::backgroundDragMoves()
     const QPoint before = boardRect().topLeft();
     const QPoint start = before + from;
     auto moveTo = [](QPoint p) {
-        return xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        return xdotool(
+            {u"mousemove"_s, u"--sync"_s, QString::number(p.x()), QString::number(p.y())});
     };
     QVERIFY(moveTo(start));
     // The first step goes with the press, as a quick hand's does; each later one
@@ -340,16 +343,16 @@ void TestDesktop::backgroundDragMoves()
     const QPoint step(3, 2);
     for (int i = 1; i <= 10; ++i) {
         const QPoint to = start + i * step;
-        QVERIFY(xdotool(
-            QStringList(i == 1 ? QStringList{"mousedown", "1"} : QStringList{}) +
-            QStringList{"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())}));
+        QVERIFY(xdotool(QStringList(i == 1 ? QStringList{u"mousedown"_s, u"1"_s} : QStringList{}) +
+                        QStringList{u"mousemove"_s, u"--sync"_s, QString::number(to.x()),
+                                    QString::number(to.y())}));
         QVERIFY2(QTest::qWaitFor([&] { return boardRect().topLeft() == before + i * step; }, 3000),
                  qPrintable(QStringLiteral("step %1: at %2,%3")
                                 .arg(i)
                                 .arg(boardRect().x())
                                 .arg(boardRect().y())));
     }
-    QVERIFY(xdotool({"mouseup", "1"}));
+    QVERIFY(xdotool({u"mouseup"_s, u"1"_s}));
 }
 
 // The knob's hand must come back however a background drag ends: by the window
@@ -359,7 +362,8 @@ void TestDesktop::interruptedDragGivesCursorBack()
 {
     QVERIFY(startBoard(settingsAt(200, 150)));
     auto pointAt = [](QPoint p) {
-        return xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+        return xdotool(
+            {u"mousemove"_s, u"--sync"_s, QString::number(p.x()), QString::number(p.y())});
     };
     QVERIFY(pointAt(onBoard(kUnderContrast)));
     QTRY_VERIFY(!cursorImage().isNull());
@@ -370,24 +374,25 @@ void TestDesktop::interruptedDragGivesCursorBack()
 
     const QPoint before = boardRect().topLeft();
     const QPoint start = onBoard(kUnderContrast);
-    QVERIFY(xdotool({"mousemove", "--sync", QString::number(start.x()), QString::number(start.y()),
-                     "mousedown", "1", "mousemove", "--sync", QString::number(start.x() + 3),
-                     QString::number(start.y() + 2)}));
+    QVERIFY(xdotool({u"mousemove"_s, u"--sync"_s, QString::number(start.x()),
+                     QString::number(start.y()), u"mousedown"_s, u"1"_s, u"mousemove"_s,
+                     u"--sync"_s, QString::number(start.x() + 3), QString::number(start.y() + 2)}));
     QVERIFY(QTest::qWaitFor([&] { return boardRect().topLeft() == before + QPoint(3, 2); }, 5000));
-    QVERIFY(xdotool({"mouseup", "1"}));
+    QVERIFY(xdotool({u"mouseup"_s, u"1"_s}));
     QVERIFY(pointAt(onBoard(kRedKnob)));
     QTRY_VERIFY(cursorImage() == hand);
 
     QVERIFY(click(onBoard(QPoint(278, 13)))); // the pin
     for (int round = 0; round < 2; ++round) {
         const QPoint from = onBoard(kUnderContrast);
-        QVERIFY(xdotool({"mousemove", "--sync", QString::number(from.x()),
-                         QString::number(from.y()), "mousedown", "1", "mousemove", "--sync",
-                         QString::number(from.x() + 3), QString::number(from.y() + 2)}));
-        QVERIFY(xdotool({"click", "3"}));
+        QVERIFY(
+            xdotool({u"mousemove"_s, u"--sync"_s, QString::number(from.x()),
+                     QString::number(from.y()), u"mousedown"_s, u"1"_s, u"mousemove"_s, u"--sync"_s,
+                     QString::number(from.x() + 3), QString::number(from.y() + 2)}));
+        QVERIFY(xdotool({u"click"_s, u"3"_s}));
         QVERIFY(QTest::qWaitFor([] { return menusShown() == 1; }, 5000));
-        QVERIFY(xdotool({"mouseup", "1"}));
-        QVERIFY(keys({"Escape"}));
+        QVERIFY(xdotool({u"mouseup"_s, u"1"_s}));
+        QVERIFY(keys({u"Escape"_s}));
         QVERIFY(QTest::qWaitFor([] { return menusShown() == 0; }, 5000));
     }
     QVERIFY(pointAt(onBoard(kRedKnob)));
@@ -410,9 +415,9 @@ void TestDesktop::threeDigitsVisible()
     QVERIFY(startBoard(settingsAt(200, 150)));
     // 数値入力 > １０進
     QVERIFY(openMenu());
-    QVERIFY(keys({"Down", "Down", "Down", "Down", "Down", "Right"}));
+    QVERIFY(keys({u"Down"_s, u"Down"_s, u"Down"_s, u"Down"_s, u"Down"_s, u"Right"_s}));
     QVERIFY(QTest::qWaitFor([] { return menusShown() == 2; }, 5000));
-    QVERIFY(keys({"Return"}));
+    QVERIFY(keys({u"Return"_s}));
     QVERIFY(QTest::qWaitFor([] { return menusShown() == 0; }, 5000));
     // The edit's white stands where the red chip was.
     QVERIFY(QTest::qWaitFor(
@@ -422,10 +427,10 @@ void TestDesktop::threeDigitsVisible()
         },
         5000));
     QVERIFY(click(onBoard(kRedEdit.center())));
-    QVERIFY(keys({"ctrl+a"}));
-    QVERIFY(xdotool({"type", "--delay", "60", digits}));
+    QVERIFY(keys({u"ctrl+a"_s}));
+    QVERIFY(xdotool({u"type"_s, u"--delay"_s, u"60"_s, digits}));
     // Leave the edit, so no cursor stands in the text.
-    QVERIFY(keys({"Tab"}));
+    QVERIFY(keys({u"Tab"_s}));
 
     QImage alone(80, 20, QImage::Format_RGB32);
     alone.fill(Qt::white);
@@ -509,7 +514,7 @@ void TestDesktop::minimisedModalComesBack()
     const xcb_window_t w = openModal(menuDowns, title);
     QVERIFY(w);
     StructureEvents events(w);
-    QVERIFY(xdotool({"windowminimize", hex(w)}));
+    QVERIFY(xdotool({u"windowminimize"_s, hex(w)}));
     QVERIFY(events.waitFor(XCB_UNMAP_NOTIFY));
     QTRY_COMPARE(wmState(w), uint32_t(kNormal));
     QVERIFY(isViewable(w));
@@ -534,7 +539,7 @@ void TestDesktop::pickerOnEveryMonitor()
     const qint64 pid = m_process->processId();
 
     const auto copiedCode = [&] {
-        if (!xdotool({"windowfocus", "--sync", hex(board()), "key", "ctrl+c"}))
+        if (!xdotool({u"windowfocus"_s, u"--sync"_s, hex(board()), u"key"_s, u"ctrl+c"_s}))
             return QString();
         return clipboardText();
     };
@@ -576,25 +581,25 @@ void TestDesktop::pickerOnEveryMonitor()
         std::optional<QPoint> picked; // none: the colour stays
     };
     const Pick picks[] = {
-        {"click on the second monitor", {1900, 500}, {"click", "1"}, QPoint(1900, 500)},
-        {"click on the first monitor", {700, 900}, {"click", "1"}, QPoint(700, 900)},
+        {"click on the second monitor", {1900, 500}, {u"click"_s, u"1"_s}, QPoint(1900, 500)},
+        {"click on the first monitor", {700, 900}, {u"click"_s, u"1"_s}, QPoint(700, 900)},
         {"Right arrow onto the second monitor",
          {1279, 600},
-         {"key", "Right", "key", "Return"},
+         {u"key"_s, u"Right"_s, u"key"_s, u"Return"_s},
          QPoint(1280, 600)},
         {"Left arrow onto the first monitor",
          {1280, 300},
-         {"key", "Left", "key", "Return"},
+         {u"key"_s, u"Left"_s, u"key"_s, u"Return"_s},
          QPoint(1279, 300)},
         {"Shift+Right across the edge",
          {1275, 44},
-         {"key", "shift+Right", "key", "Return"},
+         {u"key"_s, u"shift+Right"_s, u"key"_s, u"Return"_s},
          QPoint(1285, 44)},
-        {"right click on the second monitor", {2000, 100}, {"click", "3"}, std::nullopt},
-        {"Esc on the second monitor", {2000, 100}, {"key", "Escape"}, std::nullopt},
+        {"right click on the second monitor", {2000, 100}, {u"click"_s, u"3"_s}, std::nullopt},
+        {"Esc on the second monitor", {2000, 100}, {u"key"_s, u"Escape"_s}, std::nullopt},
         {"arrow at the screen's outer edge",
          {2559, 10},
-         {"key", "Right", "key", "Return"},
+         {u"key"_s, u"Right"_s, u"key"_s, u"Return"_s},
          QPoint(2559, 10)},
     };
     // The loupe's text strip, a grey the pattern has nowhere, beside the cursor.
@@ -618,8 +623,10 @@ void TestDesktop::pickerOnEveryMonitor()
         QVERIFY2(pickerGone(), pick.name);
         const QString expected = pick.picked ? code(patternColour(*pick.picked)) : last;
         QString got;
-        QVERIFY2(QTest::qWaitFor([&] { return (got = copiedCode()) == expected; }, 5000),
-                 qPrintable(QStringLiteral("%1: %2, not %3").arg(pick.name, got, expected)));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return (got = copiedCode()) == expected; }, 5000),
+            qPrintable(
+                QStringLiteral("%1: %2, not %3").arg(QString::fromUtf8(pick.name), got, expected)));
         last = got;
     }
 }
@@ -636,16 +643,16 @@ void TestDesktop::startQuestionNeedsAnAnswer()
     QCOMPARE(hints->functions, kMwmFuncMove);
     QCOMPARE(hints->decorations, kMwmDecorBorder | kMwmDecorTitle);
 
-    QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", hex(box)}), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({u"windowfocus"_s, u"--sync"_s, hex(box)}), 10000);
     // Tab then moves the focus to the other button, which shows: once it has, the
     // Esc before it has been handled.
     const QImage beforeKeys = rootPixels(rootGeometry(box));
-    QVERIFY(keys({"Escape", "Tab"}));
+    QVERIFY(keys({u"Escape"_s, u"Tab"_s}));
     QVERIFY(QTest::qWaitFor([&] { return rootPixels(rootGeometry(box)) != beforeKeys; }, 5000));
     QCOMPARE(second->state(), QProcess::Running);
     QVERIFY(isViewable(box));
 
-    QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", hex(box)});
+    QProcess::execute(QStringLiteral("wmctrl"), {u"-i"_s, u"-c"_s, hex(box)});
     QVERIFY(waitForWindow(second->processId(), QStringLiteral("Ozmel")));
     QTRY_VERIFY_WITH_TIMEOUT(
         isViewable(xcb_window_t(findWindow(second->processId(), QStringLiteral("Ozmel"))->id)),

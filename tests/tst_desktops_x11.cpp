@@ -11,6 +11,8 @@
 #include <QTest>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace desktop;
 using namespace xserver;
 
@@ -137,7 +139,7 @@ void TestDesktops::init()
 void TestDesktops::cleanup()
 {
     // A case that failed in the middle of a drag leaves no button held for the next.
-    xdotool({"mouseup", "1"});
+    xdotool({u"mouseup"_s, u"1"_s});
     m_board.stop();
     stopProcess(m_clipboardOwner);
 }
@@ -163,7 +165,7 @@ bool TestDesktops::slowDrag(QPoint from, QPoint step, int steps)
 {
     const QPoint before = m_board.rect().topLeft();
     const QPoint start = m_board.at(from);
-    if (!pointTo(start) || !xdotool({"mousedown", "1"}))
+    if (!pointTo(start) || !xdotool({u"mousedown"_s, u"1"_s}))
         return false;
     bool followed = true;
     for (int i = 1; i <= steps && followed; ++i) {
@@ -172,7 +174,7 @@ bool TestDesktops::slowDrag(QPoint from, QPoint step, int steps)
         followed =
             QTest::qWaitFor([&] { return m_board.rect().topLeft() == before + i * step; }, 3000);
     }
-    return xdotool({"mouseup", "1"}) && followed;
+    return xdotool({u"mouseup"_s, u"1"_s}) && followed;
 }
 
 std::optional<QPoint> TestDesktops::closeAndReadPosition()
@@ -236,7 +238,7 @@ void TestDesktops::frameToggles()
             faults << QStringLiteral("toggle %1: no %2 board on the screen (window %3, "
                                      "WM_STATE %4, viewable %5)")
                           .arg(toggle)
-                          .arg(shown ? "framed" : "frameless")
+                          .arg(shown ? u"framed"_s : u"frameless"_s)
                           .arg(hex(w))
                           .arg(wmState(w))
                           .arg(isViewable(w));
@@ -318,9 +320,9 @@ void TestDesktops::backgroundDrag()
         if (!locked && !QTest::qWaitFor([&] { return m_board.rect().topLeft() == expected; }, 3000))
             fault = QStringLiteral("with the button held the board stands at %1, not at %2")
                         .arg(at(m_board.rect().topLeft()), at(expected));
-        QVERIFY(xdotool({"mouseup", "1"}));
+        QVERIFY(xdotool({u"mouseup"_s, u"1"_s}));
     } else {
-        QVERIFY(xdotool({"mousedown", "1"}));
+        QVERIFY(xdotool({u"mousedown"_s, u"1"_s}));
         for (int i = 1; i <= steps && fault.isEmpty(); ++i) {
             QVERIFY(pointTo(start + i * step));
             const QPoint want = locked ? before : before + i * step;
@@ -329,7 +331,7 @@ void TestDesktops::backgroundDrag()
                             .arg(i)
                             .arg(at(m_board.rect().topLeft()), at(want));
         }
-        QVERIFY(xdotool({"mouseup", "1"}));
+        QVERIFY(xdotool({u"mouseup"_s, u"1"_s}));
     }
     // A move ends with the release, and whoever held the pointer lets it go.
     if (!QTest::qWaitFor([] { return !pointerGrabbed(); }, 3000)) {
@@ -339,7 +341,7 @@ void TestDesktops::backgroundDrag()
     }
     // The menu comes up once the program has taken every motion before it.
     QVERIFY(m_board.openMenu());
-    QVERIFY(keys({"Escape"}));
+    QVERIFY(keys({u"Escape"_s}));
     QVERIFY(QTest::qWaitFor([this] { return m_board.menusShown() == 0; }, 5000));
     if (fault.isEmpty() && m_board.rect().topLeft() != expected)
         fault = QStringLiteral("after the release the board stands at %1, not at %2")
@@ -355,13 +357,13 @@ void TestDesktops::knobPressedAndMoved()
     QCOMPARE(pixelAt(m_board.at(kRedChip)), qRgb(0, 0, 0) & 0xFFFFFF);
     const QPoint press = m_board.at(kRedKnob);
     QVERIFY(pointTo(press));
-    QVERIFY(xdotool(QStringList{"mousedown", "1"} + mouseTo(press + QPoint(100, 0))));
+    QVERIFY(xdotool(QStringList{u"mousedown"_s, u"1"_s} + mouseTo(press + QPoint(100, 0))));
     // The knob keeps the offset the press had to its left edge: value 100.
     const QRgb want = qRgb(100, 0, 0) & 0xFFFFFF;
     const bool followed =
         QTest::qWaitFor([&] { return pixelAt(m_board.at(kRedChip)) == want; }, 3000);
     const QRgb shown = pixelAt(m_board.at(kRedChip));
-    QVERIFY(xdotool({"mouseup", "1"}));
+    QVERIFY(xdotool({u"mouseup"_s, u"1"_s}));
     const QString detail = QStringLiteral("red %1 where the pointer says 100").arg(qRed(shown));
     expectKnownFault(!followed, detail);
     QVERIFY2(followed, qPrintable(detail));
@@ -376,8 +378,8 @@ void TestDesktops::hiddenEditsTakeNoKeys()
     const QPoint inEdit = m_board.at(kRedEdit.topLeft() + QPoint(20, 8));
     QVERIFY(QTest::qWaitFor([&] { return pixelAt(inEdit) == 0xFFFFFF; }, 5000));
     QVERIFY(click(m_board.at(kRedEdit.center())));
-    QVERIFY(keys({"ctrl+a"}));
-    QVERIFY(xdotool({"type", "--delay", "60", "50"}));
+    QVERIFY(keys({u"ctrl+a"_s}));
+    QVERIFY(xdotool({u"type"_s, u"--delay"_s, u"60"_s, u"50"_s}));
     QVERIFY(setNumericEntry(0));
     // The edits have gone and the chip shows the typed red.
     QVERIFY(QTest::qWaitFor(
@@ -400,7 +402,7 @@ void TestDesktops::hiddenEditsTakeNoKeys()
     QVERIFY(QTest::qWaitFor([&] { return clipboard() == QLatin1String("rgb(255, 0, 0)"); }, 5000));
 
     QVERIFY(click(m_board.at(kOnSample)));
-    QVERIFY(keys({"ctrl+v"}));
+    QVERIFY(keys({u"ctrl+v"_s}));
     QString fault;
     const qint64 pid = m_board.process()->processId();
     if (!QTest::qWaitFor(
@@ -411,7 +413,7 @@ void TestDesktops::hiddenEditsTakeNoKeys()
                              ? QStringLiteral(", with a number-error box")
                              : QString());
     if (fault.isEmpty()) {
-        QVERIFY(keys({"ctrl+c"}));
+        QVERIFY(keys({u"ctrl+c"_s}));
         // The board's own code form for the colour: "#FF0000".
         if (!QTest::qWaitFor([&] { return clipboard() == QLatin1String("#FF0000"); }, 5000))
             fault = QStringLiteral("Ctrl+C left \"%1\" on the clipboard").arg(clipboard());

@@ -19,6 +19,8 @@
 #include <QToolTip>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr Rgb kColor{0x12ABEF};
@@ -155,8 +157,9 @@ void TestDirectPreview::previewFollowsEveryKeystroke()
     auto* m_directPreview = control<QLabel>(*f, "m_directPreview");
     ed_DirectText->setFocus();
 
-    const QList<QPair<char, QString>> steps = {{'#', "#"},    {'%', "#%"},      {'0', "#%0"},
-                                               {'6', "#%06"}, {'x', "#12abef"}, {'!', "#12abef!"}};
+    const QList<QPair<char, QString>> steps = {{'#', u"#"_s},       {'%', u"#%"_s},
+                                               {'0', u"#%0"_s},     {'6', u"#%06"_s},
+                                               {'x', u"#12abef"_s}, {'!', u"#12abef!"_s}};
     for (const auto& [key, expected] : steps) {
         QTest::keyClicks(ed_DirectText, QString(QLatin1Char(key)));
         QCOMPARE(m_directPreview->text(), expected);
@@ -344,7 +347,7 @@ void TestDirectPreview::okWithWarningCopiesFormatUnchanged()
     QVERIFY(QTest::qWaitForWindowActive(f));
     ed_DirectText->setFocus();
     ed_DirectText->end(false);
-    QTest::keyClicks(ed_DirectText, " %s");
+    QTest::keyClicks(ed_DirectText, u" %s"_s);
     QVERIFY(!control<QLabel>(*f, "m_warningText")->text().isEmpty());
     QVERIFY(btn_OK->isEnabled());
 

@@ -26,6 +26,8 @@
 #include <QTextLayout>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A control's own enabled flag, which the enabling rules set; isEnabled()
@@ -327,13 +329,13 @@ void TestEnvironForm::endings()
     TEnvironForm* f = show(ColorSettings());
     activate();
     f->setResult(-1);
-    if (how == "ok")
+    if (how == u"ok")
         QTest::mouseClick(control<QPushButton>(*f, "btn_OK"), Qt::LeftButton);
-    else if (how == "cancel")
+    else if (how == u"cancel")
         QTest::mouseClick(control<QPushButton>(*f, "btn_Cancesl"), Qt::LeftButton);
-    else if (how == "enter")
+    else if (how == u"enter")
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    else if (how == "esc")
+    else if (how == u"esc")
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     else
         f->close();
@@ -466,7 +468,7 @@ void TestEnvironForm::radioGroupIndex()
     QFETCH(int, clicks);
 
     RadioGroup g;
-    g.setItems({"a", "b", "c"});
+    g.setItems({u"a"_s, u"b"_s, u"c"_s});
     g.setItemIndex(start);
     QCOMPARE(g.ItemIndex(), start);
     QSignalSpy spy(&g, &RadioGroup::clicked);
@@ -482,7 +484,7 @@ void TestEnvironForm::radioGroupUserClicks()
     RadioGroup g;
     g.setColumns(2);
     g.setGeometry(0, 0, 219, 87);
-    g.setItems({"0", "1", "2", "3", "4", "5"});
+    g.setItems({u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s});
     g.setItemIndex(-1);
     g.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g));

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kPermissionStore = QStringLiteral("org.freedesktop.impl.portal.PermissionStore");
@@ -49,7 +51,7 @@ private:
 
 QImage TestGnome::shellShot()
 {
-    const QString file = QDir(qEnvironmentVariable("OZMEL_DESKTOP_RUN")).filePath("shot.png");
+    const QString file = QDir(qEnvironmentVariable("OZMEL_DESKTOP_RUN")).filePath(u"shot.png"_s);
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("/org/gnome/Shell/Screenshot"),
         QStringLiteral("org.gnome.Shell.Screenshot"), QStringLiteral("Screenshot"));

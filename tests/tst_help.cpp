@@ -12,6 +12,8 @@
 #include <csignal>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 using platform::OpenResult;
 
 namespace {
@@ -98,30 +100,32 @@ void TestHelp::findsManual_data()
     const QString page = QString::fromLatin1(kManualPage);
     const QString en = QString::fromLatin1(kEnglishManualPage);
     QTest::newRow("build tree: beside the executable")
-        << QStringList{"build/" + page} << "build" << false << "build/" + page;
+        << QStringList{u"build/"_s + page} << "build" << false << u"build/"_s + page;
     QTest::newRow("installed: data folder of the prefix")
-        << QStringList{"usr/share/ozmel/" + page} << "usr/bin" << false
-        << "usr/share/ozmel/" + page;
+        << QStringList{u"usr/share/ozmel/"_s + page} << "usr/bin" << false
+        << u"usr/share/ozmel/"_s + page;
     QTest::newRow("beside the executable wins over the data folder")
-        << QStringList{"usr/bin/" + page, "usr/share/ozmel/" + page} << "usr/bin" << false
-        << "usr/bin/" + page;
+        << QStringList{u"usr/bin/"_s + page, u"usr/share/ozmel/"_s + page} << "usr/bin" << false
+        << u"usr/bin/"_s + page;
     QTest::newRow("share/doc is not a place the program needs")
-        << QStringList{"usr/share/doc/ozmel/" + page} << "usr/bin" << false << QString();
+        << QStringList{u"usr/share/doc/ozmel/"_s + page} << "usr/bin" << false << QString();
     QTest::newRow("another program's data folder is not ours")
-        << QStringList{"usr/share/other/" + page} << "usr/bin" << false << QString();
+        << QStringList{u"usr/share/other/"_s + page} << "usr/bin" << false << QString();
     QTest::newRow("no manual anywhere")
-        << QStringList{"usr/bin/ozmel"} << "usr/bin" << false << QString();
+        << QStringList{u"usr/bin/ozmel"_s} << "usr/bin" << false << QString();
     QTest::newRow("English face: the English page before the Japanese one")
-        << QStringList{"build/" + page, "build/" + en} << "build" << true << "build/" + en;
+        << QStringList{u"build/"_s + page, u"build/"_s + en} << "build" << true << u"build/"_s + en;
     QTest::newRow("English face: the installed English page before a Japanese one beside")
-        << QStringList{"usr/bin/" + page, "usr/share/ozmel/" + en} << "usr/bin" << true
-        << "usr/share/ozmel/" + en;
+        << QStringList{u"usr/bin/"_s + page, u"usr/share/ozmel/"_s + en} << "usr/bin" << true
+        << u"usr/share/ozmel/"_s + en;
     QTest::newRow("English face without an English page: the Japanese one")
-        << QStringList{"usr/share/ozmel/" + page} << "usr/bin" << true << "usr/share/ozmel/" + page;
+        << QStringList{u"usr/share/ozmel/"_s + page} << "usr/bin" << true
+        << u"usr/share/ozmel/"_s + page;
     QTest::newRow("Japanese face: never the English page")
-        << QStringList{"build/" + en, "build/" + page} << "build" << false << "build/" + page;
+        << QStringList{u"build/"_s + en, u"build/"_s + page} << "build" << false
+        << u"build/"_s + page;
     QTest::newRow("Japanese face with only an English page: no manual")
-        << QStringList{"build/" + en} << "build" << false << QString();
+        << QStringList{u"build/"_s + en} << "build" << false << QString();
 }
 
 void TestHelp::findsManual()
@@ -158,11 +162,11 @@ void TestHelp::openerRunEndsInBox_data()
     QTest::addColumn<QStringList>("says"); // what the box must say; empty: no box
     QTest::newRow("opened: no box") << OpenResult::Opened << 0 << QStringList();
     QTest::newRow("no opener to start")
-        << OpenResult::NotStarted << -1 << QStringList{"xdg-open を起動できません"};
+        << OpenResult::NotStarted << -1 << QStringList{u"xdg-open を起動できません"_s};
     QTest::newRow("opener reports failure")
-        << OpenResult::Failed << 4 << QStringList{"開けませんでした", "終了コード 4"};
+        << OpenResult::Failed << 4 << QStringList{u"開けませんでした"_s, u"終了コード 4"_s};
     QTest::newRow("opener killed")
-        << OpenResult::Failed << -1 << QStringList{"開けませんでした", "異常終了"};
+        << OpenResult::Failed << -1 << QStringList{u"開けませんでした"_s, u"異常終了"_s};
 }
 
 void TestHelp::openerRunEndsInBox()

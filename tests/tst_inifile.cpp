@@ -368,8 +368,8 @@ void TestIniFile::refusedWrite()
     if (kind == u"folder") {
         QVERIFY(QDir().mkpath(m_path));
     } else {
-        writeAll(m_dir->filePath("plain"), "x");
-        path = m_dir->filePath("plain/ozmel.ini");
+        writeAll(m_dir->filePath(QStringLiteral("plain")), "x");
+        path = m_dir->filePath(QStringLiteral("plain/ozmel.ini"));
     }
     IniFile ini(path);
     try {

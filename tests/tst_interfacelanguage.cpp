@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // Which face a list of the user's languages gives: the first of them the
 // program has, Japanese when it has none.
 class TestInterfaceLanguage : public QObject
@@ -18,17 +20,18 @@ void TestInterfaceLanguage::firstKnownLanguage_data()
     QTest::addColumn<QStringList>("languages");
     QTest::addColumn<bool>("english");
 
-    QTest::newRow("English only") << QStringList{"en-US", "en"} << true;
+    QTest::newRow("English only") << QStringList{u"en-US"_s, u"en"_s} << true;
     QTest::newRow("English after an unknown language")
-        << QStringList{"fr-FR", "fr", "en-US", "en"} << true;
+        << QStringList{u"fr-FR"_s, u"fr"_s, u"en-US"_s, u"en"_s} << true;
     QTest::newRow("English after two unknown languages")
-        << QStringList{"fr", "de-DE", "en-GB"} << true;
-    QTest::newRow("Japanese before English") << QStringList{"ja", "ja-JP", "en", "en-US"} << false;
-    QTest::newRow("English before Japanese") << QStringList{"en-US", "ja"} << true;
+        << QStringList{u"fr"_s, u"de-DE"_s, u"en-GB"_s} << true;
+    QTest::newRow("Japanese before English")
+        << QStringList{u"ja"_s, u"ja-JP"_s, u"en"_s, u"en-US"_s} << false;
+    QTest::newRow("English before Japanese") << QStringList{u"en-US"_s, u"ja"_s} << true;
     QTest::newRow("unknown, then Japanese, then English")
-        << QStringList{"fr", "ja-JP", "en"} << false;
-    QTest::newRow("no language the program has") << QStringList{"de-DE", "fr"} << false;
-    QTest::newRow("the C locale") << QStringList{"C"} << false;
+        << QStringList{u"fr"_s, u"ja-JP"_s, u"en"_s} << false;
+    QTest::newRow("no language the program has") << QStringList{u"de-DE"_s, u"fr"_s} << false;
+    QTest::newRow("the C locale") << QStringList{u"C"_s} << false;
     QTest::newRow("no language at all") << QStringList{} << false;
 }
 

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 Q_DECLARE_METATYPE(platform::TopLevelWindow)
 
 namespace {
@@ -257,28 +259,31 @@ void TestMainForm::instanceCheck_data()
     QTest::addColumn<bool>("asks");
 
     const qint64 self = QCoreApplication::applicationPid();
-    const platform::TopLevelWindow own{1, self, "Ozmel", "TMainForm"};
-    const platform::TopLevelWindow other{2, self + 1, "Ozmel", "TMainForm"};
+    const platform::TopLevelWindow own{1, self, u"Ozmel"_s, u"TMainForm"_s};
+    const platform::TopLevelWindow other{2, self + 1, u"Ozmel"_s, u"TMainForm"_s};
     QTest::newRow("alone") << false << QList{own} << false;
     QTest::newRow("other instance") << false << QList{own, other} << true;
     QTest::newRow("other instance seen first") << false << QList{other, own} << true;
     QTest::newRow("allowed") << true << QList{own, other} << false;
     QTest::newRow("two windows of one process") << false << QList{own, own} << false;
     QTest::newRow("other class titled Ozmel")
-        << false << QList{own, platform::TopLevelWindow{3, self + 1, "Ozmel", "Other"}} << false;
+        << false << QList{own, platform::TopLevelWindow{3, self + 1, u"Ozmel"_s, u"Other"_s}}
+        << false;
     QTest::newRow("other title of the class")
-        << false << QList{own, platform::TopLevelWindow{3, self + 1, "Ozmel2", "TMainForm"}}
+        << false << QList{own, platform::TopLevelWindow{3, self + 1, u"Ozmel2"_s, u"TMainForm"_s}}
         << false;
     QTest::newRow("blanks around the title count")
-        << false << QList{own, platform::TopLevelWindow{3, self + 1, " \tOzmel  ", "TMainForm"}}
+        << false
+        << QList{own, platform::TopLevelWindow{3, self + 1, u" \tOzmel  "_s, u"TMainForm"_s}}
         << true;
     QTest::newRow("case matters") << false
-                                  << QList{own, platform::TopLevelWindow{3, self + 1, "ozmel",
-                                                                         "TMainForm"}}
+                                  << QList{own, platform::TopLevelWindow{3, self + 1, u"ozmel"_s,
+                                                                         u"TMainForm"_s}}
                                   << false;
     // Many windows carry no process id; one must not hide the instance after it.
     QTest::newRow("window without pid does not end the walk")
-        << false << QList{platform::TopLevelWindow{4, 0, "Ozmel", "TMainForm"}, own, other} << true;
+        << false << QList{platform::TopLevelWindow{4, 0, u"Ozmel"_s, u"TMainForm"_s}, own, other}
+        << true;
 }
 
 void TestMainForm::instanceCheck()

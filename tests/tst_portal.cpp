@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using platform::PortalFailure;
 using platform::ScreenshotPortal;
 
@@ -277,13 +279,13 @@ void TestPortal::failureEndsPick_data()
     const QString png = QStringLiteral(OZMEL_TEST_DATA "/portal-black.png");
     QTest::newRow("no portal") << QStringList() << PortalFailure::NoPortal;
     QTest::newRow("no Screenshot interface")
-        << QStringList{"no-screenshot"} << PortalFailure::NotOffered;
-    QTest::newRow("cancelled") << QStringList{"cancelled"} << PortalFailure::Cancelled;
-    QTest::newRow("failed") << QStringList{"failed"} << PortalFailure::Failed;
-    QTest::newRow("no answer") << QStringList{"silent"} << PortalFailure::NoAnswer;
-    QTest::newRow("file is no picture") << QStringList{"garbage"} << PortalFailure::Unreadable;
-    QTest::newRow("file missing") << QStringList{"vanished"} << PortalFailure::Unreadable;
-    QTest::newRow("all black") << QStringList{"picture", png} << PortalFailure::AllBlack;
+        << QStringList{u"no-screenshot"_s} << PortalFailure::NotOffered;
+    QTest::newRow("cancelled") << QStringList{u"cancelled"_s} << PortalFailure::Cancelled;
+    QTest::newRow("failed") << QStringList{u"failed"_s} << PortalFailure::Failed;
+    QTest::newRow("no answer") << QStringList{u"silent"_s} << PortalFailure::NoAnswer;
+    QTest::newRow("file is no picture") << QStringList{u"garbage"_s} << PortalFailure::Unreadable;
+    QTest::newRow("file missing") << QStringList{u"vanished"_s} << PortalFailure::Unreadable;
+    QTest::newRow("all black") << QStringList{u"picture"_s, png} << PortalFailure::AllBlack;
 }
 
 void TestPortal::failureEndsPick()
@@ -392,7 +394,7 @@ void TestPortal::lateAnswerLeavesNoFile()
     // and its fresh file goes; the user's own file the copy was made of stays.
     QByteArray said;
     QTRY_VERIFY_WITH_TIMEOUT((said += m_portal->readAllStandardOutput()).contains("answered") &&
-                                 filesUnder(m_dir.path()) == QStringList{"desktop.png"},
+                                 filesUnder(m_dir.path()) == QStringList{u"desktop.png"_s},
                              10000);
 }
 

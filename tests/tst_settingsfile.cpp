@@ -165,7 +165,8 @@ void TestSettingsFile::specialFileReadsAsEmptyAndIsNeverReplaced()
         // A node of the test's own, with the numbers of /dev/null: replacing it
         // would show, and harm nothing.
         if (::mknod(nodeName.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-            QSKIP(qPrintable(QStringLiteral("mknod needs root: ") + std::strerror(errno)));
+            QSKIP(qPrintable(QStringLiteral("mknod needs root: ") +
+                             QString::fromLocal8Bit(std::strerror(errno))));
         break;
     case Special::Socket: {
         socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);

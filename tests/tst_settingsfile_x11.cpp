@@ -14,6 +14,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 // The real program with the settings files a user, a mistake or an attacker
 // may leave in its way. Each run is a copy of the program in a scratch folder
 // of its own, with a configuration folder of its own.
@@ -312,7 +314,7 @@ void TestSettingsFileX11::closeAndDialogOfTwoInstancesAtOnce()
         const xcb_window_t closingWindow = mainWindow(closing);
         QVERIFY(closingWindow);
         const QPoint moved(500 + round, 100 + round);
-        QVERIFY(xdotool({"windowmove", "--sync", QString::number(closingWindow),
+        QVERIFY(xdotool({u"windowmove"_s, u"--sync"_s, QString::number(closingWindow),
                          QString::number(moved.x()), QString::number(moved.y())}));
         QProcess* other = start(folder);
         QVERIFY(other);
@@ -321,7 +323,7 @@ void TestSettingsFileX11::closeAndDialogOfTwoInstancesAtOnce()
         // A click before the window takes input is lost: click until it opens.
         xcb_window_t dialog = 0;
         for (int i = 0; i < 20 && !dialog; ++i) {
-            QVERIFY(xdotool({"mousemove", "219", "421", "click", "1"}));
+            QVERIFY(xdotool({u"mousemove"_s, u"219"_s, u"421"_s, u"click"_s, u"1"_s}));
             QTest::qWait(100);
             dialog = windowOf(other, QStringLiteral("ツールの設定"), 500);
         }
@@ -329,12 +331,12 @@ void TestSettingsFileX11::closeAndDialogOfTwoInstancesAtOnce()
         QTRY_VERIFY(!xserver::rootGeometry(dialog).isEmpty());
         // "多重起動を許可する" off.
         const QPoint box = xserver::rootGeometry(dialog).topLeft() + QPoint(240, 36);
-        QVERIFY(xdotool(
-            {"mousemove", QString::number(box.x()), QString::number(box.y()), "click", "1"}));
-        QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", QString::number(dialog)}),
+        QVERIFY(xdotool({u"mousemove"_s, QString::number(box.x()), QString::number(box.y()),
+                         u"click"_s, u"1"_s}));
+        QTRY_VERIFY_WITH_TIMEOUT(xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(dialog)}),
                                  10000);
         // Both at once: the dialog's OK and the other window's close.
-        QVERIFY(xdotool({"key", "Return"}));
+        QVERIFY(xdotool({u"key"_s, u"Return"_s}));
         sendDeleteWindow(closingWindow);
         QVERIFY(closing->waitForFinished(10000));
         QCOMPARE(closing->exitCode(), 0);
@@ -357,7 +359,7 @@ namespace {
 QString clipboardText()
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+    xclip.start(QStringLiteral("xclip"), {u"-o"_s, u"-selection"_s, u"clipboard"_s});
     if (!xclip.waitForFinished(2000) || xclip.exitCode() != 0) {
         xclip.kill();
         xclip.waitForFinished();
@@ -411,11 +413,11 @@ void TestSettingsFileX11::closeWaitsForLockWithWindowAlive()
     QVERIFY(w);
     // The program holds the clipboard: only a program whose event loop runs
     // hands its text to another.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {"windowfocus", "--sync", QString::number(w), "key", "ctrl+c"}) == 0 &&
-            clipboardText() == QStringLiteral("#000000"),
-        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QProcess::execute(QStringLiteral("xdotool"),
+                                               {u"windowfocus"_s, u"--sync"_s, QString::number(w),
+                                                u"key"_s, u"ctrl+c"_s}) == 0 &&
+                                 clipboardText() == QStringLiteral("#000000"),
+                             10000);
     LockHolder other(QFile::decodeName(folder + "/.ozmel.ini.lock"));
     QVERIFY(other.holds());
     sendDeleteWindow(w);

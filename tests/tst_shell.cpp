@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // What the event loop does each time its queue is empty.
@@ -431,7 +433,7 @@ void TestShell::everyControlHasAccessibleName()
             continue;
         if (qobject_cast<QLabel*>(w))
             continue; // a label's text is its name
-        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->metaObject()->className()));
+        QVERIFY2(!w->accessibleName().isEmpty(), w->metaObject()->className());
     }
     QCOMPARE(control<PictureButton>(*form, "i_CopyBtn")->accessibleDescription(),
              QStringLiteral("クリップボードへコピー"));

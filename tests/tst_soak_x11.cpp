@@ -16,6 +16,8 @@
 #include <map>
 #include <xcb/xcb.h>
 
+using namespace Qt::StringLiterals;
+
 // The real program under a stream of random input for a bounded time: clicks,
 // double clicks, drags, right clicks, menu choices and typing, into the main
 // window and into every dialog, box, menu and picker that opens. Whatever opens
@@ -337,19 +339,19 @@ QString TestSoakX11::randomText()
     // Digits and hexadecimal letters for the value entries, format characters
     // for the direct format, and characters with and without a CP932 form.
     static const QStringList pieces = {
-        "0",    "7",
-        "12",   "255",
-        "300",  "-1",
-        "a",    "F",
-        "ff",   "x",
-        "%",    "%06X",
-        "%d",   "%s",
-        "%%",   "#",
-        "&",    "\"",
-        "'",    " ",
-        "文字", "ｱ",
-        "€",    "ü",
-        "Ω",    "longer text than fits",
+        u"0"_s,    u"7"_s,
+        u"12"_s,   u"255"_s,
+        u"300"_s,  u"-1"_s,
+        u"a"_s,    u"F"_s,
+        u"ff"_s,   u"x"_s,
+        u"%"_s,    u"%06X"_s,
+        u"%d"_s,   u"%s"_s,
+        u"%%"_s,   u"#"_s,
+        u"&"_s,    u"\""_s,
+        u"'"_s,    u" "_s,
+        u"文字"_s, u"ｱ"_s,
+        u"€"_s,    u"ü"_s,
+        u"Ω"_s,    u"longer text than fits"_s,
     };
     QString text;
     const int n = 1 + int(m_random.bounded(4));
@@ -391,11 +393,12 @@ void TestSoakX11::actOnMainWindow(const Window& main)
                 QPoint(int(m_random.bounded(c.width())), int(m_random.bounded(c.height())));
         }
         note(QStringLiteral("click %1,%2").arg(p.x()).arg(p.y()));
-        xdo(QStringList{"mousemove"} + at(p) + QStringList{"click", "1"});
+        xdo(QStringList{u"mousemove"_s} + at(p) + QStringList{u"click"_s, u"1"_s});
     } else if (choice < 40) {
         const QPoint p = boardPoint();
         note(QStringLiteral("doubleclick %1,%2").arg(p.x()).arg(p.y()));
-        xdo(QStringList{"mousemove"} + at(p) + QStringList{"click", "--repeat", "2", "1"});
+        xdo(QStringList{u"mousemove"_s} + at(p) +
+            QStringList{u"click"_s, u"--repeat"_s, u"2"_s, u"1"_s});
     } else if (choice < 60) {
         // Most drags start on a slider row, where the knobs are; the others move
         // the window, always to a place on the screen.
@@ -409,30 +412,32 @@ void TestSoakX11::actOnMainWindow(const Window& main)
                  .arg(from.y())
                  .arg(to.x())
                  .arg(to.y()));
-        QStringList args = QStringList{"mousemove"} + at(from) + QStringList{"mousedown", "1"};
+        QStringList args =
+            QStringList{u"mousemove"_s} + at(from) + QStringList{u"mousedown"_s, u"1"_s};
         const int steps = 2 + int(m_random.bounded(6));
         for (int i = 1; i <= steps; ++i)
-            args += QStringList{"mousemove"} + at(from + (to - from) * i / steps) +
-                    QStringList{"sleep", "0.02"};
-        args += QStringList{"mouseup", "1"};
+            args += QStringList{u"mousemove"_s} + at(from + (to - from) * i / steps) +
+                    QStringList{u"sleep"_s, u"0.02"_s};
+        args += QStringList{u"mouseup"_s, u"1"_s};
         xdo(args);
         settle(main.id);
     } else if (choice < 75) {
         const QPoint p = boardPoint();
         note(QStringLiteral("rightclick %1,%2").arg(p.x()).arg(p.y()));
-        xdo(QStringList{"mousemove"} + at(p) + QStringList{"click", "3"});
+        xdo(QStringList{u"mousemove"_s} + at(p) + QStringList{u"click"_s, u"3"_s});
     } else if (choice < 90) {
         const QString text = randomText();
         note(QStringLiteral("type %1").arg(text));
         m_x->focus(main.id);
-        xdo({"type", "--delay", "5", "--", text});
+        xdo({u"type"_s, u"--delay"_s, u"5"_s, u"--"_s, text});
     } else {
-        static const QStringList keys = {"ctrl+c", "ctrl+v", "Tab", "BackSpace", "Delete",
-                                         "Return", "Escape", "Up",  "Down",      "space"};
+        static const QStringList keys = {u"ctrl+c"_s, u"ctrl+v"_s, u"Tab"_s,    u"BackSpace"_s,
+                                         u"Delete"_s, u"Return"_s, u"Escape"_s, u"Up"_s,
+                                         u"Down"_s,   u"space"_s};
         const QString key = keys[int(m_random.bounded(int(keys.size())))];
         note(QStringLiteral("key %1").arg(key));
         m_x->focus(main.id);
-        xdo({"key", key});
+        xdo({u"key"_s, key});
     }
 }
 
@@ -455,15 +460,15 @@ void TestSoakX11::actOnOtherWindow(const Window& w)
         const QPoint p = pointIn(w.geometry);
         if (m_random.bounded(2) == 0) {
             note(QStringLiteral("click-in %1 %2,%3").arg(w.title).arg(p.x()).arg(p.y()));
-            xdo({"mousemove", QString::number(p.x()), QString::number(p.y()), "click",
-                 m_random.bounded(5) == 0 ? "3" : "1"});
+            xdo({u"mousemove"_s, QString::number(p.x()), QString::number(p.y()), u"click"_s,
+                 m_random.bounded(5) == 0 ? u"3"_s : u"1"_s});
         } else {
             const QString text = randomText();
             note(QStringLiteral("type-in %1 %2").arg(w.title, text));
             m_x->focus(w.id);
-            xdo({"type", "--delay", "5", "--", text});
+            xdo({u"type"_s, u"--delay"_s, u"5"_s, u"--"_s, text});
             if (m_random.bounded(3) == 0)
-                xdo({"key", "Tab"});
+                xdo({u"key"_s, u"Tab"_s});
         }
         return;
     }
@@ -471,12 +476,14 @@ void TestSoakX11::actOnOtherWindow(const Window& w)
     if (menu) {
         // Down from no active item reaches the first, and goes round.
         const int downs = 1 + int(m_random.bounded(9));
-        QStringList args{"key"};
+        QStringList args{u"key"_s};
         for (int i = 0; i < downs; ++i)
-            args << "Down";
+            args << u"Down"_s;
         const bool choose = m_random.bounded(4) != 0 && attempts < 4;
-        args << (choose ? "Return" : "Escape");
-        note(QStringLiteral("menu %1 x Down, %2").arg(downs).arg(choose ? "Return" : "Escape"));
+        args << (choose ? u"Return"_s : u"Escape"_s);
+        note(QStringLiteral("menu %1 x Down, %2")
+                 .arg(downs)
+                 .arg(choose ? u"Return"_s : u"Escape"_s));
         xdo(args);
         return;
     }
@@ -484,16 +491,16 @@ void TestSoakX11::actOnOtherWindow(const Window& w)
     switch (attempts % 3) {
     case 1:
         note(QStringLiteral("close %1 with Escape").arg(w.title));
-        xdo({"key", "Escape"});
+        xdo({u"key"_s, u"Escape"_s});
         break;
     case 2:
         note(QStringLiteral("close %1 with Return").arg(w.title));
-        xdo({"key", "Return"});
+        xdo({u"key"_s, u"Return"_s});
         break;
     default: {
         const QPoint p = pointIn(w.geometry);
         note(QStringLiteral("close %1 by a click at %2,%3").arg(w.title).arg(p.x()).arg(p.y()));
-        xdo({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+        xdo({u"mousemove"_s, QString::number(p.x()), QString::number(p.y()), u"click"_s, u"1"_s});
         break;
     }
     }
@@ -531,8 +538,8 @@ void TestSoakX11::randomInputNeverCrashesOrHangs()
         QVERIFY2(m_program.state() == QProcess::Running,
                  qPrintable(QStringLiteral("the program ended: exit %1, %2\n%3")
                                 .arg(m_program.exitCode())
-                                .arg(m_program.exitStatus() == QProcess::CrashExit ? "crashed"
-                                                                                   : "normally")
+                                .arg(m_program.exitStatus() == QProcess::CrashExit ? u"crashed"_s
+                                                                                   : u"normally"_s)
                                 .arg(lastActions())));
         const QList<Window> windows = m_x->windowsOf(pid);
         main = mainWindow(windows);

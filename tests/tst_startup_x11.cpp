@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 class TestStartup : public QObject
 {
     Q_OBJECT
@@ -41,8 +43,9 @@ private:
 // Options that Qt itself would act on, each changing something the user or the
 // instance check sees.
 const QStringList kQtOptions = {
-    "-qwindowtitle", "Foo",      "-name", "Bar",      "-platform",   "offscreen",   "-display",
-    ":4711",         "-session", "s1",    "-reverse", "-stylesheet", "missing.qss", "-widgetcount",
+    u"-qwindowtitle"_s, u"Foo"_s,         u"-name"_s,       u"Bar"_s,          u"-platform"_s,
+    u"offscreen"_s,     u"-display"_s,    u":4711"_s,       u"-session"_s,     u"s1"_s,
+    u"-reverse"_s,      u"-stylesheet"_s, u"missing.qss"_s, u"-widgetcount"_s,
 };
 
 void TestStartup::initTestCase()
@@ -140,11 +143,12 @@ void TestStartup::noDisplay_data()
     QTest::addColumn<QStringList>("environment"); // set over the test's, "NAME=" unsets
     QTest::addColumn<QString>("missing");         // what the line names
     QTest::newRow("DISPLAY unset")
-        << QStringList{"DISPLAY=", "QT_QPA_PLATFORM="} << "DISPLAY is not set";
+        << QStringList{u"DISPLAY="_s, u"QT_QPA_PLATFORM="_s} << "DISPLAY is not set";
     QTest::newRow("DISPLAY names no server")
-        << QStringList{"DISPLAY=:4711", "QT_QPA_PLATFORM="} << "\":4711\" cannot be opened";
+        << QStringList{u"DISPLAY=:4711"_s, u"QT_QPA_PLATFORM="_s} << "\":4711\" cannot be opened";
     QTest::newRow("Wayland without a compositor")
-        << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=no-compositor", "DISPLAY="}
+        << QStringList{u"QT_QPA_PLATFORM=wayland"_s, u"WAYLAND_DISPLAY=no-compositor"_s,
+                       u"DISPLAY="_s}
         << "\"no-compositor\" cannot be opened";
 }
 

@@ -30,6 +30,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString where(const QWidget* w)
@@ -101,7 +103,7 @@ QStringList cutLines(QPlainTextEdit* memo)
                     out << QStringLiteral("mem_Explain shows only part of line %1 (\"%2\") at %3")
                                .arg(b.blockNumber() + 1)
                                .arg(b.text().trimmed())
-                               .arg(position == bar->minimum() ? "the top" : "the bottom");
+                               .arg(position == bar->minimum() ? u"the top"_s : u"the bottom"_s);
             }
         }
     }

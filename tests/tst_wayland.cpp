@@ -33,6 +33,8 @@
 #include <signal.h>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 using platform::PortalFailure;
 using platform::ScreenshotPortal;
 using platform::TopLevelWindow;
@@ -227,12 +229,12 @@ void TestWayland::initTestCase()
     QVERIFY2(m_program.isValid(), "OZMEL_EXE names the program");
 
     // swaybg runs as sway's user: the picture lies where it may read it.
-    m_background = QDir(qEnvironmentVariable("OZMEL_WAYLAND_RUN")).filePath("background.png");
+    m_background = QDir(qEnvironmentVariable("OZMEL_WAYLAND_RUN")).filePath(u"background.png"_s);
     QVERIFY(pattern().save(m_background));
     QVERIFY(QFile::setPermissions(m_background, QFile::ReadOwner | QFile::WriteOwner |
                                                     QFile::ReadGroup | QFile::ReadOther));
-    QVERIFY(swaymsg({"output", "*", "bg", m_background, "center"}));
-    m_blocks = QDir(qEnvironmentVariable("OZMEL_WAYLAND_RUN")).filePath("blocks.png");
+    QVERIFY(swaymsg({u"output"_s, u"*"_s, u"bg"_s, m_background, u"center"_s}));
+    m_blocks = QDir(qEnvironmentVariable("OZMEL_WAYLAND_RUN")).filePath(u"blocks.png"_s);
     QImage blocks(kMode, QImage::Format_RGB32);
     for (int y = 0; y < kMode.height(); ++y)
         for (int x = 0; x < kMode.width(); ++x)
@@ -247,7 +249,7 @@ void TestWayland::cleanup()
 {
     m_program.stopAll();
     // A case that failed half-way leaves the panel to the next.
-    swaymsg({"bar", "panel", "mode", "invisible"});
+    swaymsg({u"bar"_s, u"panel"_s, u"mode"_s, u"invisible"_s});
 }
 
 QImage TestWayland::compositorShot()
@@ -260,7 +262,7 @@ QImage TestWayland::outputShot(const QString& output)
     const QString file = m_dir.filePath(QStringLiteral("shot.png"));
     QStringList args{file};
     if (!output.isEmpty())
-        args = QStringList{"-o", output, file};
+        args = QStringList{u"-o"_s, output, file};
     if (!run(QStringLiteral("grim"), args))
         return {};
     QImage shot(file);
@@ -270,7 +272,7 @@ QImage TestWayland::outputShot(const QString& output)
 
 void TestWayland::setScale(int scale)
 {
-    QVERIFY(swaymsg({"output", "HEADLESS-1", "scale", QString::number(scale)}));
+    QVERIFY(swaymsg({u"output"_s, u"HEADLESS-1"_s, u"scale"_s, QString::number(scale)}));
     m_scale = scale;
     // XWayland's root is the output in logical pixels, and Qt's screen follows it.
     QTRY_COMPARE_WITH_TIMEOUT(rootSize(), kMode / scale, 10000);
@@ -324,7 +326,8 @@ xcb_window_t TestWayland::openPicker(xcb_window_t mainWindow, std::optional<QRec
     if (!cover)
         cover = QRect(QPoint(), rootSize());
     const qint64 pid = m_pid;
-    if (!xdotool({"mousemove", "--window", QString::number(mainWindow), "217", "45", "click", "1"}))
+    if (!xdotool({u"mousemove"_s, u"--window"_s, QString::number(mainWindow), u"217"_s, u"45"_s,
+                  u"click"_s, u"1"_s}))
         return XCB_WINDOW_NONE;
     // The picker has a window on each output: the one over cover.
     const auto isPicker = [pid, cover](const TopLevelWindow& w) {
@@ -355,7 +358,8 @@ void TestWayland::waitGone(xcb_window_t window)
 
 bool TestWayland::copiedCodeIs(xcb_window_t mainWindow, const QString& expected)
 {
-    if (!xdotool({"windowfocus", "--sync", QString::number(mainWindow), "key", "ctrl+c"}))
+    if (!xdotool(
+            {u"windowfocus"_s, u"--sync"_s, QString::number(mainWindow), u"key"_s, u"ctrl+c"_s}))
         return false;
     // The clipboard may still hold the code of the pick before.
     QString text;
@@ -440,8 +444,8 @@ void TestWayland::pickKnownColours()
                             .arg(y)
                             .arg(code(shown.pixel(physical)), code(patternColour(physical)))));
             }
-        QVERIFY(xdotool(
-            {"mousemove", QString::number(click.x()), QString::number(click.y()), "click", "1"}));
+        QVERIFY(xdotool({u"mousemove"_s, QString::number(click.x()), QString::number(click.y()),
+                         u"click"_s, u"1"_s}));
         waitGone(picker);
         QVERIFY(copiedCodeIs(mainWindow, code(patternColour(click * scale))));
         // The wlroots portal's picture, written for this pick only, went with it.
@@ -466,8 +470,9 @@ xcb_window_t TestWayland::waitForOwnWindow(const QString& title)
 
 bool TestWayland::clickBoard(xcb_window_t mainWindow, QPoint at, int button)
 {
-    return xdotool({"mousemove", "--window", QString::number(mainWindow), QString::number(at.x()),
-                    QString::number(at.y()), "click", QString::number(button)});
+    return xdotool({u"mousemove"_s, u"--window"_s, QString::number(mainWindow),
+                    QString::number(at.x()), QString::number(at.y()), u"click"_s,
+                    QString::number(button)});
 }
 
 void TestWayland::pickCommandTakesNativePixel_data()
@@ -487,14 +492,14 @@ void TestWayland::pickCommandTakesNativePixel()
     QFETCH(QPoint, click);
     setScale(scale);
     m_program.writeSettings("[Quarn]\r\nCaps=0\r\n");
-    QVERIFY(xdotool({"mousemove", QString::number(click.x()), QString::number(click.y())}));
-    QProcess* pick = m_program.start(QProcessEnvironment::systemEnvironment(), {"--pick"});
+    QVERIFY(xdotool({u"mousemove"_s, QString::number(click.x()), QString::number(click.y())}));
+    QProcess* pick = m_program.start(QProcessEnvironment::systemEnvironment(), {u"--pick"_s});
     m_pid = pick->processId();
     const xcb_window_t picker = waitForOwnWindow(QStringLiteral("Screen Capture"));
     QVERIFY(picker != XCB_WINDOW_NONE);
     QTRY_COMPARE_WITH_TIMEOUT(xserver::rootGeometry(picker), QRect(QPoint(), rootSize()), 10000);
     QVERIFY(QTest::qWaitFor([&] { return loupeShown(compositorShot(), click * scale); }, 10000));
-    QVERIFY(xdotool({"click", "1"}));
+    QVERIFY(xdotool({u"click"_s, u"1"_s}));
     QVERIFY(pick->waitForFinished(20000));
     QCOMPARE(pick->exitCode(), 0);
     QCOMPARE(QString::fromLatin1(pick->readAllStandardOutput()),
@@ -504,8 +509,9 @@ void TestWayland::pickCommandTakesNativePixel()
 void TestWayland::cancelKeepsColour_data()
 {
     QTest::addColumn<QStringList>("cancel");
-    QTest::newRow("Esc") << QStringList{"key", "Escape"};
-    QTest::newRow("right click") << QStringList{"mousemove", "37", "291", "click", "3"};
+    QTest::newRow("Esc") << QStringList{u"key"_s, u"Escape"_s};
+    QTest::newRow("right click") << QStringList{u"mousemove"_s, u"37"_s, u"291"_s, u"click"_s,
+                                                u"3"_s};
 }
 
 void TestWayland::cancelKeepsColour()
@@ -525,7 +531,7 @@ void TestWayland::cancelKeepsColour()
 void TestWayland::pickerCoversPanel()
 {
     setScale(1);
-    QVERIFY(swaymsg({"bar", "panel", "mode", "dock"}));
+    QVERIFY(swaymsg({u"bar"_s, u"panel"_s, u"mode"_s, u"dock"_s}));
     const QRect panel(0, 0, kMode.width(), 12);
     const auto panelPixels = [&](const QImage& shot) { return shot.copy(panel); };
     // The panel is up, and its status line moves.
@@ -556,7 +562,7 @@ void TestWayland::pickerCoversPanel()
     // the status line goes on under it, and no frame shows it.
     QCOMPARE(first.pixel(onPanel), qRgb(0xFF, 0x00, 0xFF));
     const auto statusLines = [] {
-        QFile f(QDir(qEnvironmentVariable("OZMEL_WAYLAND_RUN")).filePath("status.lines"));
+        QFile f(QDir(qEnvironmentVariable("OZMEL_WAYLAND_RUN")).filePath(u"status.lines"_s));
         return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : -1;
     };
     const qsizetype linesAtFirst = statusLines();
@@ -568,12 +574,12 @@ void TestWayland::pickerCoversPanel()
         },
         20000));
     QVERIFY(panelPixels(compositorShot()) == panelPixels(first));
-    QVERIFY(xdotool({"key", "Escape"}));
+    QVERIFY(xdotool({u"key"_s, u"Escape"_s}));
     waitGone(picker);
     // The panel is back, moving.
     const QImage after = panelPixels(compositorShot());
     QTRY_VERIFY_WITH_TIMEOUT(panelPixels(compositorShot()) != after, 10000);
-    QVERIFY(swaymsg({"bar", "panel", "mode", "invisible"}));
+    QVERIFY(swaymsg({u"bar"_s, u"panel"_s, u"mode"_s, u"invisible"_s}));
     QTRY_VERIFY_WITH_TIMEOUT(compositorShot().pixel(onPanel) == patternColour(onPanel), 10000);
 }
 
@@ -589,9 +595,9 @@ void TestWayland::secondInstanceAsks()
     const QRect onRoot = xserver::rootGeometry(box);
     QVERIFY(QRect(QPoint(), rootSize()).contains(onRoot));
     QVERIFY(compositorShot().pixel(onRoot.center()) != patternColour(onRoot.center()));
-    QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", QString::number(box)}), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(box)}), 10000);
     // No: the new copy ends.
-    QVERIFY(xdotool({"key", "n"}));
+    QVERIFY(xdotool({u"key"_s, u"n"_s}));
     QVERIFY(second->waitForFinished(10000));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
@@ -606,14 +612,15 @@ void TestWayland::clipboardWithWaylandClients()
     QVERIFY(copiedCodeIs(mainWindow, QStringLiteral("#12AB9F")));
     const auto waylandClipboard = [] {
         QProcess paste;
-        paste.start(QStringLiteral("wl-paste"), {"--no-newline"});
+        paste.start(QStringLiteral("wl-paste"), {u"--no-newline"_s});
         return paste.waitForFinished(10000) ? QString::fromUtf8(paste.readAllStandardOutput())
                                             : QString();
     };
     QTRY_COMPARE_WITH_TIMEOUT(waylandClipboard(), QStringLiteral("#12AB9F"), 10000);
     // And a code a Wayland program copied pastes into the board.
-    QVERIFY(run(QStringLiteral("wl-copy"), {"#C0FFEE"}));
-    QVERIFY(xdotool({"windowfocus", "--sync", QString::number(mainWindow), "key", "ctrl+v"}));
+    QVERIFY(run(QStringLiteral("wl-copy"), {u"#C0FFEE"_s}));
+    QVERIFY(xdotool(
+        {u"windowfocus"_s, u"--sync"_s, QString::number(mainWindow), u"key"_s, u"ctrl+v"_s}));
     QVERIFY(copiedCodeIs(mainWindow, QStringLiteral("#C0FFEE")));
 }
 
@@ -663,7 +670,8 @@ void TestWayland::dialogsOnScreen_data()
     QTest::addColumn<QString>("closeKey");
     QTest::newRow("settings dialog") << QStringList() << QPoint(219, 21) << 1 << "ツールの設定"
                                      << "Escape";
-    QTest::newRow("About box") << QStringList{"key", "a"} << QPoint(5, 110) << 3 << "バージョン情報"
+    QTest::newRow("About box") << QStringList{u"key"_s, u"a"_s} << QPoint(5, 110) << 3
+                               << "バージョン情報"
                                << "Return";
 }
 
@@ -695,9 +703,10 @@ void TestWayland::dialogsOnScreen()
                        patternColour(onRoot.bottomRight() - QPoint(2, 2));
         }(),
         10000);
-    QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", QString::number(dialog)}), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(dialog)}),
+                             10000);
     QFETCH(QString, closeKey);
-    QVERIFY(xdotool({"key", closeKey}));
+    QVERIFY(xdotool({u"key"_s, closeKey}));
     waitGone(dialog);
 }
 
@@ -713,7 +722,7 @@ void TestWayland::frameToggle()
     const auto toggle = [&] {
         QVERIFY(clickBoard(mainWindow, QPoint(5, 110), 3));
         QTest::qWait(500);
-        QVERIFY(xdotool({"key", "Down", "Down", "Down", "Down", "Return"}));
+        QVERIFY(xdotool({u"key"_s, u"Down"_s, u"Down"_s, u"Down"_s, u"Down"_s, u"Return"_s}));
     };
     toggle();
     // The window may be made anew; the compositor frames the board, whose own area
@@ -749,10 +758,10 @@ void TestWayland::positionLock()
     QVERIFY(clickBoard(mainWindow, QPoint(278, 13)));
     QTest::qWait(500);
     QVERIFY(boardShown());
-    QVERIFY(xdotool(
-        {"mousemove", "--window", QString::number(mainWindow), "5", "110", "mousedown", "1"}));
-    QVERIFY(xdotool({"mousemove_relative", "--sync", "40", "30"}));
-    QVERIFY(xdotool({"mouseup", "1"}));
+    QVERIFY(xdotool({u"mousemove"_s, u"--window"_s, QString::number(mainWindow), u"5"_s, u"110"_s,
+                     u"mousedown"_s, u"1"_s}));
+    QVERIFY(xdotool({u"mousemove_relative"_s, u"--sync"_s, u"40"_s, u"30"_s}));
+    QVERIFY(xdotool({u"mouseup"_s, u"1"_s}));
     QTest::qWait(500);
     QVERIFY(boardShown());
 
@@ -831,18 +840,18 @@ QSize logicalSize(qreal scale)
 void TestWayland::besideOutput(qreal primaryScale, qreal otherScale)
 {
     if (!m_secondMade) {
-        QVERIFY(swaymsg({"create_output"}));
+        QVERIFY(swaymsg({u"create_output"_s}));
         m_secondMade = true;
     }
     m_shotOutput = QStringLiteral("HEADLESS-1");
     m_scale = int(primaryScale);
     const QSize primary = logicalSize(primaryScale);
     const QSize other = logicalSize(otherScale);
-    QVERIFY(swaymsg(
-        {"output", "HEADLESS-1", "scale", QString::number(primaryScale), "position", "0", "0"}));
-    QVERIFY(
-        swaymsg({"output", "HEADLESS-2", "enable", "resolution", "1280x800", "scale",
-                 QString::number(otherScale), "position", QString::number(primary.width()), "0"}));
+    QVERIFY(swaymsg({u"output"_s, u"HEADLESS-1"_s, u"scale"_s, QString::number(primaryScale),
+                     u"position"_s, u"0"_s, u"0"_s}));
+    QVERIFY(swaymsg({u"output"_s, u"HEADLESS-2"_s, u"enable"_s, u"resolution"_s, u"1280x800"_s,
+                     u"scale"_s, QString::number(otherScale), u"position"_s,
+                     QString::number(primary.width()), u"0"_s}));
     QTRY_COMPARE_WITH_TIMEOUT(
         rootSize(), QSize(primary.width() + other.width(), qMax(primary.height(), other.height())),
         10000);
@@ -889,7 +898,7 @@ void TestWayland::pickBesideOtherScale()
     // of such an output once more: there, blocks of one colour, picked inside.
     const bool fractional = otherScale != int(otherScale);
     if (fractional)
-        QVERIFY(swaymsg({"output", "HEADLESS-2", "bg", m_blocks, "center"}));
+        QVERIFY(swaymsg({u"output"_s, u"HEADLESS-2"_s, u"bg"_s, m_blocks, u"center"_s}));
     besideOutput(primaryScale, otherScale);
     const QSize primary = logicalSize(primaryScale);
     const QRect other(QPoint(primary.width(), 0), logicalSize(otherScale));
@@ -935,8 +944,8 @@ void TestWayland::pickBesideOtherScale()
                 continue;
             const xcb_window_t picker = openPicker(mainWindow, QRect(QPoint(), primary));
             QVERIFY(picker != XCB_WINDOW_NONE);
-            QVERIFY(xdotool({"mousemove", QString::number(click.x()), QString::number(click.y()),
-                             "click", "1"}));
+            QVERIFY(xdotool({u"mousemove"_s, QString::number(click.x()), QString::number(click.y()),
+                             u"click"_s, u"1"_s}));
             waitGone(picker);
             QVERIFY2(copiedCodeIs(mainWindow, code(output.shown.pixel(physical))),
                      qPrintable(QStringLiteral("at (%1, %2)").arg(click.x()).arg(click.y())));
@@ -948,7 +957,7 @@ void TestWayland::pickBesideOtherScale()
     // Taken from the compositor's copy: the portal wrote no picture.
     QVERIFY(!QFile::exists(kPortalPicture));
     if (fractional)
-        QVERIFY(swaymsg({"output", "HEADLESS-2", "bg", m_background, "center"}));
+        QVERIFY(swaymsg({u"output"_s, u"HEADLESS-2"_s, u"bg"_s, m_background, u"center"_s}));
 }
 
 void TestWayland::snapshotNeedsNoPortal()

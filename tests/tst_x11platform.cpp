@@ -359,8 +359,8 @@ void TestX11Platform::enumWindows_findsClientWindows_data()
     const QByteArray longTitle = "Ozmel" + QByteArray(64 * 1024, ' ');
     QTest::newRow("long UTF-8 title cut at the bound")
         << false << 0 << ozmelClass << longTitle << QByteArray() << QByteArray() << qint64(3)
-        << true << QString(longTitle.left(platform::kTitleBytesRead)) << QStringLiteral("TMainForm")
-        << qint64(3);
+        << true << QString::fromUtf8(longTitle.left(platform::kTitleBytesRead))
+        << QStringLiteral("TMainForm") << qint64(3);
     QTest::newRow("long Latin-1 title cut at the bound")
         << false << 0 << ozmelClass << QByteArray() << QByteArray(64 * 1024, '\xe9')
         << QByteArray("STRING") << qint64(3) << true << QString(platform::kTitleBytesRead, u'é')
@@ -522,10 +522,10 @@ void TestX11Platform::enumWindows_manyWindowsWithLongTitles()
         const TopLevelWindow* w = find(all, windows[i]);
         QVERIFY(w);
         const QByteArray number = QByteArray::number(i);
-        QCOMPARE(w->className, QString("C" + number));
+        QCOMPARE(w->className, QString::fromUtf8("C" + number));
         QCOMPARE(w->pid, 100000 + i);
         QCOMPARE(w->title.toUtf8().size(), platform::kTitleBytesRead);
-        QVERIFY(w->title.startsWith(QString(number + ' ')));
+        QVERIFY(w->title.startsWith(QString::fromUtf8(number + ' ')));
         order.append(w->id);
     }
     // The root's children come in stacking order, and so does the walk.
@@ -544,7 +544,7 @@ void TestX11Platform::enumWindows_manyWindowsWithLongTitles()
     QVERIFY(complete);
     QCOMPARE(again.size(), all.size());
     QCOMPARE(find(again, windows.back())->className,
-             QString("C" + QByteArray::number(kWindows - 1)));
+             QString::fromUtf8("C" + QByteArray::number(kWindows - 1)));
 }
 
 void TestX11Platform::grabPrimaryScreen_givesPaintedPixels()

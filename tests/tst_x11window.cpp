@@ -16,6 +16,8 @@
 #include <cstring>
 #include <xcb/xcb.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A full-screen window below the program's, so see-through pixels show its colour.
@@ -45,8 +47,8 @@ protected:
 // the box can be gone before the key is released.
 void answerBox(quint64 box, const QString& key)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(xdotool({"windowfocus", "--sync", QString::number(box)}), 10000);
-    xdotool({"key", key});
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(box)}), 10000);
+    xdotool({u"key"_s, key});
 }
 
 // A bare window of another program, with the title, class and process id it is handed.
@@ -146,13 +148,13 @@ void TestX11Window::cornersAreSeeAndClickThrough()
     QCOMPARE(shot->pixelColor(100 + 20, 100 + 18), QColor(Qt::white));
 
     // A click on a corner reaches the window below.
-    QVERIFY(xdotool({"mousemove", "100", "100", "click", "1"}));
+    QVERIFY(xdotool({u"mousemove"_s, u"100"_s, u"100"_s, u"click"_s, u"1"_s}));
     QTRY_COMPARE(backdrop.presses.size(), 1);
     // A click on the board does not. The server delivers the clicks in order, so
     // once a second click on the corner has arrived the one before it has been
     // placed too.
-    QVERIFY(xdotool({"mousemove", "180", "210", "click", "1"}));
-    QVERIFY(xdotool({"mousemove", "100", "100", "click", "1"}));
+    QVERIFY(xdotool({u"mousemove"_s, u"180"_s, u"210"_s, u"click"_s, u"1"_s}));
+    QVERIFY(xdotool({u"mousemove"_s, u"100"_s, u"100"_s, u"click"_s, u"1"_s}));
     QTRY_COMPARE(backdrop.presses.size(), 2);
     QCOMPARE(backdrop.presses, (QList<QPoint>{{100, 100}, {100, 100}}));
 }

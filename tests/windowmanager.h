@@ -21,9 +21,12 @@ public:
         // Keep the window manager away from the user's configuration and cache.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath("config"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath("cache"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath("data"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           m_home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                           m_home.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                           m_home.filePath(QStringLiteral("data")));
         // GSettings without a dconf service: metacity's defaults, nothing written.
         environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
         m_process.setProcessEnvironment(environment);

@@ -224,14 +224,16 @@ public:
     {
         const QString half =
             QStringLiteral("%1/300x%2/250").arg(screen.width() / 2).arg(screen.height());
-        m_ok = xrandr({"--setmonitor", "LEFT", half + "+0+0", "screen"}) &&
-               xrandr({"--setmonitor", "RIGHT",
-                       half + QStringLiteral("+%1+0").arg(screen.width() / 2), "none"});
+        m_ok = xrandr({QStringLiteral("--setmonitor"), QStringLiteral("LEFT"),
+                       half + QStringLiteral("+0+0"), QStringLiteral("screen")}) &&
+               xrandr({QStringLiteral("--setmonitor"), QStringLiteral("RIGHT"),
+                       half + QStringLiteral("+%1+0").arg(screen.width() / 2),
+                       QStringLiteral("none")});
     }
     ~TwoMonitors()
     {
-        xrandr({"--delmonitor", "RIGHT"});
-        xrandr({"--delmonitor", "LEFT"});
+        xrandr({QStringLiteral("--delmonitor"), QStringLiteral("RIGHT")});
+        xrandr({QStringLiteral("--delmonitor"), QStringLiteral("LEFT")});
     }
     bool ok() const { return m_ok; }
 

@@ -7,14 +7,18 @@ void InstallFontSubstitutions()
 {
     // Proportional Gothic, proportional Mincho, fixed-pitch Gothic; the IPA
     // fonts first (the setup installs them), then other common Japanese fonts.
-    QFont::insertSubstitutions(
-        QString::fromUtf8(kUiGothic),
-        {"IPAPGothic", "IPA Pゴシック", "VL PGothic", "Noto Sans CJK JP", "Takao PGothic"});
+    QFont::insertSubstitutions(QString::fromUtf8(kUiGothic),
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                                QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"),
+                                QStringLiteral("Takao PGothic")});
     QFont::insertSubstitutions(QString::fromUtf8(kPMincho),
-                               {"IPAPMincho", "IPA P明朝", "Noto Serif CJK JP", "Takao PMincho"});
+                               {QStringLiteral("IPAPMincho"), QStringLiteral("IPA P明朝"),
+                                QStringLiteral("Noto Serif CJK JP"),
+                                QStringLiteral("Takao PMincho")});
     QFont::insertSubstitutions(
         QString::fromUtf8(kGothic),
-        {"IPAGothic", "IPAゴシック", "VL Gothic", "Noto Sans Mono CJK JP", "Takao Gothic"});
+        {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"), QStringLiteral("VL Gothic"),
+         QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Takao Gothic")});
 }
 
 QFont UiFont(int pixels)

@@ -498,7 +498,7 @@ QImage DrawKnob(QRgb accent)
     Fill(img, QRect(QPoint(6, 2), QPoint(6, 14)), accent);
     Put(img, 5, 2, Shade(accent, 60));
     Put(img, 7, 2, Shade(accent, 60));
-    Require(img.pixel(0, 16) == kPictureKey, "knob corner must stay see-through");
+    Require(img.pixel(0, 16) == kPictureKey, QStringLiteral("knob corner must stay see-through"));
     return img;
 }
 
@@ -555,8 +555,10 @@ QImage DrawLogo()
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             if (word.contains(QPointF(x + 0.5, y + 0.5)))
-                Require(img.pixel(x, y) != kAboutCyan, "logo letters must not be the cyan");
-    Require(img.pixel(0, img.height() - 1) == kAboutCyan, "logo ground must be the cyan");
+                Require(img.pixel(x, y) != kAboutCyan,
+                        QStringLiteral("logo letters must not be the cyan"));
+    Require(img.pixel(0, img.height() - 1) == kAboutCyan,
+            QStringLiteral("logo ground must be the cyan"));
     return img;
 }
 
@@ -598,7 +600,7 @@ QImage DrawIcon(int size)
     p.drawImage(0, 0, discs);
     p.end();
     QImage out = img.convertToFormat(QImage::Format_ARGB32);
-    Require(qAlpha(out.pixel(0, size - 1)) == 0, "icon corner must be transparent");
+    Require(qAlpha(out.pixel(0, size - 1)) == 0, QStringLiteral("icon corner must be transparent"));
     return out;
 }
 
@@ -620,7 +622,7 @@ void CheckBack(const QImage& back)
 // A button picture must show the board unchanged where it is see-through, and
 // neither its own see-through colour nor the window's anywhere else.
 void CheckPicture(const QImage& pic, const QRect& place, const QImage& base, const QImage& back,
-                  const char* name)
+                  QLatin1StringView name)
 {
     Require(pic.size() == place.size(), QStringLiteral("%1: wrong size").arg(name));
     const QPoint corner(0, pic.height() - 1);
@@ -787,7 +789,7 @@ int main(int argc, char** argv)
         {"sw_back", &art.swBack, kSwitchRect},
     };
     for (const auto& b : buttons) {
-        CheckPicture(*b.img, b.place, base, art.back, b.name);
+        CheckPicture(*b.img, b.place, base, art.back, QLatin1StringView(b.name));
         Save(*b.img, dir, QString::fromLatin1(b.name));
     }
     Save(art.back, dir, QStringLiteral("back"));

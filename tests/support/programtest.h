@@ -52,7 +52,8 @@ inline bool xdotool(const QStringList& args)
 inline QString clipboardText()
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     if (!xclip.waitForFinished(10000) || xclip.exitStatus() != QProcess::NormalExit ||
         xclip.exitCode() != 0)
         return QString();
