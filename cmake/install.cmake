@@ -21,8 +21,18 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/
 
 install(TARGETS ozmel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ozmel)
 
-install(FILES ${PROJECT_SOURCE_DIR}/desktop/${OZMEL_APP_ID}.desktop
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT ozmel)
+# The desktop entry names the executable by its full path, which only the
+# install knows: KWin lends its screenshot service (the entry's
+# X-KDE-DBUS-Restricted-Interfaces) only to a program whose entry names the file
+# that runs.
+install(CODE "
+    file(READ \"${PROJECT_SOURCE_DIR}/desktop/${OZMEL_APP_ID}.desktop\" entry)
+    string(REPLACE \"\nExec=ozmel\n\" \"\nExec=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ozmel\n\"
+        entry \"\${entry}\")
+    file(WRITE \"${CMAKE_BINARY_DIR}/installed/${OZMEL_APP_ID}.desktop\" \"\${entry}\")
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
+        TYPE FILE FILES \"${CMAKE_BINARY_DIR}/installed/${OZMEL_APP_ID}.desktop\")
+    " COMPONENT ozmel)
 install(FILES ${CMAKE_BINARY_DIR}/${OZMEL_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT ozmel)
 

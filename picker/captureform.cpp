@@ -8,6 +8,7 @@
 #include "windowsystem.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -123,8 +124,15 @@ std::optional<std::vector<Snapshot>> TakeDesktopSnapshot()
 
 void ShowSnapshotFailure()
 {
-    ShowMessageBox(TCaptureForm::tr("デスクトップ画像がキャプチャできません。"),
-                   TCaptureForm::tr("致命的エラー"), MessageBoxStyle::Error);
+    const platform::SnapshotFailure failure = platform::snapshotSource().lastFailure();
+    const QString text =
+        failure.cause == platform::SnapshotFailure::Cause::NoPicturesFolder
+            ? TCaptureForm::tr("デスクトップはスクリーンショットをピクチャフォルダ %1 "
+                               "に保存しますが、このフォルダがありません。フォルダを作ってから"
+                               "もう一度お試しください。")
+                  .arg(QDir::toNativeSeparators(failure.folder))
+            : TCaptureForm::tr("デスクトップ画像がキャプチャできません。");
+    ShowMessageBox(text, TCaptureForm::tr("致命的エラー"), MessageBoxStyle::Error);
 }
 
 std::optional<Rgb> PickColor(const Snapshot& snapshot, const ColorSettings& settings)

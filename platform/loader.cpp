@@ -1,6 +1,7 @@
 #include "loader.h"
 
 #include "clipboardreader.h"
+#include "kwin/kwinscreenshot.h"
 #include "opener.h"
 #include "portal/portalsnapshot.h"
 #include "qt/qtclipboard.h"
@@ -12,6 +13,7 @@
 #include "windowsystem.h"
 #include "xdg/xdgopener.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 
 #if OZMEL_HAVE_WAYLAND_CLIENT
@@ -79,22 +81,30 @@ template <typename Capability> std::shared_ptr<Capability> x11Backend()
 #endif
 
 // On a Wayland session: the compositor's own copy of its outputs where it makes
-// one, the screenshot portal otherwise.
+// one (KWin's screenshot service, wlroots' screen copy), the screenshot portal
+// otherwise.
 #if OZMEL_HAVE_WAYLAND_CLIENT
-std::shared_ptr<SnapshotSource> waylandSnapshot()
+std::shared_ptr<SnapshotSource> screenCopyOr(std::shared_ptr<SnapshotSource> portal)
 {
-    auto portal = std::make_shared<PortalSnapshot>();
     // A compositor that answers at all answers its globals at once.
     if (screenCopyOffered(std::chrono::milliseconds(500)))
         return std::make_shared<ScreencopySnapshot>(std::move(portal));
     return portal;
 }
 #else
-std::shared_ptr<SnapshotSource> waylandSnapshot()
+std::shared_ptr<SnapshotSource> screenCopyOr(std::shared_ptr<SnapshotSource> portal)
 {
-    return std::make_shared<PortalSnapshot>();
+    return portal;
 }
 #endif
+
+std::shared_ptr<SnapshotSource> waylandSnapshot()
+{
+    auto portal = std::make_shared<PortalSnapshot>();
+    if (KWinScreenShot(QDBusConnection::sessionBus()).offered())
+        return std::make_shared<KWinSnapshot>(QDBusConnection::sessionBus(), std::move(portal));
+    return screenCopyOr(std::move(portal));
+}
 
 // The X11 backends where they work and are not turned down, the Qt ones otherwise.
 bool useX11()

@@ -6,10 +6,24 @@
 #include <QImage>
 #include <QList>
 #include <QScreen>
+#include <QString>
 #include <optional>
 #include <vector>
 
 namespace platform {
+
+// Why a grab gave nothing, where the user can mend the cause.
+struct SnapshotFailure
+{
+    enum class Cause
+    {
+        Unknown,
+        // The desktop's screenshot service saves into the Pictures folder, which is missing.
+        NoPicturesFolder,
+    };
+    Cause cause = Cause::Unknown;
+    QString folder; // the folder the cause names
+};
 
 // Where the picker's still image of the primary screen comes from: the display
 // server itself where it holds the screen's pixels, the desktop's screenshot
@@ -34,6 +48,9 @@ public:
             return std::nullopt;
         return std::vector<QImage>{std::move(*primary)};
     }
+
+    // Of the last grab that gave nothing.
+    virtual SnapshotFailure lastFailure() const { return {}; }
 };
 
 inline SnapshotSource& snapshotSource()

@@ -15,10 +15,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -44,6 +46,15 @@ inline bool loupeNear(const QImage& shot, QPoint cursor)
     return false;
 }
 
+// The same colour, or nearly where the compositor scales an X window up and
+// filters it.
+inline bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+               std::abs(qBlue(a) - qBlue(b)) <=
+           24;
+}
+
 class DesktopTest
 {
 public:
@@ -51,13 +62,22 @@ public:
     static constexpr QPoint kPickerButton{217, 45};
 
     // shot gives what the compositor shows on the primary output, in physical pixels.
-    explicit DesktopTest(std::function<QImage()> shot) : m_shot(std::move(shot)) {}
+    explicit DesktopTest(std::function<QImage()> shot)
+        : m_shot(std::move(shot)),
+          m_named(qEnvironmentVariableIsEmpty("OZMEL_DESKTOP_PROGRAM")
+                      ? QString()
+                      : QFileInfo(qEnvironmentVariable("OZMEL_DESKTOP_PROGRAM")).path())
+    {}
+
+    // The copy of the program that the next start uses: the one that the
+    // desktop's entry names (at OZMEL_DESKTOP_PROGRAM), or one that none names.
+    void useNamedCopy(bool named) { m_current = named ? &m_named : &m_program; }
 
     void setScale(int scale) { m_scale = scale; }
     int scale() const { return m_scale; }
     QSize logicalSize() const { return QGuiApplication::primaryScreen()->geometry().size(); }
     QImage shot() const { return m_shot(); }
-    ProgramCopy& program() { return m_program; }
+    ProgramCopy& program() { return *m_current; }
     qint64 pid() const { return m_pid; }
 
     bool init()
@@ -66,14 +86,18 @@ public:
             qWarning("not an X client of XWayland");
             return false;
         }
-        if (!m_program.isValid()) {
+        if (!m_program.isValid() || !m_named.isValid()) {
             qWarning("OZMEL_EXE names no program");
             return false;
         }
         return true;
     }
 
-    void cleanup() { m_program.stopAll(); }
+    void cleanup()
+    {
+        m_program.stopAll();
+        m_named.stopAll();
+    }
 
     // Until the compositor shows the pattern on every physical pixel probed;
     // before each look, nudge asks the desktop to show it.
@@ -104,8 +128,8 @@ public:
     // compositor shows the board.
     xcb_window_t startProgram(const QByteArray& settings = "[Quarn]\r\nLeft=300\r\nTop=200\r\n")
     {
-        m_program.writeSettings(settings);
-        m_pid = m_program.start()->processId();
+        m_current->writeSettings(settings);
+        m_pid = m_current->start()->processId();
         const qint64 pid = m_pid;
         const auto isMain = [pid](const platform::TopLevelWindow& w) {
             return w.pid == pid && w.title == QLatin1String("Ozmel");
@@ -114,14 +138,15 @@ public:
             return XCB_WINDOW_NONE;
         const auto window = xcb_window_t(findWindow(isMain)->id);
         const QImage skin = LoadPictureImage(QStringLiteral("back"));
-        const QPoint onSkin(160, 84);
+        // A flat part of the skin, which a scaling compositor leaves as it is.
+        const QPoint onSkin(200, 113);
         const bool shown = QTest::qWaitFor(
             [&] {
                 if (!isViewable(window))
                     return false;
                 const QPoint at = (xserver::rootGeometry(window).topLeft() + onSkin) * m_scale;
                 const QImage shot = m_shot();
-                return shot.rect().contains(at) && shot.pixel(at) == skin.pixel(onSkin);
+                return shot.rect().contains(at) && near(shot.pixel(at), skin.pixel(onSkin));
             },
             20000);
         return shown ? window : xcb_window_t(XCB_WINDOW_NONE);
@@ -226,6 +251,8 @@ public:
 private:
     std::function<QImage()> m_shot;
     ProgramCopy m_program;
+    ProgramCopy m_named;
+    ProgramCopy* m_current = &m_program;
     int m_scale = 1;
     qint64 m_pid = 0;
 };

@@ -36,7 +36,8 @@ fi
 
 key() { sed -n "s/^$1=//p" "$entry" | head -n 1; }
 exec_program=$(key Exec | cut -d ' ' -f 1)
-[ -x "$prefix/bin/$exec_program" ] || fail "Exec=$exec_program is not in bin/"
+[ "$exec_program" = "$prefix/bin/ozmel" ] && [ -x "$exec_program" ] ||
+    fail "Exec=$exec_program is not the installed bin/ozmel"
 icon=$(key Icon)
 
 # Each theme size must hold a picture of that size, or the desktop scales the

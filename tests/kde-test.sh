@@ -6,7 +6,7 @@
 # The program finds WAYLAND_DISPLAY, DISPLAY, XAUTHORITY, DBUS_SESSION_BUS_ADDRESS,
 # OZMEL_DESKTOP_RUN and OZMEL_DESKTOP_SCALE set.
 # Usage: kde-test.sh WIDTHxHEIGHT SCALE WALLPAPER PROGRAM [ARGS...]
-# (the output's physical pixels). Exits 77 (skipped) only when KWin cannot start.
+# (the output's logical pixels, SCALE physical ones each way for each). Exits 77 (skipped) only when KWin cannot start.
 set -eu
 . "$(dirname "$(readlink -f "$0")")/desktop-session.sh"
 

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void screenPart();
     void failureEndsPick_data();
     void failureEndsPick();
+    void missingPicturesFolderNamed_data();
+    void missingPicturesFolderNamed();
     void pictureReachesPicker_data();
     void pictureReachesPicker();
     void waitKeepsPainting();
@@ -322,6 +325,62 @@ void TestPortal::failureEndsPick()
     }
     // Whatever the portal wrote for the request is gone again.
     QCOMPARE(filesUnder(m_dir.path()), QStringList());
+}
+
+void TestPortal::missingPicturesFolderNamed_data()
+{
+    QTest::addColumn<QByteArray>("desktop");
+    QTest::addColumn<QStringList>("portal");
+    QTest::addColumn<bool>("picturesFolder");
+    QTest::addColumn<bool>("named");
+    // KDE's portal answers 1 when it has no Pictures folder to save into.
+    QTest::newRow("KDE without the folder")
+        << QByteArray("KDE") << QStringList{"cancelled"} << false << true;
+    QTest::newRow("KDE, failed without the folder")
+        << QByteArray("KDE") << QStringList{"failed"} << false << true;
+    QTest::newRow("KDE with the folder")
+        << QByteArray("KDE") << QStringList{"cancelled"} << true << false;
+    QTest::newRow("KDE, no answer")
+        << QByteArray("KDE") << QStringList{"no-screenshot"} << false << false;
+    // Elsewhere a no is the user's own, and GNOME saves into the home folder.
+    QTest::newRow("GNOME without the folder")
+        << QByteArray("GNOME") << QStringList{"cancelled"} << false << false;
+}
+
+void TestPortal::missingPicturesFolderNamed()
+{
+    QFETCH(QByteArray, desktop);
+    QFETCH(QStringList, portal);
+    QFETCH(bool, picturesFolder);
+    QFETCH(bool, named);
+    startPortal(portal);
+    const QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString pictures = QDir(home.path()).filePath(QStringLiteral("Pictures"));
+    if (picturesFolder)
+        QVERIFY(QDir().mkdir(pictures));
+    const QByteArray homeBefore = qgetenv("HOME");
+    const QByteArray desktopBefore = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CURRENT_DESKTOP", desktop);
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", homeBefore);
+        qputenv("XDG_CURRENT_DESKTOP", desktopBefore);
+    });
+
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.i_PickBtnClick();
+    const QString text =
+        named ? QStringLiteral("デスクトップはスクリーンショットをピクチャフォルダ %1 "
+                               "に保存しますが、このフォルダがありません。フォルダを作ってから"
+                               "もう一度お試しください。")
+                    .arg(pictures)
+              : QStringLiteral("デスクトップ画像がキャプチャできません。");
+    QCOMPARE(m_boxes,
+             QList<Box>({{text, QStringLiteral("致命的エラー"), MessageBoxStyle::Error, false}}));
+    QVERIFY(noPicker());
 }
 
 void TestPortal::pictureReachesPicker_data()

@@ -9,6 +9,7 @@
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -130,12 +131,34 @@ KWinSnapshot::KWinSnapshot(QDBusConnection bus, std::shared_ptr<SnapshotSource> 
 
 std::optional<QImage> KWinSnapshot::grabPrimaryScreen()
 {
-    // KWin's logical coordinates are XWayland's pixels, the program's device pixels.
-    const QRect screen = primaryScreenDevicePixels();
-    if (const std::optional<QImage> area = m_kwin.captureArea(screen))
-        if (std::optional<QImage> part = screenPart(*area, screen, screen))
-            return part;
-    return m_fallback->grabPrimaryScreen();
+    if (auto screens = grabScreens({QGuiApplication::primaryScreen()}))
+        return std::move(screens->front());
+    return std::nullopt;
+}
+
+std::optional<std::vector<QImage>> KWinSnapshot::grabScreens(const QList<QScreen*>& screens)
+{
+    // KWin's logical coordinates are XWayland's pixels, the program's device
+    // pixels; each screen comes at its output's physical resolution.
+    m_fellBack = false;
+    std::vector<QImage> parts;
+    for (const QScreen* screen : screens) {
+        const QRect area = devicePixelsOf(screen);
+        std::optional<QImage> picture = m_kwin.captureArea(area);
+        std::optional<QImage> part =
+            picture ? screenPart(*picture, area, area) : std::optional<QImage>();
+        if (!part) {
+            m_fellBack = true;
+            return m_fallback->grabScreens(screens);
+        }
+        parts.push_back(std::move(*part));
+    }
+    return parts;
+}
+
+SnapshotFailure KWinSnapshot::lastFailure() const
+{
+    return m_fellBack ? m_fallback->lastFailure() : SnapshotFailure{};
 }
 
 } // namespace platform

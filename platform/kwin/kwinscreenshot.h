@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -43,10 +44,13 @@ public:
     KWinSnapshot(QDBusConnection bus, std::shared_ptr<SnapshotSource> fallback);
 
     std::optional<QImage> grabPrimaryScreen() override;
+    std::optional<std::vector<QImage>> grabScreens(const QList<QScreen*>& screens) override;
+    SnapshotFailure lastFailure() const override;
 
 private:
     KWinScreenShot m_kwin;
     std::shared_ptr<SnapshotSource> m_fallback;
+    bool m_fellBack = false;
 };
 
 } // namespace platform

@@ -2,6 +2,9 @@
 
 #include "screenpart.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
+
 namespace platform {
 
 PortalSnapshot::PortalSnapshot() : PortalSnapshot(QDBusConnection::sessionBus()) {}
@@ -32,6 +35,20 @@ std::optional<std::vector<QImage>> PortalSnapshot::grabScreens(const QList<QScre
         parts.push_back(std::move(*part));
     }
     return parts;
+}
+
+SnapshotFailure PortalSnapshot::lastFailure() const
+{
+    // KDE's portal saves every picture into the user's Pictures folder first, and
+    // without the folder answers as if the user had said no.
+    const PortalFailure failure = m_portal.lastFailure();
+    if ((failure != PortalFailure::Cancelled && failure != PortalFailure::Failed) ||
+        !qgetenv("XDG_CURRENT_DESKTOP").split(':').contains("KDE"))
+        return {};
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty() || QFileInfo(pictures).isDir())
+        return {};
+    return {SnapshotFailure::Cause::NoPicturesFolder, pictures};
 }
 
 } // namespace platform

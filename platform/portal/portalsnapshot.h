@@ -17,6 +17,8 @@ public:
     std::optional<QImage> grabPrimaryScreen() override;
     std::optional<std::vector<QImage>> grabScreens(const QList<QScreen*>& screens) override;
 
+    SnapshotFailure lastFailure() const override;
+
     const ScreenshotPortal& portal() const { return m_portal; }
 
 private:

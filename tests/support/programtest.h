@@ -77,18 +77,20 @@ inline bool waitForWindow(qint64 pid, const QString& title, int ms = 10000)
 class ProgramCopy
 {
 public:
-    ProgramCopy()
+    ProgramCopy() : ProgramCopy(QString()) {}
+    // In a folder given (one a desktop entry names), or a new one for an empty name.
+    explicit ProgramCopy(const QString& folder) : m_folder(folder.isEmpty() ? m_dir.path() : folder)
     {
         const QString exe = qEnvironmentVariable("OZMEL_EXE");
-        m_valid = m_dir.isValid() && QFile::copy(exe, m_dir.filePath(QStringLiteral("ozmel")));
+        m_valid = (!folder.isEmpty() || m_dir.isValid()) && QFile::copy(exe, executable());
     }
     ~ProgramCopy() { stopAll(); }
     ProgramCopy(const ProgramCopy&) = delete;
     ProgramCopy& operator=(const ProgramCopy&) = delete;
 
     bool isValid() const { return m_valid; }
-    QString executable() const { return m_dir.filePath(QStringLiteral("ozmel")); }
-    QString settingsPath() const { return m_dir.filePath(QStringLiteral("ozmel.ini")); }
+    QString executable() const { return m_folder + QStringLiteral("/ozmel"); }
+    QString settingsPath() const { return m_folder + QStringLiteral("/ozmel.ini"); }
     // A null text removes the file.
     void writeSettings(const QByteArray& settings)
     {
@@ -104,7 +106,7 @@ public:
         return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
     }
 
-    QString folder() const { return m_dir.path(); }
+    QString folder() const { return m_folder; }
 
     QProcess*
     start(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
@@ -134,6 +136,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_folder;
     bool m_valid = false;
     QList<QProcess*> m_processes;
 };
