@@ -335,16 +335,16 @@ void TestPortal::missingPicturesFolderNamed_data()
     QTest::addColumn<bool>("named");
     // KDE's portal answers 1 when it has no Pictures folder to save into.
     QTest::newRow("KDE without the folder")
-        << QByteArray("KDE") << QStringList{"cancelled"} << false << true;
+        << QByteArray("KDE") << QStringList{u"cancelled"_s} << false << true;
     QTest::newRow("KDE, failed without the folder")
-        << QByteArray("KDE") << QStringList{"failed"} << false << true;
+        << QByteArray("KDE") << QStringList{u"failed"_s} << false << true;
     QTest::newRow("KDE with the folder")
-        << QByteArray("KDE") << QStringList{"cancelled"} << true << false;
+        << QByteArray("KDE") << QStringList{u"cancelled"_s} << true << false;
     QTest::newRow("KDE, no answer")
-        << QByteArray("KDE") << QStringList{"no-screenshot"} << false << false;
+        << QByteArray("KDE") << QStringList{u"no-screenshot"_s} << false << false;
     // Elsewhere a no is the user's own, and GNOME saves into the home folder.
     QTest::newRow("GNOME without the folder")
-        << QByteArray("GNOME") << QStringList{"cancelled"} << false << false;
+        << QByteArray("GNOME") << QStringList{u"cancelled"_s} << false << false;
 }
 
 void TestPortal::missingPicturesFolderNamed()
