@@ -1,7 +1,7 @@
 #include "pictures.h"
 
-#include <QBitmap>
 #include <QImageReader>
+#include <algorithm>
 
 QImage LoadPictureImage(const QString& name)
 {
@@ -18,15 +18,17 @@ QPixmap LoadPicture(const QString& name)
     const QImage image = LoadPictureImage(name);
     if (image.isNull())
         return QPixmap();
-    QPixmap pixmap = QPixmap::fromImage(image);
     // The icons carry their own alpha channel and need no key colour.
     if (image.hasAlphaChannel())
-        return pixmap;
-    // MaskInColor sets the bits of the key colour's pixels, and a QBitmap made
-    // from that mask image shows exactly those pixels as transparent: the
-    // opposite of what the mode's name suggests (MaskOutColor hides everything
-    // else).
-    const QRgb key = image.pixel(0, image.height() - 1);
-    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(key, Qt::MaskInColor)));
-    return pixmap;
+        return QPixmap::fromImage(image);
+    // The key colour's pixels made transparent in the format a pixmap with a mask
+    // is drawn from anyway: one pass over the pixels, where a mask costs a
+    // bitmap, a conversion and a pass to apply it on every start.
+    QImage keyed = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRgb key = keyed.pixel(0, keyed.height() - 1);
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        std::replace(line, line + keyed.width(), key, QRgb(0));
+    }
+    return QPixmap::fromImage(std::move(keyed));
 }

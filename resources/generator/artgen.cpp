@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -23,6 +24,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <png.h>
 #include <vector>
 
 namespace {
@@ -637,11 +640,34 @@ void CheckPicture(const QImage& pic, const QRect& place, const QImage& base, con
                         QStringLiteral("%1: key colour inside the picture").arg(name));
 }
 
+// Written with no row filter: the program decodes the pictures on every start,
+// and undoing the filters libpng picks by itself (Paeth above all) costs more
+// than the rest of reading them, for a file a few hundred bytes smaller.
 void Save(const QImage& img, const QDir& dir, const QString& name)
 {
     const QString path = dir.filePath(name + QStringLiteral(".png"));
-    if (!img.save(path, "PNG"))
+    const bool alpha = img.hasAlphaChannel();
+    const QImage rows =
+        img.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(
+        std::fopen(QFile::encodeName(path).constData(), "wb"), &std::fclose);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!file || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
         Fail(QStringLiteral("cannot write %1").arg(path));
+    }
+    png_init_io(png, file.get());
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < rows.height(); ++y)
+        png_write_row(png, rows.constScanLine(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
 }
 
 // Draws pic over canvas at pos, leaving out the colour of its bottom-left pixel,
