@@ -45,6 +45,9 @@ struct StartFigures
 {
     QList<double> mapped;
     QList<double> painted;
+    // The process's CPU time (all threads) by the time the window is painted: on a
+    // busy machine steadier than the wall time.
+    QList<double> cpuMs;
     QList<double> resident;
     QList<double> peak;
 };
@@ -58,6 +61,7 @@ bool startOnce(XObserver& x, const ProgramCopy& program, StartFigures* figures)
         std::fprintf(stderr, "%s: no painted window\n", qPrintable(program.path));
         return false;
     }
+    const double cpuMs = 1000 * cpuSeconds(run.pid);
     // What the process holds once it sits idle with its window up.
     std::this_thread::sleep_for(500ms);
     const double resident = residentMiB(run.pid);
@@ -68,6 +72,7 @@ bool startOnce(XObserver& x, const ProgramCopy& program, StartFigures* figures)
     if (figures) {
         figures->mapped.append(window->mappedMs);
         figures->painted.append(window->paintedMs);
+        figures->cpuMs.append(cpuMs);
         figures->resident.append(resident);
         figures->peak.append(peak);
     }
@@ -111,6 +116,11 @@ int startup(const QString& programPath, const QString& barePath, const QString& 
     printRow({"start-up to the window painted", msText(programStart), "bare window",
               msText(bareStart) + mapped(ofBare), ratioText(programStart.median, bareStart.median),
               "", std::nullopt});
+    const Stats programCpu = statsOf(ofProgram.cpuMs);
+    const Stats fontsCpu = statsOf(ofFonts.cpuMs);
+    printRow({"  its CPU time (all threads) to the window painted", msText(programCpu),
+              "bare window drawing the same fonts", msText(fontsCpu),
+              ratioText(programCpu.median, fontsCpu.median), "", std::nullopt});
     const double programResident = statsOf(ofProgram.resident).median;
     const double fontsResident = statsOf(ofFonts.resident).median;
     const double bareResident = statsOf(ofBare.resident).median;
