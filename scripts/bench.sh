@@ -75,18 +75,18 @@ awk '
     }' "$work/bench.csv" >>"$rows"
 
 echo "start-up, 1280x1024 ..." >&2
-sh tests/xvfb-test.sh 1280x1024x24 "$xbench" startup "$build/ozmel" \
+sh tests/support/xvfb-test.sh 1280x1024x24 "$xbench" startup "$build/ozmel" \
     "$build/bench/ozmel_barewindow" "$build/bench/ozmel_fontwindow" 15 >>"$rows"
 echo "start-up among 4000 unmapped windows of another client, each titled 64 KiB ..." >&2
-sh tests/xvfb-test.sh 1280x1024x24 "$xbench" windows "$build/ozmel" 4000 >>"$rows"
+sh tests/support/xvfb-test.sh 1280x1024x24 "$xbench" windows "$build/ozmel" 4000 >>"$rows"
 echo "knob drag, 1280x1024 ..." >&2
-sh tests/xvfb-test.sh 1280x1024x24 "$xbench" drag "$build/ozmel" "$build/bench/ozmel_dragwindow" 7 >>"$rows"
+sh tests/support/xvfb-test.sh 1280x1024x24 "$xbench" drag "$build/ozmel" "$build/bench/ozmel_dragwindow" 7 >>"$rows"
 echo "ten picks, 1280x1024 ..." >&2
-sh tests/xvfb-test.sh 1280x1024x24 "$xbench" pick "$build/ozmel" 10 >>"$rows"
+sh tests/support/xvfb-test.sh 1280x1024x24 "$xbench" pick "$build/ozmel" 10 >>"$rows"
 echo "ten picks, 3840x2160 ..." >&2
-sh tests/xvfb-test.sh 3840x2160x24 "$xbench" pick "$build/ozmel" 10 >>"$rows"
+sh tests/support/xvfb-test.sh 3840x2160x24 "$xbench" pick "$build/ozmel" 10 >>"$rows"
 echo "start-up and close with settings files of 1 KB, 1 MB and 100 MB ..." >&2
-sh tests/xvfb-test.sh 1280x1024x24 "$xbench" settings "$build/ozmel" 5 >>"$rows"
+sh tests/support/xvfb-test.sh 1280x1024x24 "$xbench" settings "$build/ozmel" 5 >>"$rows"
 echo "one pick's set-up through the screenshot portal, beside the X11 path ..." >&2
 # Medians of ten; from the start of the pick to the picker's picture with the X server.
 # The portal runs change folder; an absolute build folder is taken as it is.
@@ -97,14 +97,14 @@ esac
 for size in 1280x800 3840x2160; do
     # The X11 path on a plain X server, and on XWayland under sway, where it costs
     # the same but its picture is black; then the portal on the same XWayland.
-    x11=$(sh tests/xvfb-test.sh "${size}x24" env WAYLAND_DISPLAY= XDG_SESSION_TYPE=x11 \
+    x11=$(sh tests/support/xvfb-test.sh "${size}x24" env WAYLAND_DISPLAY= XDG_SESSION_TYPE=x11 \
         QT_QPA_PLATFORM=xcb "$pickpaint" x11 10 2>/dev/null)
-    xwayland=$(sh tests/wayland-test.sh "$size" env QT_QPA_PLATFORM=xcb "$pickpaint" x11 10 \
+    xwayland=$(sh tests/support/wayland-test.sh "$size" env QT_QPA_PLATFORM=xcb "$pickpaint" x11 10 \
         2>/dev/null)
-    portal=$(sh tests/wayland-test.sh "$size" env QT_QPA_PLATFORM=xcb "$pickpaint" portal 10 \
+    portal=$(sh tests/support/wayland-test.sh "$size" env QT_QPA_PLATFORM=xcb "$pickpaint" portal 10 \
         2>/dev/null)
     # The wlroots compositor's own copy of its outputs, the program's source there.
-    screencopy=$(sh tests/wayland-test.sh "$size" env QT_QPA_PLATFORM=xcb "$pickpaint" screencopy \
+    screencopy=$(sh tests/support/wayland-test.sh "$size" env QT_QPA_PLATFORM=xcb "$pickpaint" screencopy \
         10 2>/dev/null)
     echo "$x11 $xwayland $portal" | awk '{
         printf "row\tpick set-up in process, X11 path on Xvfb, %s\t%.1f ms\t-\t-\t-\t-\n", $2, $3

@@ -25,9 +25,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=
 cmake --build build-asan -j "$jobs"
 # Any report fails the run; the only suppressions are libraries' own, with reasons.
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
-    LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0" \
+    LSAN_OPTIONS="suppressions=$(pwd)/tests/support/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== package: build, lintian, dpkg -i, run as an unprivileged user, dpkg -r"
-sh tests/package-test.sh build
+sh tests/system/package/package-test.sh build

@@ -5,9 +5,9 @@
 # settings found in that user's configuration folder, and the package removed
 # with dpkg -r, after which nothing of it may be left. The package is removed
 # again whatever fails, so the machine is left as it was.
-# Usage: sh tests/package-test.sh [BUILD_DIR]
+# Usage: sh tests/system/package/package-test.sh [BUILD_DIR]
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../../.."
 build=${1:-build}
 failures=0
 fail() {

@@ -5,7 +5,7 @@
 # opener fails, a message box must appear instead of nothing.
 # Usage: help-test.sh BUILD_DIR [CMAKE], on an X display (see xvfb-test.sh).
 set -eu
-. "$(dirname "$0")/../scripts/desktop.sh"
+. "$(dirname "$0")/../../../scripts/desktop.sh"
 build=$(cd "$1" && pwd -P)
 cmake=${2:-cmake}
 work=$(mktemp -d)
@@ -141,7 +141,7 @@ fi
 prefix="$work/prefix"
 "$cmake" --install "$build" --prefix "$prefix" --component ozmel >/dev/null
 # The installed copy reads offline as the one in the repository does.
-python3 "$(dirname "$0")/manual-links.py" "$prefix/share/ozmel/manual" ||
+python3 "$(dirname "$0")/../../unit/manual/manual-links.py" "$prefix/share/ozmel/manual" ||
     fail "installed: the manual's links or pictures do not resolve"
 if start "$prefix/bin/ozmel" "$path" OPENER_WAIT=3; then
     opens_page "installed" "$prefix/share/ozmel/manual/ja/index.html"

@@ -37,7 +37,7 @@ Exec=$(readlink -f "$1")
 X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2
 ENTRY
 sed "s|^Exec=.*|Exec=$OZMEL_DESKTOP_PROGRAM|" \
-    "$(dirname "$(readlink -f "$0")")/../desktop/org.example.ozmel.desktop" \
+    "$(dirname "$(readlink -f "$0")")/../../desktop/org.example.ozmel.desktop" \
     >"$applications/org.example.ozmel.desktop"
 kbuildsycoca5 >"$run/sycoca.log" 2>&1 || skip "no service cache" "$run/sycoca.log"
 
