@@ -1,9 +1,12 @@
 #include "colormenus.h"
 
 #include "contrastadjust.h"
+#include "cssform.h"
 #include "messagebox.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
@@ -59,6 +62,12 @@ ColorMenus::ColorMenus(QMenu* menu, ColorMenuHost host, QObject* parent)
     // Built as it opens, so that each entry shows the code under the options now.
     connect(m_recentMenu, &QMenu::aboutToShow, this, &ColorMenus::fillRecentMenu);
     fillRecentMenu();
+
+    m_copyAsMenu = menu->addMenu(tr("形式を選んでコピー(&F)"));
+    m_copyAsMenu->setObjectName(QStringLiteral("m_copyAsMenu"));
+    // Each item shows what it copies, for the colour as it is when the menu opens.
+    connect(m_copyAsMenu, &QMenu::aboutToShow, this, &ColorMenus::fillCopyAsMenu);
+    fillCopyAsMenu();
 }
 
 void ColorMenus::adjust(double level, const QString& ratioText)
@@ -93,4 +102,18 @@ void ColorMenus::fillRecentMenu()
     QAction* clear = m_recentMenu->addAction(tr("履歴を消去"));
     clear->setEnabled(!m_recent.Colors().empty());
     connect(clear, &QAction::triggered, this, [this] { m_recent.Clear(); });
+}
+
+void ColorMenus::fillCopyAsMenu()
+{
+    m_copyAsMenu->clear();
+    const Rgb color = m_host.editedColor();
+    for (CssForm form : kCssForms) {
+        const QString text = CssFormText(form, color);
+        QAction* a = m_copyAsMenu->addAction(text);
+        connect(a, &QAction::triggered, this, [this, text, color] {
+            QGuiApplication::clipboard()->setText(text);
+            m_recent.Add(color);
+        });
+    }
 }

@@ -19,13 +19,14 @@ struct ColorMenuHost
 };
 
 // The board menu's items that work on the edited colour beyond the board's own:
-// moving it to a contrast level by its lightness, and the recent colours.
+// moving it to a contrast level by its lightness, the recent colours, and a
+// copy in one of the forms style sheets write.
 class ColorMenus : public QObject
 {
     Q_OBJECT
 
 public:
-    // Adds both submenus at the end of menu.
+    // Adds the three submenus at the end of menu.
     ColorMenus(QMenu* menu, ColorMenuHost host, QObject* parent);
 
     RecentColors& recent() { return m_recent; }
@@ -33,15 +34,18 @@ public:
 
     QMenu* adjustMenu() const { return m_adjustMenu; }
     QMenu* recentMenu() const { return m_recentMenu; }
+    QMenu* copyAsMenu() const { return m_copyAsMenu; }
 
 private:
     void adjust(double level, const QString& levelText);
     void fillRecentMenu();
+    void fillCopyAsMenu();
 
     ColorMenuHost m_host;
     RecentColors m_recent;
     QMenu* m_adjustMenu = nullptr;
     QMenu* m_recentMenu = nullptr;
+    QMenu* m_copyAsMenu = nullptr;
 };
 
 // The warning when no lightness of the edited colour's hue and chroma reaches

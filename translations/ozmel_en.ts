@@ -236,6 +236,10 @@ The colour is unchanged.</translation>
         <translation>&amp;Recent Colours</translation>
     </message>
     <message>
+        <source>形式を選んでコピー(&amp;F)</source>
+        <translation>&amp;Copy As</translation>
+    </message>
+    <message>
         <source>コントラストを満たす色に調整</source>
         <translation>Adjust to Meet Contrast</translation>
     </message>

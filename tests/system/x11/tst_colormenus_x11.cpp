@@ -9,8 +9,10 @@
 #include "contrast.h"
 #include "contrastadjust.h"
 #include "controls.h"
+#include "interfacelanguage.h"
 #include "mainform.h"
 #include "messagebox.h"
+#include "programtest.h"
 #include "snapshotsource.h"
 #include "testfiles.h"
 
@@ -30,11 +32,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QPoint kWindow(100, 100);
-
-bool xdotool(const QStringList& args)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
-}
 
 void writeIni(const QByteArray& bytes)
 {
@@ -90,6 +87,8 @@ private Q_SLOTS:
     void pasteReadsCss();
     void typedValueRecordedWhenLeft();
     void apcaInTheTooltip();
+    void copyAsThroughTheMenu_data();
+    void copyAsThroughTheMenu();
 
 private:
     TMainForm* showForm(const QByteArray& settings);
@@ -153,6 +152,49 @@ void TestColorMenusX11::chooseFromSubmenu(const QString& mnemonic, QMenu* submen
         10000);
     QVERIFY(xdotool({u"key"_s, u"Return"_s}));
     QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), 10000);
+}
+
+void TestColorMenusX11::copyAsThroughTheMenu_data()
+{
+    QTest::addColumn<bool>("editText");
+    QTest::addColumn<int>("down");
+
+    QTest::newRow("hex of the text colour") << true << 0;
+    QTest::newRow("rgb() of the background colour") << false << 1;
+    QTest::newRow("hsl()") << true << 2;
+    QTest::newRow("oklch()") << false << 3;
+}
+
+// Each item shows what it copies for the edited colour, whichever of the two
+// that is; another program reads the chosen one from the clipboard, and the
+// colour comes first among the recent ones. Run in both faces.
+void TestColorMenusX11::copyAsThroughTheMenu()
+{
+    QFETCH(bool, editText);
+    QFETCH(int, down);
+    const std::uint32_t edited = 0x12ABEF, other = 0x336699;
+    TMainForm* form =
+        showForm(editText ? settingsWith(edited, other, true, "[Recent]\r\nC0=255\r\n")
+                          : settingsWith(other, edited, false, "[Recent]\r\nC0=255\r\n"));
+    QVERIFY(form);
+    auto* copyAs = control<QMenu>(*form, "m_copyAsMenu");
+    const bool english = EnglishInterface();
+    QCOMPARE(copyAs->title(),
+             english ? QStringLiteral("&Copy As") : QStringLiteral("形式を選んでコピー(&F)"));
+    // The submenu follows the board's own items.
+    const QList<QAction*> items = control<QMenu>(*form, "pMenu")->actions();
+    QCOMPARE(items.last(), copyAs->menuAction());
+
+    chooseFromSubmenu(english ? QStringLiteral("c") : QStringLiteral("f"), copyAs, down);
+    const QStringList expected = {u"#12abef"_s, u"rgb(18 171 239)"_s, u"hsl(198.5 87.4% 50.4%)"_s,
+                                  u"oklch(70.2% 0.1492 236.56)"_s};
+    QStringList shown;
+    for (QAction* a : copyAs->actions())
+        shown << a->text();
+    QCOMPARE(shown, expected);
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), expected[down], 10000);
+    QCOMPARE(form->recentColors().Colors(), (std::vector<Rgb>{Rgb(edited), Rgb(0x0000FF)}));
+    QCOMPARE(form->colorState().rgbValue(), Rgb(edited));
 }
 
 QByteArray TestColorMenusX11::closeForm()

@@ -84,7 +84,7 @@ void TestColorMenus::itemsInOrder()
     for (QAction* a : m_menu->actions())
         top << a->text();
     QCOMPARE(top, (QStringList{u"カラーコードをコピー"_s, u"コントラストを満たす色に調整(&J)"_s,
-                               u"最近の色(&R)"_s}));
+                               u"最近の色(&R)"_s, u"形式を選んでコピー(&F)"_s}));
     QStringList levels;
     for (QAction* a : m_menus->adjustMenu()->actions())
         levels << a->text();

@@ -377,7 +377,7 @@ void TestShell::menuItemsInOrder()
     auto form = newForm();
     const QList<QAction*> items = control<QMenu>(*form, "pMenu")->actions();
     // The board's own items first; the additions come after them.
-    QCOMPARE(items.size(), 12);
+    QCOMPARE(items.size(), 13);
     QCOMPARE(items[0], control<QAction>(*form, "pm_CopyToClip"));
     QCOMPARE(items[0]->text(), QStringLiteral("カラーコードをコピー"));
     QCOMPARE(items[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -397,6 +397,8 @@ void TestShell::menuItemsInOrder()
     QVERIFY(items[10]->menu());
     QCOMPARE(items[11]->text(), QStringLiteral("最近の色(&R)"));
     QVERIFY(items[11]->menu());
+    QCOMPARE(items[12]->text(), QStringLiteral("形式を選んでコピー(&F)"));
+    QVERIFY(items[12]->menu());
     const QList<QAction*> sub = control<QMenu>(*form, "pmValueMenu")->actions();
     QCOMPARE(sub.size(), 2);
     QCOMPARE(sub[0]->text(), QStringLiteral("１０進(&D)"));
