@@ -24,10 +24,11 @@ install(TARGETS ozmel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ozme
 # The desktop entry names the executable by its full path, which only the
 # install knows: KWin lends its screenshot service (the entry's
 # X-KDE-DBUS-Restricted-Interfaces) only to a program whose entry names the file
-# that runs.
+# that runs. Every Exec line, the main one and the pick action's, starts the
+# same file, with or without options.
 install(CODE "
     file(READ \"${PROJECT_SOURCE_DIR}/desktop/${OZMEL_APP_ID}.desktop\" entry)
-    string(REPLACE \"\nExec=ozmel\n\" \"\nExec=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ozmel\n\"
+    string(REPLACE \"\nExec=ozmel\" \"\nExec=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ozmel\"
         entry \"\${entry}\")
     file(WRITE \"${CMAKE_BINARY_DIR}/installed/${OZMEL_APP_ID}.desktop\" \"\${entry}\")
     file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"

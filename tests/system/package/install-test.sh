@@ -38,6 +38,14 @@ key() { sed -n "s/^$1=//p" "$entry" | head -n 1; }
 exec_program=$(key Exec | cut -d ' ' -f 1)
 [ "$exec_program" = "$prefix/bin/ozmel" ] && [ -x "$exec_program" ] ||
     fail "Exec=$exec_program is not the installed bin/ozmel"
+# The pick action, which a desktop's menu and its shortcut settings offer, starts
+# the same installed file, not whichever ozmel comes first on the PATH.
+actions=$(key Actions)
+[ "$actions" = "pick;" ] || fail "Actions=$actions, expected the one action pick"
+action_exec=$(sed -n '/^\[Desktop Action pick\]$/,/^\[/s/^Exec=//p' "$entry")
+[ "$action_exec" = "$prefix/bin/ozmel --pick" ] ||
+    fail "the pick action's Exec=$action_exec is not the installed bin/ozmel --pick"
+[ "$(grep -c '^Exec=' "$entry")" -eq 2 ] || fail "expected two Exec lines in $entry"
 icon=$(key Icon)
 
 # Each theme size must hold a picture of that size, or the desktop scales the
