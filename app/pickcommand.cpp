@@ -29,10 +29,8 @@ int RunPickCommand(const std::optional<OneOffFormat>& format)
     // the board's does.
     QGuiApplication::clipboard()->setText(text);
 
-    RecentColors recent = ReadRecentColors(iniFileName);
-    recent.Add(*picked);
     try {
-        WriteRecentColors(iniFileName, recent);
+        AddRecentColor(iniFileName, *picked);
     } catch (const OzmelError& e) {
         // The colour is printed and copied all the same; a box would stand
         // between the user and what the shortcut was for.

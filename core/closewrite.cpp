@@ -4,10 +4,18 @@
 #include "settingsplace.h"
 
 void WriteAtClose(const QString& iniFileName, const ColorSettings& settings,
-                  const RecentColors& recent, regularfile::LockWait wait)
+                  const RecentColors& recentRead, const RecentColors& recent,
+                  regularfile::LockWait wait)
 {
     IniFile(iniFileName, SettingsSeedOf(iniFileName))
-        .Write({SettingsAtClose(settings), RecentColorsSection(recent)}, wait);
+        .WriteFromCurrent(
+            [&](const IniFile& current) {
+                const RecentColors merged =
+                    MergedRecentColors(recentRead, recent, RecentColorsIn(current));
+                return std::vector<IniSection>{SettingsAtClose(settings),
+                                               RecentColorsSection(merged)};
+            },
+            wait);
 }
 
 CloseWrite::Step CloseWrite::Attempted(Result result, qint64 nowMs)

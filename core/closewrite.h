@@ -8,10 +8,14 @@
 
 // Everything the main window's close writes, both sections in one replacement
 // of the file: the settings and the recent colours stay together, all or
-// nothing. Throws OzmelError when the file cannot be written, FileBusyError
-// when another instance held the file and wait was LockWait::None.
+// nothing. recent is the window's list, recentRead the file's as the window
+// read it; what the file's list gained meanwhile (a pick beside the board) is
+// merged in under the lock. Throws OzmelError when the file cannot be written,
+// FileBusyError when another instance held the file and wait was
+// LockWait::None.
 void WriteAtClose(const QString& iniFileName, const ColorSettings& settings,
-                  const RecentColors& recent, regularfile::LockWait wait);
+                  const RecentColors& recentRead, const RecentColors& recent,
+                  regularfile::LockWait wait);
 
 // What a close does after each attempt to write. Another instance holding the
 // file makes the close try again shortly, with the window going on meanwhile,

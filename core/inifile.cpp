@@ -375,6 +375,11 @@ void IniFile::Write(QByteArrayView section, const std::vector<IniValue>& values)
 
 void IniFile::Write(const std::vector<IniSection>& sections, regularfile::LockWait wait)
 {
+    WriteFromCurrent([&sections](const IniFile&) { return sections; }, wait);
+}
+
+void IniFile::WriteFromCurrent(const SectionsFromCurrent& sectionsOf, regularfile::LockWait wait)
+{
     regularfile::Update update(m_fileName, wait);
     const regularfile::Contents& current = update.Current();
     if (current.kind == regularfile::Kind::Special || current.kind == regularfile::Kind::Unreadable)
@@ -385,7 +390,10 @@ void IniFile::Write(const std::vector<IniSection>& sections, regularfile::LockWa
     const QByteArray& text =
         current.kind == regularfile::Kind::Missing ? seed.bytes : current.bytes;
 
-    const Plan p = plan(text, sections);
+    IniFile found(m_fileName);
+    found.m_content = text;
+    found.m_loaded = true;
+    const Plan p = plan(text, sectionsOf(found));
     // A missing file is created even when the seed already holds the values.
     if (p.changed || current.kind == regularfile::Kind::Missing) {
         std::vector<QByteArrayView> pieces;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,12 @@ public:
     void Write(const std::vector<IniSection>& sections,
                regularfile::LockWait wait = regularfile::LockWait::Bounded);
     void Write(QByteArrayView section, const std::vector<IniValue>& values);
+    // The sections made from the file as the write finds it, under the lock:
+    // a list that another instance changed since this one read it can be
+    // merged rather than replaced.
+    using SectionsFromCurrent = std::function<std::vector<IniSection>(const IniFile& current)>;
+    void WriteFromCurrent(const SectionsFromCurrent& sections,
+                          regularfile::LockWait wait = regularfile::LockWait::Bounded);
 
     void WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value);
     void WriteInteger(QByteArrayView section, QByteArrayView key, int value);

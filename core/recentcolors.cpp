@@ -35,9 +35,48 @@ void RecentColors::Add(Rgb color)
     m_colors.insert(m_colors.begin(), color);
 }
 
+namespace {
+
+// How many of the list's first colours were added since base: every colour
+// after them stands in base, in base's order. Each side adds at the front and
+// drops from the end, so what follows its additions is base with some taken out.
+size_t addedSince(const std::vector<Rgb>& base, const std::vector<Rgb>& list)
+{
+    auto baseEnd = base.end();
+    for (size_t i = list.size(); i > 0; --i) {
+        const auto found = std::find(base.begin(), baseEnd, list[i - 1]);
+        if (found == baseEnd)
+            return i;
+        baseEnd = found;
+    }
+    return 0;
+}
+
+} // namespace
+
+RecentColors MergedRecentColors(const RecentColors& base, const RecentColors& ours,
+                                const RecentColors& theirs)
+{
+    const std::vector<Rgb>& o = ours.Colors();
+    const std::vector<Rgb>& t = theirs.Colors();
+    const size_t ourAdded = addedSince(base.Colors(), o);
+    const size_t theirAdded = addedSince(base.Colors(), t);
+    std::vector<Rgb> merged(t.begin(), t.begin() + std::ptrdiff_t(theirAdded));
+    merged.insert(merged.end(), o.begin(), o.begin() + std::ptrdiff_t(ourAdded));
+    // Of the colours both had at base, those both still have.
+    for (auto c = o.begin() + std::ptrdiff_t(ourAdded); c != o.end(); ++c)
+        if (std::find(t.begin() + std::ptrdiff_t(theirAdded), t.end(), *c) != t.end())
+            merged.push_back(*c);
+    return RecentColors(merged);
+}
+
 RecentColors ReadRecentColors(const QString& iniFileName)
 {
-    const IniFile ini(iniFileName, SettingsSeedOf(iniFileName));
+    return RecentColorsIn(IniFile(iniFileName, SettingsSeedOf(iniFileName)));
+}
+
+RecentColors RecentColorsIn(const IniFile& ini)
+{
     std::vector<QByteArray> names;
     for (int i = 0; i < RecentColors::kCapacity; ++i)
         names.push_back(keyName(i));
@@ -66,4 +105,14 @@ IniSection RecentColorsSection(const RecentColors& recent)
 void WriteRecentColors(const QString& iniFileName, const RecentColors& recent)
 {
     IniFile(iniFileName, SettingsSeedOf(iniFileName)).Write({RecentColorsSection(recent)});
+}
+
+void AddRecentColor(const QString& iniFileName, Rgb color)
+{
+    IniFile(iniFileName, SettingsSeedOf(iniFileName))
+        .WriteFromCurrent([color](const IniFile& current) {
+            RecentColors recent = RecentColorsIn(current);
+            recent.Add(color);
+            return std::vector<IniSection>{RecentColorsSection(recent)};
+        });
 }

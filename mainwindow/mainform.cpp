@@ -68,7 +68,8 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     // The position is used as stored, even off every screen, as far as X11
     // carries it.
     m_colors.setSettings(ReadSettings(m_iniFileName));
-    m_colorMenus->recent() = ReadRecentColors(m_iniFileName);
+    m_recentRead = ReadRecentColors(m_iniFileName);
+    m_colorMenus->recent() = m_recentRead;
     const QPoint position = ApplicableWindowPosition(settings().Left, settings().Top);
     move(position);
     // The move sends nothing when the window already stands there (at 0, 0 on the
@@ -227,7 +228,7 @@ bool TMainForm::FormClose()
         try {
             // Never waits here: while another instance holds the file the window
             // goes on painting and answering, and the retry timer comes back.
-            WriteAtClose(m_iniFileName, settings(), m_colorMenus->recent(),
+            WriteAtClose(m_iniFileName, settings(), m_recentRead, m_colorMenus->recent(),
                          regularfile::LockWait::None);
         } catch (const FileBusyError& e) {
             result = CloseWrite::Result::Busy;

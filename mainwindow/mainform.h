@@ -123,6 +123,9 @@ private:
 
     BoardControls m_board;
     ColorMenus* m_colorMenus = nullptr;
+    // The recent colours as the file held them at the start, for the close to
+    // tell what another instance added meanwhile.
+    RecentColors m_recentRead;
     // A typed value has changed the colour since the edit last lost the focus.
     bool m_typedUnrecorded = false;
 };

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void pickEndedWithoutColour_data();
     void pickEndedWithoutColour();
     void pickBesideRunningBoard();
+    void boardClosedAfterPick();
 
 private:
     std::unique_ptr<WindowManager> m_windowManager;
@@ -385,6 +386,42 @@ void TestCommandLineProgram::pickBesideRunningBoard()
     QVERIFY(boardKeys.contains("MultiExec=0\r\n"));
     QVERIFY(after.startsWith(boardKeys));
     QCOMPARE(ReadRecentColors(program.settingsPath()).Colors().front(), Rgb(kScreenColour));
+}
+
+// A pick ends while the board runs beside it, and the board, which took a
+// colour of its own meanwhile, closes after it: both colours stay among the
+// recent ones, before those the board read at its start.
+void TestCommandLineProgram::boardClosedAfterPick()
+{
+    ProgramCopy program;
+    QVERIFY(program.isValid());
+    program.writeSettings(QuarnSection("F_Color=3368601\r\nMode=1\r\nMultiExec=0\r\n") +
+                          "[Recent]\r\nC0=255\r\n");
+    QProcess* board = program.start();
+    QVERIFY(waitForWindow(board->processId(), QStringLiteral("Ozmel")));
+    const auto boardWindow =
+        xcb_window_t(findWindow(board->processId(), QStringLiteral("Ozmel"))->id);
+    QTRY_VERIFY_WITH_TIMEOUT(isViewable(boardWindow), 10000);
+    QVERIFY(xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(boardWindow)}));
+    QVERIFY(xdotool({u"key"_s, u"--window"_s, QString::number(boardWindow), u"ctrl+c"_s}));
+    QTRY_VERIFY_WITH_TIMEOUT(clipboardText().contains(u"336699"_s, Qt::CaseInsensitive), 10000);
+
+    QVERIFY(
+        xdotool({u"mousemove"_s, QString::number(kPointer.x()), QString::number(kPointer.y())}));
+    QProcess* pick = program.start(QProcessEnvironment::systemEnvironment(), {u"--pick"_s});
+    QVERIFY(WaitForPicker(pick->processId()));
+    QVERIFY(xdotool({u"click"_s, u"1"_s}));
+    QVERIFY(pick->waitForFinished(20000));
+    QCOMPARE(pick->exitCode(), 0);
+    QCOMPARE(ReadRecentColors(program.settingsPath()).Colors(),
+             (std::vector<Rgb>{Rgb(kScreenColour), Rgb(0x0000FF)}));
+
+    QVERIFY(isViewable(boardWindow));
+    sendDeleteWindow(boardWindow);
+    QVERIFY(board->waitForFinished(20000));
+    QCOMPARE(board->exitCode(), 0);
+    QCOMPARE(ReadRecentColors(program.settingsPath()).Colors(),
+             (std::vector<Rgb>{Rgb(kScreenColour), Rgb(0x336699), Rgb(0x0000FF)}));
 }
 
 QTEST_MAIN(TestCommandLineProgram)

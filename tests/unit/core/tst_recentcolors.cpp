@@ -30,6 +30,9 @@ private Q_SLOTS:
     void writeKeepsOtherSections();
     void shorterListLeavesNoOldEntry();
     void emptyListAddsNothing();
+    void merge_data();
+    void merge();
+    void addToTheFileAsItIsNow();
 
 private:
     QString fileWith(const QByteArray& content);
@@ -150,6 +153,72 @@ void TestRecentColors::emptyListAddsNothing()
     QFile f(name);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), quarn);
+}
+
+// The board writes its list at its close; whatever another instance (a pick
+// from a shortcut, a second board) wrote meanwhile was lost.
+void TestRecentColors::merge_data()
+{
+    QTest::addColumn<Colors>("base");
+    QTest::addColumn<Colors>("ours");
+    QTest::addColumn<Colors>("theirs");
+    QTest::addColumn<Colors>("merged");
+
+    QTest::newRow("nothing changed")
+        << colors({1, 2}) << colors({1, 2}) << colors({1, 2}) << colors({1, 2});
+    QTest::newRow("the other's colour lost")
+        << colors({1, 2}) << colors({1, 2}) << colors({9, 1, 2}) << colors({9, 1, 2});
+    QTest::newRow("our colour lost")
+        << colors({1, 2}) << colors({8, 1, 2}) << colors({1, 2}) << colors({8, 1, 2});
+    QTest::newRow("one side's colour lost when both added")
+        << colors({1, 2}) << colors({8, 1, 2}) << colors({9, 1, 2}) << colors({9, 8, 1, 2});
+    QTest::newRow("the other's repeat not moved up")
+        << colors({1, 2, 3}) << colors({1, 2, 3}) << colors({3, 1, 2}) << colors({3, 1, 2});
+    QTest::newRow("our repeat not moved up")
+        << colors({1, 2, 3}) << colors({2, 1, 3}) << colors({1, 2, 3}) << colors({2, 1, 3});
+    QTest::newRow("the same colour taken on both sides twice")
+        << colors({1, 2}) << colors({2, 1}) << colors({2, 1}) << colors({2, 1});
+    QTest::newRow("our clear undone") << colors({1, 2}) << Colors{} << colors({1, 2}) << Colors{};
+    QTest::newRow("the other's colour lost with our clear")
+        << colors({1, 2}) << Colors{} << colors({9, 1, 2}) << colors({9});
+    QTest::newRow("our clear and a colour after it")
+        << colors({1, 2}) << colors({8}) << colors({9, 1, 2}) << colors({9, 8});
+    QTest::newRow("the other's clear undone")
+        << colors({1, 2}) << colors({8, 1, 2}) << Colors{} << colors({8});
+    QTest::newRow("first list of all") << Colors{} << colors({8}) << colors({9}) << colors({9, 8});
+    Colors full = sixteenFrom(100);
+    Colors pushed = sixteenFrom(99);
+    QTest::newRow("the other's full list: its colour lost") << full << full << pushed << pushed;
+    Colors ourFull = full;
+    ourFull.pop_back();
+    ourFull.insert(ourFull.begin(), Rgb(98));
+    Colors bothFull = sixteenFrom(99);
+    bothFull.insert(bothFull.begin() + 1, Rgb(98));
+    bothFull.pop_back();
+    QTest::newRow("both full: more than the capacity") << full << ourFull << pushed << bothFull;
+}
+
+void TestRecentColors::merge()
+{
+    QFETCH(Colors, base);
+    QFETCH(Colors, ours);
+    QFETCH(Colors, theirs);
+    QFETCH(Colors, merged);
+    QCOMPARE(
+        MergedRecentColors(RecentColors(base), RecentColors(ours), RecentColors(theirs)).Colors(),
+        merged);
+}
+
+// A pick read the list before its picker and wrote it back after: a colour
+// written in between was lost.
+void TestRecentColors::addToTheFileAsItIsNow()
+{
+    const QString name = fileWith("[Recent]\r\nC0=1\r\nC1=2\r\n");
+    const IniFile earlier(name);
+    QCOMPARE(RecentColorsIn(earlier).Colors(), colors({1, 2}));
+    WriteRecentColors(name, RecentColors(colors({9, 1, 2})));
+    AddRecentColor(name, Rgb(0x12ABEF));
+    QCOMPARE(ReadRecentColors(name).Colors(), colors({0x12ABEF, 9, 1, 2}));
 }
 
 QTEST_GUILESS_MAIN(TestRecentColors)

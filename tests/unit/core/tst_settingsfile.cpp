@@ -468,7 +468,8 @@ void TestSettingsFile::heldLockMakesUnwaitedWriteBusy()
     took.start();
     bool busy = false;
     try {
-        WriteAtClose(m_path, someSettings(), RecentColors(), regularfile::LockWait::None);
+        WriteAtClose(m_path, someSettings(), RecentColors(), RecentColors(),
+                     regularfile::LockWait::None);
     } catch (const FileBusyError& e) {
         busy = e.message() == m_path + QStringLiteral(" に書き込めません");
     }
@@ -477,7 +478,8 @@ void TestSettingsFile::heldLockMakesUnwaitedWriteBusy()
     QCOMPARE(readAll(m_path), before);
     other.write("go\n");
     QVERIFY(other.waitForFinished(10000));
-    WriteAtClose(m_path, someSettings(), RecentColors(), regularfile::LockWait::None);
+    WriteAtClose(m_path, someSettings(), RecentColors(), RecentColors(),
+                 regularfile::LockWait::None);
     QCOMPARE(ReadSettings(m_path).Left, 300);
 }
 
@@ -540,7 +542,7 @@ void TestSettingsFile::rootFollowsNoLinkOfAnotherUser()
     QVERIFY(refused([&] { WriteSettings(file, someSettings()); }, file));
     QVERIFY(refused(
         [&] {
-            WriteAtClose(file, someSettings(), RecentColors({Rgb(1), Rgb(2)}),
+            WriteAtClose(file, someSettings(), RecentColors(), RecentColors({Rgb(1), Rgb(2)}),
                          regularfile::LockWait::None);
         },
         file));
@@ -562,8 +564,9 @@ void TestSettingsFile::closeIsOneReplacementOfBothSections()
     const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
     QVERIFY(::inotify_add_watch(watch, QFile::encodeName(m_dir->path()).constData(),
                                 IN_MOVED_TO | IN_CLOSE_WRITE) >= 0);
-    WriteAtClose(m_path, someSettings(), RecentColors({Rgb(0x12ABEF)}),
-                 regularfile::LockWait::None);
+    // The window read 5 and 6, cleared them and took #12ABEF.
+    WriteAtClose(m_path, someSettings(), RecentColors({Rgb(5), Rgb(6)}),
+                 RecentColors({Rgb(0x12ABEF)}), regularfile::LockWait::None);
     int replacements = 0;
     char buffer[4096];
     ssize_t n;
