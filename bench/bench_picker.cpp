@@ -192,8 +192,7 @@ void BM_LoupePicture(benchmark::State& state)
 {
     const Snapshot shot = TakeSnapshot().value();
     const TCaptureForm picker{shot, ColorSettings{}};
-    const QImage& snapshot = shot.image;
-    Loupe loupe(snapshot, snapshot.rect(), snapshot.devicePixelRatio(), picker.font());
+    Loupe loupe(*shot.frozen, shot.frozen->rect(), shot.screen->devicePixelRatio(), picker.font());
     const QPoint start = middleOfScreen();
     int step = 0;
     for (auto _ : state) {

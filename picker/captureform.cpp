@@ -23,13 +23,14 @@
 
 namespace {
 
-// The snapshot at its own device pixel ratio, drawn at the origin: one snapshot
-// pixel on one device pixel, neither scaled nor smoothed, and the loupe over it.
+// The snapshot drawn at the origin: one snapshot pixel on one device pixel, neither
+// scaled nor smoothed, and the loupe over it.
 class SnapshotPicture : public QWidget
 {
 public:
-    SnapshotPicture(QImage image, const Loupe& loupe, QWidget* parent)
-        : QWidget(parent), m_image(std::move(image)), m_loupe(loupe)
+    SnapshotPicture(std::shared_ptr<const platform::FrozenScreen> snapshot, qreal ratio,
+                    const Loupe& loupe, QWidget* parent)
+        : QWidget(parent), m_snapshot(std::move(snapshot)), m_ratio(ratio), m_loupe(loupe)
     {
         // Painted whole: nothing beneath needs drawing first.
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -45,26 +46,26 @@ protected:
         QPainter painter(this);
         // Only the snapshot pixels the repaint needs, in whole device pixels: a move of
         // the loupe repaints two small rectangles of a picture that may be 4K.
-        const qreal ratio = m_image.devicePixelRatio();
+        const QRect pixels = m_snapshot->rect();
         for (const QRect& logical : event->region()) {
             const QRect device =
-                QRectF(QPointF(logical.topLeft()) * ratio, QSizeF(logical.size()) * ratio)
-                    .toAlignedRect()
-                    .intersected(m_image.rect());
+                QRectF(QPointF(logical.topLeft()) * m_ratio, QSizeF(logical.size()) * m_ratio)
+                    .toAlignedRect();
             // A snapshot smaller than the screen (a backend's own size) leaves the rest black.
-            if (device.size() != (QSizeF(logical.size()) * ratio).toSize())
+            if (!pixels.contains(device))
                 painter.fillRect(logical, Qt::black);
-            if (!device.isEmpty())
-                painter.drawImage(
-                    QRectF(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio),
-                    m_image, device);
+            m_snapshot->paint(
+                painter,
+                QRectF(QPointF(device.topLeft()) / m_ratio, QSizeF(device.size()) / m_ratio),
+                device);
         }
         if (m_loupe.isVisible())
-            painter.drawImage(QPointF(m_loupe.rect().topLeft()) / ratio, m_loupe.image());
+            painter.drawImage(QPointF(m_loupe.rect().topLeft()) / m_ratio, m_loupe.image());
     }
 
 private:
-    QImage m_image;
+    std::shared_ptr<const platform::FrozenScreen> m_snapshot;
+    qreal m_ratio;
     const Loupe& m_loupe;
 };
 
@@ -72,11 +73,16 @@ private:
 
 namespace {
 
-Snapshot snapshotOf(QImage image, QScreen* screen)
+// Every screen of screens as it is now; nothing when any cannot be captured.
+std::optional<std::vector<Snapshot>> freeze(const QList<QScreen*>& screens)
 {
-    // While nothing else shares the image this changes no pixels.
-    image.setDevicePixelRatio(screen ? screen->devicePixelRatio() : 1.0);
-    return Snapshot{std::move(image), screen};
+    auto frozen = platform::snapshotSource().freezeScreens(screens);
+    if (!frozen || frozen->size() != size_t(screens.size()))
+        return std::nullopt;
+    std::vector<Snapshot> snapshots;
+    for (qsizetype i = 0; i < screens.size(); ++i)
+        snapshots.push_back(Snapshot{std::move((*frozen)[size_t(i)]), screens[i]});
+    return snapshots;
 }
 
 // The window over one more screen: on top, above panels and docks, and placed by
@@ -99,10 +105,12 @@ QWidget* coverWindow(QWidget* owner, const QFont& font)
 std::optional<Snapshot> TakeSnapshot()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    std::optional<QImage> shot = platform::snapshotSource().grabPrimaryScreen();
+    if (!screen)
+        return std::nullopt;
+    std::optional<std::vector<Snapshot>> shot = freeze({screen});
     if (!shot)
         return std::nullopt;
-    return snapshotOf(std::move(*shot), screen);
+    return std::move(shot->front());
 }
 
 std::optional<std::vector<Snapshot>> TakeDesktopSnapshot()
@@ -113,13 +121,7 @@ std::optional<std::vector<Snapshot>> TakeDesktopSnapshot()
         return std::nullopt;
     screens.removeAll(primary);
     screens.prepend(primary);
-    std::optional<std::vector<QImage>> shots = platform::snapshotSource().grabScreens(screens);
-    if (!shots || shots->size() != size_t(screens.size()))
-        return std::nullopt;
-    std::vector<Snapshot> snapshots;
-    for (qsizetype i = 0; i < screens.size(); ++i)
-        snapshots.push_back(snapshotOf(std::move((*shots)[size_t(i)]), screens[i]));
-    return snapshots;
+    return freeze(screens);
 }
 
 void ShowSnapshotFailure()
@@ -153,8 +155,8 @@ TCaptureForm::TCaptureForm(const Snapshot& snapshot, const ColorSettings& settin
 
 TCaptureForm::TCaptureForm(const std::vector<Snapshot>& screens, const ColorSettings& settings,
                            QWidget* parent)
-    : QDialog(parent), ScreenWidth(screens.front().image.width()),
-      ScreenHeight(screens.front().image.height()), m_settings(settings),
+    : QDialog(parent), ScreenWidth(screens.front().frozen->size().width()),
+      ScreenHeight(screens.front().frozen->size().height()), m_settings(settings),
       m_prefixText(PrefixTextFor(settings.Prefix, settings.UserPrefix))
 {
     // A normal window rather than a dialog: window managers take full-screen
@@ -168,12 +170,13 @@ TCaptureForm::TCaptureForm(const std::vector<Snapshot>& screens, const ColorSett
     m_views.resize(screens.size());
     for (size_t i = 0; i < screens.size(); ++i) {
         View& view = m_views[i];
-        view.snapshot = screens[i].image;
+        view.snapshot = screens[i].frozen;
         view.screen = screens[i].screen;
+        view.ratio = view.screen ? view.screen->devicePixelRatio() : 1.0;
         view.window = i == 0 ? this : coverWindow(this, this->font());
-        view.loupe = std::make_unique<Loupe>(view.snapshot, view.snapshot.rect(),
-                                             view.snapshot.devicePixelRatio(), this->font());
-        view.picture = new SnapshotPicture(view.snapshot, *view.loupe, view.window);
+        view.loupe = std::make_unique<Loupe>(*view.snapshot, view.snapshot->rect(), view.ratio,
+                                             this->font());
+        view.picture = new SnapshotPicture(view.snapshot, view.ratio, *view.loupe, view.window);
         view.picture->setObjectName(i == 0 ? QStringLiteral("img_Captuer")
                                            : QStringLiteral("img_Captuer_%1").arg(i));
         view.picture->setCursor(Qt::ArrowCursor);
@@ -275,7 +278,7 @@ QRect TCaptureForm::screenCover(int view) const
     if (!screen)
         return {};
     const qreal ratio = screen->devicePixelRatio();
-    const QSize pixels = m_views[size_t(view)].snapshot.size();
+    const QSize pixels = m_views[size_t(view)].snapshot->size();
     const QSize reach(qCeil(pixels.width() / ratio - 1e-6), qCeil(pixels.height() / ratio - 1e-6));
     return {screen->geometry().topLeft(), screen->geometry().size().expandedTo(reach)};
 }
@@ -346,7 +349,7 @@ int TCaptureForm::viewUnderCursor() const
 {
     const QPoint cursor = platform::windowSystem().cursorDevicePixel();
     for (size_t i = 0; i < m_views.size(); ++i)
-        if (m_views[i].snapshot.rect().contains(cursor - deviceOrigin(int(i))))
+        if (m_views[i].snapshot->rect().contains(cursor - deviceOrigin(int(i))))
             return int(i);
     return -1;
 }
@@ -369,7 +372,7 @@ std::pair<int, QPoint> TCaptureForm::pixelUnderCursor(int view, QPointF position
 void TCaptureForm::img_CaptuerClick(int view, QPointF position)
 {
     const auto [under, pixel] = pixelUnderCursor(view, position);
-    const QImage& snapshot = m_views[size_t(under)].snapshot;
+    const platform::FrozenScreen& snapshot = *m_views[size_t(under)].snapshot;
     // Beyond a snapshot smaller than the screen there is no colour to take.
     if (snapshot.rect().contains(pixel)) {
         PickedColor = FromQColor<Bgr>(snapshot.pixel(pixel));
@@ -388,22 +391,20 @@ void TCaptureForm::followCursor(int view, QPointF position)
             // The loupe goes with the cursor to its screen.
             if (shown.loupe->isVisible()) {
                 shown.loupe->hide();
-                updatePicture(int(i), before);
+                showLoupe(int(i), before);
             }
             continue;
         }
         QString text;
-        if (shown.snapshot.rect().contains(pixel)) {
+        if (shown.snapshot->rect().contains(pixel)) {
             // The code as the board's label would show it after the pick: short enough
             // for the loupe whatever the direct format makes of the copy.
             text = CaptionAsDrawn(FormatCodeText(m_settings, m_prefixText,
-                                                 FromQColor<Rgb>(shown.snapshot.pixel(pixel)))
+                                                 FromQColor<Rgb>(shown.snapshot->pixel(pixel)))
                                       .DisplayText);
         }
-        if (!shown.loupe->follow(pixel, text))
-            continue;
-        updatePicture(int(i), before);
-        updatePicture(int(i), shown.loupe->rect());
+        if (shown.loupe->follow(pixel, text))
+            showLoupe(int(i), before);
     }
 }
 
@@ -418,7 +419,7 @@ void TCaptureForm::zoomLoupe(int wheelDelta)
     // Every loupe keeps the same zoom, the hidden ones too.
     for (size_t i = 0; i < m_views.size(); ++i)
         if (m_views[i].loupe->zoomBy(steps))
-            updatePicture(int(i), m_views[i].loupe->rect());
+            showLoupe(int(i), m_views[i].loupe->rect());
 }
 
 void TCaptureForm::moveCursorBy(QPoint step)
@@ -427,7 +428,7 @@ void TCaptureForm::moveCursorBy(QPoint step)
     const QPoint to = from + step;
     const auto onScreen = [this](QPoint p) {
         for (size_t i = 0; i < m_views.size(); ++i)
-            if (m_views[i].snapshot.rect().contains(p - deviceOrigin(int(i))))
+            if (m_views[i].snapshot->rect().contains(p - deviceOrigin(int(i))))
                 return true;
         return false;
     };
@@ -435,7 +436,7 @@ void TCaptureForm::moveCursorBy(QPoint step)
     if (!onScreen(to)) {
         // Off every screen: as far as the screen the cursor is on reaches.
         const int view = std::max(viewUnderCursor(), 0);
-        const QRect pixels = m_views[size_t(view)].snapshot.rect().translated(deviceOrigin(view));
+        const QRect pixels = m_views[size_t(view)].snapshot->rect().translated(deviceOrigin(view));
         if (pixels.isEmpty())
             return;
         target = QPoint(std::clamp(to.x(), pixels.left(), pixels.right()),
@@ -516,6 +517,12 @@ void TCaptureForm::keyPressEvent(QKeyEvent* event)
         // Esc among them: the dialog's own rejection.
         QDialog::keyPressEvent(event);
     }
+}
+
+void TCaptureForm::showLoupe(int view, const QRect& before)
+{
+    updatePicture(view, before);
+    updatePicture(view, m_views[size_t(view)].loupe->rect());
 }
 
 void TCaptureForm::updatePicture(int view, const QRect& devicePixels)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colorcode.h"
+#include "frozenscreen.h"
 #include "settings.h"
 
 #include <QDialog>
@@ -17,10 +18,10 @@ class Loupe;
 // A still image of one screen, taken before anything of the picker is on it.
 struct Snapshot
 {
-    // One image pixel per device pixel of the screen, from its top-left corner,
-    // at the screen's device pixel ratio. A backend may give fewer pixels than
-    // the screen has; the rest shows black and cannot be picked.
-    QImage image;
+    // One pixel per device pixel of the screen, from its top-left corner, kept
+    // where the source holds it. A backend may give fewer pixels than the screen
+    // has; the rest shows black and cannot be picked.
+    std::shared_ptr<const platform::FrozenScreen> frozen;
     // The screen the image is of, which the picker covers.
     QPointer<QScreen> screen;
 };
@@ -90,8 +91,10 @@ private:
     // the picture filling it and the loupe over that.
     struct View
     {
-        QImage snapshot;
+        std::shared_ptr<const platform::FrozenScreen> snapshot;
         QPointer<QScreen> screen;
+        // The screen's device pixels per logical pixel when the picker was made.
+        qreal ratio = 1.0;
         QWidget* window = nullptr;
         QWidget* picture = nullptr;
         std::unique_ptr<Loupe> loupe;
@@ -112,6 +115,8 @@ private:
     void followCursor(int view, QPointF position);
     void zoomLoupe(int wheelDelta);
     void moveCursorBy(QPoint step);
+    // Shows a view's loupe where it is now; before is where it was.
+    void showLoupe(int view, const QRect& before);
     // Repaints the part of a view's picture under a rectangle of device pixels.
     void updatePicture(int view, const QRect& devicePixels);
     // Logical geometry that covers every device pixel of a view's screen.

@@ -35,7 +35,7 @@ int even(qreal v)
 
 } // namespace
 
-Loupe::Loupe(const QImage& snapshot, QRect bounds, qreal scale, QFont font)
+Loupe::Loupe(const platform::FrozenScreen& snapshot, QRect bounds, qreal scale, QFont font)
     : m_snapshot(snapshot), m_bounds(bounds), m_scale(scale), m_font(std::move(font)),
       m_border(std::max(1, qRound(scale))),
       // Even, as every zoom is, so that the centre cell sits exactly in the middle.
@@ -131,7 +131,11 @@ void Loupe::render()
         image = QImage(size(), QImage::Format_RGB32);
     image.setDevicePixelRatio(1);
     image.fill(kFrameColour);
-    drawMagnified(image);
+    QRect taken = shownArea().intersected(m_snapshot.rect());
+    const QImage source = m_snapshot.pixels(taken);
+    if (source.size() != taken.size())
+        taken = QRect();
+    drawMagnified(image, source, taken);
 
     const QRect strip(m_border, m_border + m_area + m_border, m_area, m_strip);
     QPainter painter(&image);
@@ -140,7 +144,9 @@ void Loupe::render()
     const QRect swatch(strip.left() + pad, strip.top() + pad, strip.height() - 2 * pad,
                        strip.height() - 2 * pad);
     painter.fillRect(swatch, QColor(kPlaceColour));
-    painter.fillRect(swatch.adjusted(1, 1, -1, -1), QColor(m_snapshot.pixel(m_pixel)));
+    const QColor centre = taken.contains(m_pixel) ? QColor(source.pixel(m_pixel - taken.topLeft()))
+                                                  : QColor(kOutsideColour);
+    painter.fillRect(swatch.adjusted(1, 1, -1, -1), centre);
 
     painter.setFont(m_font);
     const QFontMetrics metrics(m_font);
@@ -161,15 +167,19 @@ void Loupe::render()
     m_image = std::move(image);
 }
 
-void Loupe::drawMagnified(QImage& target) const
+QRect Loupe::shownArea() const
+{
+    const int centre = (m_area - zoom()) / 2;
+    // Cells on each side of the centre one, the outermost ones cut at the area's edge.
+    const int reach = (centre + zoom() - 1) / zoom();
+    return {m_pixel - QPoint(reach, reach), QSize(2 * reach + 1, 2 * reach + 1)};
+}
+
+// taken is the part of shownArea() that source holds.
+void Loupe::drawMagnified(QImage& target, const QImage& source, const QRect& taken) const
 {
     const int z = zoom();
     const int centre = (m_area - z) / 2;
-    // Cells on each side of the centre one, the outermost ones cut at the area's edge.
-    const int reach = (centre + z - 1) / z;
-    const QRect wanted(m_pixel - QPoint(reach, reach), QSize(2 * reach + 1, 2 * reach + 1));
-    const QRect taken = wanted.intersected(m_snapshot.rect());
-    const QImage source = m_snapshot.copy(taken).convertToFormat(QImage::Format_RGB32);
 
     // For each column and row of the area, the source pixel it shows, or -1 off the
     // snapshot.

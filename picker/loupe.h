@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frozenscreen.h"
+
 #include <QFont>
 #include <QImage>
 #include <QRect>
@@ -20,10 +22,11 @@ public:
     static constexpr std::array<int, 7> kZooms{4, 6, 8, 12, 16, 24, 32};
     static constexpr int kDefaultZoom = 12;
 
-    // snapshot is kept by reference and has to outlive the loupe. The loupe stays
+    // snapshot is kept by reference and has to outlive the loupe; the loupe reads
+    // only the pixels it shows. The loupe stays
     // inside bounds. scale is the screen's device pixels per logical pixel: the
     // frame, the text and the distance to the cursor grow with it.
-    Loupe(const QImage& snapshot, QRect bounds, qreal scale, QFont font);
+    Loupe(const platform::FrozenScreen& snapshot, QRect bounds, qreal scale, QFont font);
 
     // Centres the loupe on pixel of the snapshot and places it near it. A pixel
     // outside the snapshot hides it. Returns false when nothing changed.
@@ -50,10 +53,12 @@ private:
     // Where the magnified area lies within the loupe.
     QRect areaRect() const;
     QPoint placeNear(QPoint pixel) const;
+    // The snapshot's pixels the magnified area shows, and where they lie.
+    QRect shownArea() const;
     void render();
-    void drawMagnified(QImage& target) const;
+    void drawMagnified(QImage& target, const QImage& source, const QRect& taken) const;
 
-    const QImage& m_snapshot;
+    const platform::FrozenScreen& m_snapshot;
     QRect m_bounds;
     qreal m_scale;
     QFont m_font;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frozenscreen.h"
 #include "loader.h"
 
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 #include <QList>
 #include <QScreen>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -47,6 +49,21 @@ public:
         if (!primary)
             return std::nullopt;
         return std::vector<QImage>{std::move(*primary)};
+    }
+
+    // Each of screens frozen as it is now, in their order, kept where the source
+    // holds it; nullopt when any of them cannot be taken. Unless the source keeps
+    // its pictures elsewhere, these are the images of grabScreens in memory.
+    virtual std::optional<std::vector<std::shared_ptr<const FrozenScreen>>>
+    freezeScreens(const QList<QScreen*>& screens)
+    {
+        std::optional<std::vector<QImage>> images = grabScreens(screens);
+        if (!images)
+            return std::nullopt;
+        std::vector<std::shared_ptr<const FrozenScreen>> frozen;
+        for (QImage& image : *images)
+            frozen.push_back(std::make_shared<ImageScreen>(std::move(image)));
+        return frozen;
     }
 
     // Of the last grab that gave nothing.

@@ -412,8 +412,8 @@ void TestPortal::pictureReachesPicker()
     const std::optional<Snapshot> shot = TakeSnapshot();
     QVERIFY(shot);
     QCOMPARE(m_boxes, QList<Box>());
-    QVERIFY(samePixels(shot->image, desktop));
-    QCOMPARE(shot->image.size(), device);
+    QVERIFY(samePixels(shot->frozen->pixels(shot->frozen->rect()), desktop));
+    QCOMPARE(shot->frozen->size(), device);
 
     // Non-interactive, so no desktop puts a dialog in front of the screen.
     QTRY_VERIFY(m_portal->canReadLine());

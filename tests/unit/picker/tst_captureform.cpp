@@ -367,7 +367,7 @@ QList<QRgb> cellColours(const QImage& screen, const QRect& cell)
 void verifyCells(const QImage& screen, const TCaptureForm& picker, const Snapshot& snapshot)
 {
     const Loupe& loupe = picker.loupe();
-    const QRect pixels = snapshot.image.rect();
+    const QRect pixels = snapshot.frozen->rect();
     for (int dy = -3; dy <= 3; ++dy) {
         for (int dx = -3; dx <= 3; ++dx) {
             const QPoint offset(dx, dy);
@@ -479,7 +479,7 @@ void TestCaptureForm::coversScreenWithUnscaledSnapshotOnTop()
 
     const Snapshot shot = snapshotNow();
     TCaptureForm picker(shot, ColorSettings{});
-    QCOMPARE(shot.image.size(), deviceScreenSize());
+    QCOMPARE(shot.frozen->size(), deviceScreenSize());
     QVERIFY(!picker.pickedColor());
     QCOMPARE(picker.windowTitle(), QStringLiteral("Screen Capture"));
     // What is on the screen from now on is not what the picker shows.
@@ -498,7 +498,7 @@ void TestCaptureForm::coversScreenWithUnscaledSnapshotOnTop()
         QVERIFY(stackIndex(picker.winId()) > stackIndex(panel.winId()));
         // Every device pixel of the snapshot on its own device pixel, the panel's included,
         // where the loupe does not cover it.
-        const QImage& snapshot = shot.image;
+        const platform::FrozenScreen& snapshot = *shot.frozen;
         for (const QPoint p : samplePixels())
             QCOMPARE(snapshot.pixel(p), onPanel.contains(p) ? Panel::kColour : patternColour(p));
         QTRY_VERIFY(std::ranges::all_of(samplePixels(), [&](QPoint p) {

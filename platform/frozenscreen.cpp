@@ -1,0 +1,61 @@
+#include "frozenscreen.h"
+
+#include <QPainter>
+
+namespace platform {
+
+namespace {
+
+// Where the part taken of area lies within target, which stands for the whole area.
+QRectF partOf(const QRectF& target, const QRect& area, const QRect& taken)
+{
+    const qreal sx = target.width() / area.width();
+    const qreal sy = target.height() / area.height();
+    return {target.left() + (taken.left() - area.left()) * sx,
+            target.top() + (taken.top() - area.top()) * sy, taken.width() * sx,
+            taken.height() * sy};
+}
+
+} // namespace
+
+QRgb FrozenScreen::pixel(QPoint at) const
+{
+    const QImage one = pixels(QRect(at, QSize(1, 1)));
+    return one.isNull() ? qRgb(0, 0, 0) : one.pixel(0, 0) | 0xFF000000u;
+}
+
+void FrozenScreen::paint(QPainter& painter, const QRectF& target, const QRect& area) const
+{
+    const QRect taken = area.intersected(rect());
+    const QImage image = pixels(taken);
+    if (!image.isNull())
+        painter.drawImage(partOf(target, area, taken), image, QRectF(image.rect()));
+}
+
+bool FrozenScreen::showAsBackground(QWindow&) const
+{
+    return false;
+}
+
+ImageScreen::ImageScreen(QImage image) : m_image(std::move(image))
+{
+    // Read as device pixels wherever it is drawn, whatever ratio the source gave it.
+    m_image.setDevicePixelRatio(1.0);
+}
+
+QImage ImageScreen::pixels(const QRect& area) const
+{
+    const QRect taken = area.intersected(m_image.rect());
+    if (taken.isEmpty())
+        return {};
+    return m_image.copy(taken).convertToFormat(QImage::Format_RGB32);
+}
+
+void ImageScreen::paint(QPainter& painter, const QRectF& target, const QRect& area) const
+{
+    const QRect taken = area.intersected(m_image.rect());
+    if (!taken.isEmpty())
+        painter.drawImage(partOf(target, area, taken), m_image, QRectF(taken));
+}
+
+} // namespace platform
