@@ -148,9 +148,21 @@ dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$run/bus"
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$run/bus")
 export DBUS_SESSION_BUS_ADDRESS
 pids="$(sed -n 2p "$run/bus") $pids"
-# The wlroots portal ends at once without pipewire.
+# The wlroots portal ends at once when pipewire does not answer yet, so it
+# starts only once pipewire's socket is there.
 pipewire >"$run/pipewire.log" 2>&1 &
-pids="$! $pids"
+pipewire_pid=$!
+pids="$pipewire_pid $pids"
+i=0
+until [ -S "$XDG_RUNTIME_DIR/pipewire-0" ]; do
+    i=$((i + 1))
+    if [ "$i" -gt 600 ] || ! kill -0 "$pipewire_pid" 2>/dev/null; then
+        echo "wayland-test.sh: pipewire did not start:" >&2
+        tail -n 20 "$run/pipewire.log" >&2
+        exit 1
+    fi
+    sleep 0.05
+done
 /usr/libexec/xdg-desktop-portal-wlr >"$run/portal-wlr.log" 2>&1 &
 pids="$! $pids"
 /usr/libexec/xdg-desktop-portal >"$run/portal.log" 2>&1 &
@@ -160,7 +172,7 @@ until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedes
     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null |
     grep -q 'boolean true'; do
     i=$((i + 1))
-    if [ "$i" -gt 200 ]; then
+    if [ "$i" -gt 600 ]; then
         echo "wayland-test.sh: the portal did not start:" >&2
         tail -n 20 "$run/portal.log" "$run/portal-wlr.log" "$run/pipewire.log" >&2
         exit 1
