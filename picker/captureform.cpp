@@ -373,6 +373,10 @@ void TCaptureForm::img_CaptuerClick(int view, QPointF position)
 {
     const auto [under, pixel] = pixelUnderCursor(view, position);
     const platform::FrozenScreen& snapshot = *m_views[size_t(under)].snapshot;
+    // A resampled picture has no colour of the screen to give; the loupe says so,
+    // and the run goes on for a pick elsewhere.
+    if (snapshot.resampled() && snapshot.rect().contains(pixel))
+        return;
     // Beyond a snapshot smaller than the screen there is no colour to take.
     if (snapshot.rect().contains(pixel)) {
         PickedColor = FromQColor<Bgr>(snapshot.pixel(pixel));
@@ -396,7 +400,9 @@ void TCaptureForm::followCursor(int view, QPointF position)
             continue;
         }
         QString text;
-        if (shown.snapshot->rect().contains(pixel)) {
+        if (shown.snapshot->resampled()) {
+            text = tr("正しい色が取れません");
+        } else if (shown.snapshot->rect().contains(pixel)) {
             // The code as the board's label would show it after the pick: short enough
             // for the loupe whatever the direct format makes of the copy.
             text = CaptionAsDrawn(FormatCodeText(m_settings, m_prefixText,

@@ -131,7 +131,8 @@ void Loupe::render()
         image = QImage(size(), QImage::Format_RGB32);
     image.setDevicePixelRatio(1);
     image.fill(kFrameColour);
-    QRect taken = shownArea().intersected(m_snapshot.rect());
+    // Resampled pixels are none the screen shows: no cells, no swatch.
+    QRect taken = m_snapshot.resampled() ? QRect() : shownArea().intersected(m_snapshot.rect());
     const QImage source = m_snapshot.pixels(taken);
     if (source.size() != taken.size())
         taken = QRect();

@@ -37,7 +37,8 @@ bool FrozenScreen::showAsBackground(QWindow&) const
     return false;
 }
 
-ImageScreen::ImageScreen(QImage image) : m_image(std::move(image))
+ImageScreen::ImageScreen(QImage image, bool resampled)
+    : m_image(std::move(image)), m_resampled(resampled)
 {
     // Read as device pixels wherever it is drawn, whatever ratio the source gave it.
     m_image.setDevicePixelRatio(1.0);

@@ -33,6 +33,11 @@ public:
     // pixel when target is area in the painter's logical coordinates.
     virtual void paint(QPainter& painter, const QRectF& target, const QRect& area) const;
 
+    // Whether the pixels were resampled from the screen's own (an output scaled
+    // with smoothing into a picture of the whole desktop at another output's
+    // scale), so that none of them is a colour the screen shows.
+    virtual bool resampled() const { return false; }
+
     // Has the display server show the picture as window's background, beneath
     // whatever the program draws on it, from the window's top-left corner. False
     // where it cannot: the program then paints the picture itself.
@@ -43,14 +48,16 @@ public:
 class ImageScreen : public FrozenScreen
 {
 public:
-    explicit ImageScreen(QImage image);
+    explicit ImageScreen(QImage image, bool resampled = false);
 
     QSize size() const override { return m_image.size(); }
     QImage pixels(const QRect& area) const override;
     void paint(QPainter& painter, const QRectF& target, const QRect& area) const override;
+    bool resampled() const override { return m_resampled; }
 
 private:
     QImage m_image;
+    bool m_resampled;
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "clipboardreader.h"
 #include "kwin/kwinscreenshot.h"
 #include "opener.h"
+#include "outputlayout.h"
 #include "portal/portalsnapshot.h"
 #include "qt/qtclipboard.h"
 #include "qt/qtsnapshot.h"
@@ -124,6 +125,19 @@ template <typename Capability, typename Make> void fill(Make make)
 }
 
 } // namespace
+
+#if OZMEL_HAVE_WAYLAND_CLIENT
+std::vector<OutputLayout> outputLayout()
+{
+    // A compositor that answers at all describes its outputs at once.
+    return describeOutputs(std::chrono::milliseconds(500));
+}
+#else
+std::vector<OutputLayout> outputLayout()
+{
+    return {};
+}
+#endif
 
 bool isWaylandSession()
 {

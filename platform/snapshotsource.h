@@ -14,6 +14,19 @@
 
 namespace platform {
 
+using FrozenScreens = std::vector<std::shared_ptr<const FrozenScreen>>;
+
+// Each image as a frozen screen held in the program's memory; nullopt for nullopt.
+inline std::optional<FrozenScreens> inMemory(std::optional<std::vector<QImage>> images)
+{
+    if (!images)
+        return std::nullopt;
+    FrozenScreens frozen;
+    for (QImage& image : *images)
+        frozen.push_back(std::make_shared<ImageScreen>(std::move(image)));
+    return frozen;
+}
+
 // Why a grab gave nothing, where the user can mend the cause.
 struct SnapshotFailure
 {
@@ -57,13 +70,7 @@ public:
     virtual std::optional<std::vector<std::shared_ptr<const FrozenScreen>>>
     freezeScreens(const QList<QScreen*>& screens)
     {
-        std::optional<std::vector<QImage>> images = grabScreens(screens);
-        if (!images)
-            return std::nullopt;
-        std::vector<std::shared_ptr<const FrozenScreen>> frozen;
-        for (QImage& image : *images)
-            frozen.push_back(std::make_shared<ImageScreen>(std::move(image)));
-        return frozen;
+        return inMemory(grabScreens(screens));
     }
 
     // Of the last grab that gave nothing.

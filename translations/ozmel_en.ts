@@ -368,6 +368,10 @@ Open this file in a browser:
         <translation>Cannot capture the screen.</translation>
     </message>
     <message>
+        <source>正しい色が取れません</source>
+        <translation>No true colour here</translation>
+    </message>
+    <message>
         <source>デスクトップはスクリーンショットをピクチャフォルダ %1 に保存しますが、このフォルダがありません。フォルダを作ってからもう一度お試しください。</source>
         <translation>The desktop saves screenshots into the Pictures folder %1, which does not exist. Create the folder and try again.</translation>
     </message>

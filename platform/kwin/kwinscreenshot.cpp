@@ -136,7 +136,7 @@ std::optional<QImage> KWinSnapshot::grabPrimaryScreen()
     return std::nullopt;
 }
 
-std::optional<std::vector<QImage>> KWinSnapshot::grabScreens(const QList<QScreen*>& screens)
+std::optional<std::vector<QImage>> KWinSnapshot::ownScreens(const QList<QScreen*>& screens)
 {
     // KWin's logical coordinates are XWayland's pixels, the program's device
     // pixels; each screen comes at its output's physical resolution.
@@ -149,11 +149,25 @@ std::optional<std::vector<QImage>> KWinSnapshot::grabScreens(const QList<QScreen
             picture ? screenPart(*picture, area, area) : std::optional<QImage>();
         if (!part) {
             m_fellBack = true;
-            return m_fallback->grabScreens(screens);
+            return std::nullopt;
         }
         parts.push_back(std::move(*part));
     }
     return parts;
+}
+
+std::optional<std::vector<QImage>> KWinSnapshot::grabScreens(const QList<QScreen*>& screens)
+{
+    if (auto own = ownScreens(screens))
+        return own;
+    return m_fallback->grabScreens(screens);
+}
+
+std::optional<FrozenScreens> KWinSnapshot::freezeScreens(const QList<QScreen*>& screens)
+{
+    if (auto own = ownScreens(screens))
+        return inMemory(std::move(own));
+    return m_fallback->freezeScreens(screens);
 }
 
 SnapshotFailure KWinSnapshot::lastFailure() const

@@ -45,9 +45,13 @@ public:
 
     std::optional<QImage> grabPrimaryScreen() override;
     std::optional<std::vector<QImage>> grabScreens(const QList<QScreen*>& screens) override;
+    std::optional<FrozenScreens> freezeScreens(const QList<QScreen*>& screens) override;
     SnapshotFailure lastFailure() const override;
 
 private:
+    // KWin's own pictures alone; nullopt when any of them fails.
+    std::optional<std::vector<QImage>> ownScreens(const QList<QScreen*>& screens);
+
     KWinScreenShot m_kwin;
     std::shared_ptr<SnapshotSource> m_fallback;
     bool m_fellBack = false;

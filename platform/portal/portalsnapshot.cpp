@@ -21,20 +21,45 @@ std::optional<QImage> PortalSnapshot::grabPrimaryScreen()
     return screenPart(*desktop, virtualDesktopDevicePixels(), primaryScreenDevicePixels());
 }
 
-std::optional<std::vector<QImage>> PortalSnapshot::grabScreens(const QList<QScreen*>& screens)
+std::optional<std::vector<PortalSnapshot::Part>>
+PortalSnapshot::cutScreens(const QList<QScreen*>& screens)
 {
     const std::optional<QImage> desktop = m_portal.takeDesktop();
     if (!desktop)
         return std::nullopt;
-    std::vector<QImage> parts;
+    const QRect area = virtualDesktopDevicePixels();
+    const std::vector<OutputLayout> outputs = outputLayout();
+    std::vector<Part> parts;
     for (const QScreen* screen : screens) {
-        std::optional<QImage> part =
-            screenPart(*desktop, virtualDesktopDevicePixels(), devicePixelsOf(screen));
+        const QRect pixels = devicePixelsOf(screen);
+        std::optional<QImage> part = screenPart(*desktop, area, pixels);
         if (!part)
             return std::nullopt;
-        parts.push_back(std::move(*part));
+        parts.push_back({std::move(*part), resampledPart(desktop->size(), area, pixels, outputs)});
     }
     return parts;
+}
+
+std::optional<std::vector<QImage>> PortalSnapshot::grabScreens(const QList<QScreen*>& screens)
+{
+    std::optional<std::vector<Part>> parts = cutScreens(screens);
+    if (!parts)
+        return std::nullopt;
+    std::vector<QImage> images;
+    for (Part& part : *parts)
+        images.push_back(std::move(part.pixels));
+    return images;
+}
+
+std::optional<FrozenScreens> PortalSnapshot::freezeScreens(const QList<QScreen*>& screens)
+{
+    std::optional<std::vector<Part>> parts = cutScreens(screens);
+    if (!parts)
+        return std::nullopt;
+    FrozenScreens frozen;
+    for (Part& part : *parts)
+        frozen.push_back(std::make_shared<ImageScreen>(std::move(part.pixels), part.resampled));
+    return frozen;
 }
 
 SnapshotFailure PortalSnapshot::lastFailure() const

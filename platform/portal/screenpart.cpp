@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -69,6 +70,24 @@ std::optional<QImage> screenPart(const QImage& desktop, const QRect& desktopArea
             to[x] = from[columns[size_t(x)]];
     }
     return part;
+}
+
+bool resampledPart(QSize desktopPixels, const QRect& desktopArea, const QRect& screen,
+                   const std::vector<OutputLayout>& outputs)
+{
+    if (desktopArea.isEmpty())
+        return false;
+    const double scale = scaleOf(desktopPixels.width(), desktopArea.width());
+    for (const OutputLayout& output : outputs) {
+        if (!output.logical.contains(screen))
+            continue;
+        // The compositor rounds a scaled side to whole pixels.
+        const double across = scale * output.logical.width();
+        const double down = scale * output.logical.height();
+        return std::abs(across - output.physical.width()) >= std::max(1.0, scale) ||
+               std::abs(down - output.physical.height()) >= std::max(1.0, scale);
+    }
+    return false;
 }
 
 QRect primaryScreenDevicePixels()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "outputlayout.h"
+
 #include <QImage>
 #include <QRect>
 #include <optional>
+#include <vector>
 
 class QScreen;
 
@@ -17,6 +20,13 @@ namespace platform {
 // screen.
 std::optional<QImage> screenPart(const QImage& desktop, const QRect& desktopArea,
                                  const QRect& screen);
+
+// Whether screenPart's pixels of screen were resampled from the output's own:
+// the picture gives the output as many pixels as it has physical ones exactly
+// when it was composed at that output's scale. A screen that is no output of
+// outputs (nothing known of them) counts as its own pixels.
+bool resampledPart(QSize desktopPixels, const QRect& desktopArea, const QRect& screen,
+                   const std::vector<OutputLayout>& outputs);
 
 // The primary screen's rectangle within the virtual desktop, and the desktop
 // itself, in device pixels, as Qt sees them now.

@@ -60,6 +60,8 @@ struct Screen
     int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
     QPoint position;
     QSize size;
+    // The current mode, as the hardware scans it out.
+    QSize mode;
 
     Frame frame;
     // The first shared-memory buffer offered in a format a QImage reads as it is.
@@ -143,7 +145,11 @@ void onGeometry(void* data, wl_output*, int32_t, int32_t, int32_t, int32_t, int3
 {
     static_cast<Screen*>(data)->transform = transform;
 }
-void onMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+void onMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t)
+{
+    if (flags & WL_OUTPUT_MODE_CURRENT)
+        static_cast<Screen*>(data)->mode = {width, height};
+}
 void onOutputDone(void*, wl_output*) {}
 void onScale(void*, wl_output*, int32_t) {}
 void onOutputName(void*, wl_output*, const char*) {}
@@ -322,6 +328,17 @@ bool connectTo(Connection& c, const QElapsedTimer& clock, std::chrono::milliseco
     return sync(c, clock, bound) && c.copies && c.shm && c.xdgOutputs && !c.screens.empty();
 }
 
+// Learns each output's transform, mode and logical place.
+bool describe(Connection& c, const QElapsedTimer& clock, std::chrono::milliseconds bound)
+{
+    for (auto& s : c.screens) {
+        wl_output_add_listener(s->output.get(), &kOutput, s.get());
+        s->xdg.reset(zxdg_output_manager_v1_get_xdg_output(c.xdgOutputs.get(), s->output.get()));
+        zxdg_output_v1_add_listener(s->xdg.get(), &kXdgOutput, s.get());
+    }
+    return sync(c, clock, bound);
+}
+
 } // namespace
 
 bool screenCopyOffered(std::chrono::milliseconds bound)
@@ -337,14 +354,7 @@ std::optional<std::vector<OutputPicture>> copyOutputs(std::chrono::milliseconds 
     QElapsedTimer clock;
     clock.start();
     Connection c;
-    if (!connectTo(c, clock, bound))
-        return std::nullopt;
-    for (auto& s : c.screens) {
-        wl_output_add_listener(s->output.get(), &kOutput, s.get());
-        s->xdg.reset(zxdg_output_manager_v1_get_xdg_output(c.xdgOutputs.get(), s->output.get()));
-        zxdg_output_v1_add_listener(s->xdg.get(), &kXdgOutput, s.get());
-    }
-    if (!sync(c, clock, bound))
+    if (!connectTo(c, clock, bound) || !describe(c, clock, bound))
         return std::nullopt;
 
     std::vector<FrameContext> contexts;
@@ -373,6 +383,29 @@ std::optional<std::vector<OutputPicture>> copyOutputs(std::chrono::milliseconds 
         pictures.push_back({QRect(s->position, s->size), upright(*s)});
     }
     return pictures;
+}
+
+std::vector<OutputLayout> describeOutputs(std::chrono::milliseconds bound)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Connection c;
+    c.display.reset(wl_display_connect(nullptr));
+    if (!c.display)
+        return {};
+    c.registry.reset(wl_display_get_registry(c.display.get()));
+    wl_registry_add_listener(c.registry.get(), &kRegistry, &c);
+    if (!sync(c, clock, bound) || !c.xdgOutputs || !describe(c, clock, bound))
+        return {};
+    std::vector<OutputLayout> outputs;
+    for (const auto& s : c.screens) {
+        if (s->size.isEmpty() || s->mode.isEmpty())
+            return {};
+        // A quarter turn lays the scanned-out rows upright as columns.
+        const bool turned = s->transform % 2 == 1;
+        outputs.push_back({QRect(s->position, s->size), turned ? s->mode.transposed() : s->mode});
+    }
+    return outputs;
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outputlayout.h"
+
 #include <QImage>
 #include <QRect>
 #include <chrono>
@@ -29,5 +31,9 @@ std::optional<std::vector<OutputPicture>> copyOutputs(std::chrono::milliseconds 
 // Whether the compositor WAYLAND_DISPLAY names is reached within bound and offers
 // the screen copy, with the outputs and shared memory it needs.
 bool screenCopyOffered(std::chrono::milliseconds bound);
+
+// Every output's place and physical size, without copying any; empty where
+// there is no compositor to reach within bound or it does not describe its outputs.
+std::vector<OutputLayout> describeOutputs(std::chrono::milliseconds bound);
 
 } // namespace platform

@@ -25,7 +25,7 @@ std::optional<QImage> ScreencopySnapshot::grabPrimaryScreen()
     return std::nullopt;
 }
 
-std::optional<std::vector<QImage>> ScreencopySnapshot::grabScreens(const QList<QScreen*>& screens)
+std::optional<std::vector<QImage>> ScreencopySnapshot::copyScreens(const QList<QScreen*>& screens)
 {
     // XWayland's screens are the outputs' logical rectangles.
     const auto partOf = [](const std::vector<OutputPicture>& outputs,
@@ -46,7 +46,21 @@ std::optional<std::vector<QImage>> ScreencopySnapshot::grabScreens(const QList<Q
         if (parts.size() == size_t(screens.size()))
             return parts;
     }
+    return std::nullopt;
+}
+
+std::optional<std::vector<QImage>> ScreencopySnapshot::grabScreens(const QList<QScreen*>& screens)
+{
+    if (auto copies = copyScreens(screens))
+        return copies;
     return m_fallback ? m_fallback->grabScreens(screens) : std::nullopt;
+}
+
+std::optional<FrozenScreens> ScreencopySnapshot::freezeScreens(const QList<QScreen*>& screens)
+{
+    if (auto copies = copyScreens(screens))
+        return inMemory(std::move(copies));
+    return m_fallback ? m_fallback->freezeScreens(screens) : std::nullopt;
 }
 
 } // namespace platform

@@ -17,8 +17,12 @@ public:
 
     std::optional<QImage> grabPrimaryScreen() override;
     std::optional<std::vector<QImage>> grabScreens(const QList<QScreen*>& screens) override;
+    std::optional<FrozenScreens> freezeScreens(const QList<QScreen*>& screens) override;
 
 private:
+    // The compositor's copies alone; nullopt when it makes none of any screen.
+    std::optional<std::vector<QImage>> copyScreens(const QList<QScreen*>& screens);
+
     std::shared_ptr<SnapshotSource> m_fallback;
 };
 

@@ -40,6 +40,7 @@ using platform::ScreenshotPortal;
 
 Q_DECLARE_METATYPE(PortalFailure)
 Q_DECLARE_METATYPE(std::optional<QImage>)
+Q_DECLARE_METATYPE(std::vector<platform::OutputLayout>)
 
 namespace {
 
@@ -124,6 +125,8 @@ private Q_SLOTS:
     void sessionType();
     void screenPart_data();
     void screenPart();
+    void resampledPart_data();
+    void resampledPart();
     void failureEndsPick_data();
     void failureEndsPick();
     void missingPicturesFolderNamed_data();
@@ -273,6 +276,48 @@ void TestPortal::screenPart()
     QCOMPARE(part->size(), screen.size());
     for (const auto& [device, pixel] : *probes)
         QCOMPARE(QColor(part->pixel(device)), QColor(picture.pixel(pixel)));
+}
+
+void TestPortal::resampledPart_data()
+{
+    using Outputs = std::vector<platform::OutputLayout>;
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<QRect>("desktop");
+    QTest::addColumn<Outputs>("outputs");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<bool>("resampled");
+
+    // A scale-1 output of 40x30 beside a scale-2 one of 20x15 logical pixels: the
+    // picture is composed at 2, the first output upscaled.
+    const Outputs oneBesideTwo{{QRect(0, 0, 40, 30), QSize(40, 30)},
+                               {QRect(40, 0, 20, 15), QSize(40, 30)}};
+    // The same beside a scale-1.5 output: 40 physical pixels are 26 logical ones.
+    const Outputs oneBesideOneAndHalf{{QRect(0, 0, 40, 30), QSize(40, 30)},
+                                      {QRect(40, 0, 26, 20), QSize(40, 30)}};
+    QTest::newRow("one output at its own scale")
+        << QSize(80, 60) << QRect(0, 0, 40, 30) << Outputs{{QRect(0, 0, 40, 30), QSize(80, 60)}}
+        << QRect(0, 0, 40, 30) << false;
+    QTest::newRow("scale 1 in a picture at scale 2")
+        << QSize(120, 60) << QRect(0, 0, 60, 30) << oneBesideTwo << QRect(0, 0, 40, 30) << true;
+    QTest::newRow("scale 2 in a picture at scale 2")
+        << QSize(120, 60) << QRect(0, 0, 60, 30) << oneBesideTwo << QRect(40, 0, 20, 15) << false;
+    QTest::newRow("scale 1 in a picture at scale 1.5")
+        << QSize(99, 45) << QRect(0, 0, 66, 30) << oneBesideOneAndHalf << QRect(0, 0, 40, 30)
+        << true;
+    QTest::newRow("scale 1.5 with its logical size rounded")
+        << QSize(99, 45) << QRect(0, 0, 66, 30) << oneBesideOneAndHalf << QRect(40, 0, 26, 20)
+        << false;
+    QTest::newRow("outputs unknown")
+        << QSize(120, 60) << QRect(0, 0, 60, 30) << Outputs{} << QRect(0, 0, 40, 30) << false;
+}
+
+void TestPortal::resampledPart()
+{
+    QFETCH(QSize, pictureSize);
+    QFETCH(QRect, desktop);
+    QFETCH(std::vector<platform::OutputLayout>, outputs);
+    QFETCH(QRect, screen);
+    QTEST(platform::resampledPart(pictureSize, desktop, screen, outputs), "resampled");
 }
 
 void TestPortal::failureEndsPick_data()

@@ -5,8 +5,11 @@
 // compositor shows from grim, which reads the outputs' own pixels.
 
 #include "application.h"
+#include "captureform.h"
 #include "loader.h"
+#include "loupe.h"
 #include "pictures.h"
+#include "portal/portalsnapshot.h"
 #include "portal/screenshotportal.h"
 #include "programtest.h"
 #include "qt/qtsnapshot.h"
@@ -23,6 +26,7 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,6 +187,8 @@ private Q_SLOTS:
     // the cases with a second output come last.
     void pickBesideOtherScale_data();
     void pickBesideOtherScale();
+    void portalBesideOtherScale_data();
+    void portalBesideOtherScale();
 
 private:
     // What the compositor shows now, in physical pixels: the primary output's
@@ -958,6 +964,83 @@ void TestWayland::pickBesideOtherScale()
     QVERIFY(!QFile::exists(kPortalPicture));
     if (fractional)
         QVERIFY(swaymsg({u"output"_s, u"HEADLESS-2"_s, u"bg"_s, m_background, u"center"_s}));
+}
+
+void TestWayland::portalBesideOtherScale_data()
+{
+    QTest::addColumn<qreal>("primaryScale");
+    QTest::addColumn<qreal>("otherScale");
+    QTest::newRow("scale 1 primary beside scale 2") << 1.0 << 2.0;
+    QTest::newRow("scale 2 primary beside scale 1") << 2.0 << 1.0;
+}
+
+void TestWayland::portalBesideOtherScale()
+{
+    QFETCH(qreal, primaryScale);
+    QFETCH(qreal, otherScale);
+    besideOutput(primaryScale, otherScale);
+    // The portal in place of the compositor's copy: its one picture of the desktop
+    // is composed at scale 2, the scale-1 output upscaled with smoothing.
+    const auto before = platform::Backend<platform::SnapshotSource>::install(
+        std::make_shared<platform::PortalSnapshot>());
+    const auto restore =
+        qScopeGuard([&] { platform::Backend<platform::SnapshotSource>::install(before); });
+    const std::optional<std::vector<Snapshot>> shots = TakeDesktopSnapshot();
+    QVERIFY(shots);
+    QCOMPARE(shots->size(), size_t(2));
+    struct Output
+    {
+        QString name;
+        qreal scale;
+    };
+    const Output outputs[] = {{u"HEADLESS-1"_s, primaryScale}, {u"HEADLESS-2"_s, otherScale}};
+    int upscaled = -1;
+    for (int i = 0; i < 2; ++i) {
+        const Snapshot& shot = (*shots)[size_t(i)];
+        const bool resampled = outputs[i].scale < 2;
+        QCOMPARE(shot.frozen->resampled(), resampled);
+        if (resampled) {
+            upscaled = i;
+            continue;
+        }
+        // The other output's own pixels, the top-left physical one of each logical one.
+        const QImage shown = outputShot(outputs[i].name);
+        const QSize logical = logicalSize(outputs[i].scale);
+        for (const QPoint p : {QPoint(0, 0), QPoint(logical.width() - 1, logical.height() - 1),
+                               QPoint(37, 291), QPoint(501, 3)})
+            QCOMPARE(QColor(shot.frozen->pixel(p)), QColor(shown.pixel(p * 2)));
+    }
+    const int exact = 1 - upscaled;
+
+    // On the upscaled output the loupe says that no colour there is true, and a
+    // click picks nothing; on the other the pick is exact.
+    TCaptureForm picker(*shots, ColorSettings{});
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    const auto moveTo = [](QPoint at) {
+        return xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y())});
+    };
+    const QRect upscaledScreen = (*shots)[size_t(upscaled)].screen->geometry();
+    const QRect exactScreen = (*shots)[size_t(exact)].screen->geometry();
+    QVERIFY(moveTo(upscaledScreen.topLeft() + QPoint(37, 291)));
+    QTRY_COMPARE_WITH_TIMEOUT(picker.loupe().text(), TCaptureForm::tr("正しい色が取れません"),
+                              10000);
+    const int zoom = picker.loupe().zoom();
+    // A notch of the wheel after the click, over the same pixel: once the loupe
+    // zooms, the click was handled.
+    QVERIFY(xdotool({u"click"_s, u"1"_s, u"click"_s, u"4"_s}));
+    QTRY_VERIFY_WITH_TIMEOUT(picker.loupe().zoom() != zoom, 10000);
+    QVERIFY(picker.isVisible());
+    QVERIFY(!picker.pickedColor());
+    const QPoint target = exactScreen.topLeft() + QPoint(37, 291);
+    QVERIFY(moveTo(target));
+    QTRY_VERIFY_WITH_TIMEOUT(picker.loupe().text().startsWith(u'#'), 10000);
+    QCOMPARE(picker.loupe().pixel(), QPoint(37, 291));
+    QVERIFY(xdotool({u"click"_s, u"1"_s}));
+    QTRY_VERIFY_WITH_TIMEOUT(!picker.isVisible(), 10000);
+    QVERIFY(picker.pickedColor());
+    const QImage shown = outputShot(outputs[exact].name);
+    QCOMPARE(QColor(ToQColor(*picker.pickedColor())), QColor(shown.pixel(QPoint(37, 291) * 2)));
 }
 
 void TestWayland::snapshotNeedsNoPortal()

@@ -427,6 +427,7 @@ private Q_SLOTS:
     void pickThroughMainWindow();
     void loupeShowsPixelThatIsPicked_data();
     void loupeShowsPixelThatIsPicked();
+    void resampledPictureGivesNoColour();
     void loupeTextIsTheBoardsCode_data();
     void loupeTextIsTheBoardsCode();
     void keysMoveCursorByDevicePixelsThenPick_data();
@@ -909,6 +910,37 @@ void TestCaptureForm::loupeShowsPixelThatIsPicked()
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(picker.pickedColor());
     QCOMPARE(*picker.pickedColor(), rgbColour(centre));
+}
+
+void TestCaptureForm::resampledPictureGivesNoColour()
+{
+    Board board;
+    QVERIFY(showPattern(board));
+    const Snapshot real = snapshotNow();
+    // The same pixels, as a picture composed at another output's scale gives them.
+    const Snapshot resampled{
+        std::make_shared<platform::ImageScreen>(real.frozen->pixels(real.frozen->rect()), true),
+        real.screen};
+    const QPoint pixel(641, 333);
+    TCaptureForm picker(resampled, ColorSettings{});
+    const int result = runPicker(picker, [&] {
+        warpPointer(pixel);
+        const std::optional<QImage> screen = screenWithLoupeOn(picker, pixel);
+        QVERIFY(screen);
+        const Loupe& loupe = picker.loupe();
+        QCOMPARE(loupe.text(), TCaptureForm::tr("正しい色が取れません"));
+        // Neither the cells nor the swatch show a colour of the picture.
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                QVERIFY(!cellColours(*screen, loupe.cellRect({dx, dy}))
+                             .contains(patternColour(pixel + QPoint(dx, dy))));
+        clickAt(picker, pixel);
+        QVERIFY(picker.isVisible());
+        QVERIFY(!picker.pickedColor());
+        QVERIFY(pressEscape());
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!picker.pickedColor());
 }
 
 void TestCaptureForm::loupeTextIsTheBoardsCode_data()
