@@ -1,8 +1,8 @@
 #include "pickcommand.h"
 
-#include "captureform.h"
 #include "errors.h"
 #include "recentcolors.h"
+#include "screenpick.h"
 #include "settingsplace.h"
 #include "terminal.h"
 
@@ -14,12 +14,7 @@ int RunPickCommand(const std::optional<OneOffFormat>& format)
     const QString iniFileName = ThisProgramsSettingsPlace().file;
     const ColorSettings settings = ReadSettings(iniFileName);
     // Every screen, each with its own picture, as the board's button covers them.
-    const std::optional<std::vector<Snapshot>> snapshot = TakeDesktopSnapshot();
-    if (!snapshot) {
-        ShowSnapshotFailure();
-        return kExitNoColor;
-    }
-    const std::optional<Rgb> picked = PickColor(*snapshot, settings);
+    const std::optional<Rgb> picked = PickFromScreen(settings, iniFileName);
     if (!picked)
         return kExitNoColor;
 

@@ -5,6 +5,7 @@
 #include "settingsplace.h"
 
 #include <algorithm>
+#include <string_view>
 
 QByteArray DefaultSample()
 {
@@ -22,7 +23,7 @@ ColorSettings::ColorSettings() : Sample(DefaultSample()), Direct(DefaultDirect()
 // UseDirect is a boolean: a hand-edited file may hold any integer there, and the
 // boolean rule (default 0, any non-zero value true, written as 0 or 1) reads
 // and writes such a value exactly as an integer flag would.
-const SettingKey kSettingKeys[17] = {
+const SettingKey kSettingKeys[18] = {
     {"Left", &ColorSettings::Left, 0, kAnyInteger},
     {"Top", &ColorSettings::Top, 1, kAnyInteger},
     {"Type", &ColorSettings::Type, 2, std::nullopt},
@@ -40,6 +41,7 @@ const SettingKey kSettingKeys[17] = {
     {"UseDirect", &ColorSettings::UseDirect, 14, std::nullopt},
     {"Direct", &ColorSettings::Direct, 15, std::nullopt},
     {"MultiExec", &ColorSettings::MultiExec, kNotAtClose, std::nullopt},
+    {"ScreenshotNotice", &ColorSettings::ScreenshotNotice, kNotAtClose, std::nullopt},
 };
 
 namespace {
@@ -123,11 +125,27 @@ void WriteSettings(const QString& iniFileName, const ColorSettings& settings)
     IniFile(iniFileName, SettingsSeedOf(iniFileName)).Write({SettingsAtClose(settings)});
 }
 
-void WriteMultiExec(const QString& iniFileName, const ColorSettings& settings)
+namespace {
+
+// The keys written alone, each when it changes rather than at the close.
+void writeAlone(const QString& iniFileName, const ColorSettings& settings, const char* name)
 {
     const SettingKey* key =
-        std::find_if(std::begin(kSettingKeys), std::end(kSettingKeys),
-                     [](const SettingKey& k) { return k.closeOrder == kNotAtClose; });
+        std::find_if(std::begin(kSettingKeys), std::end(kSettingKeys), [name](const SettingKey& k) {
+            return k.closeOrder == kNotAtClose && std::string_view(k.name) == name;
+        });
     IniFile(iniFileName, SettingsSeedOf(iniFileName))
         .Write(kSettingsSection, {valueOf(*key, settings)});
+}
+
+} // namespace
+
+void WriteMultiExec(const QString& iniFileName, const ColorSettings& settings)
+{
+    writeAlone(iniFileName, settings, "MultiExec");
+}
+
+void WriteScreenshotNotice(const QString& iniFileName, const ColorSettings& settings)
+{
+    writeAlone(iniFileName, settings, "ScreenshotNotice");
 }

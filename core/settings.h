@@ -65,6 +65,10 @@ struct ColorSettings
     bool UseDirect = false;
     QByteArray Direct;
     bool MultiExec = false;
+    // Whether a pick on a desktop that refuses screenshots explains, once a run,
+    // how to allow them again. Cleared by the box's own check box, and written
+    // at once, like MultiExec, not at the close.
+    bool ScreenshotNotice = true;
 
     ColorSettings();
     bool operator==(const ColorSettings&) const = default;
@@ -120,7 +124,7 @@ struct SettingKey
 inline constexpr int kNotAtClose = -1;
 
 // In the order of the read at start-up.
-extern const SettingKey kSettingKeys[17];
+extern const SettingKey kSettingKeys[18];
 
 // The integer the file holds for an integer key's value in s; nullopt for the
 // boolean and text keys.
@@ -143,6 +147,8 @@ IniSection SettingsAtClose(const ColorSettings& settings);
 
 // Writes MultiExec alone, after each run of the settings dialog.
 void WriteMultiExec(const QString& iniFileName, const ColorSettings& settings);
+// Writes ScreenshotNotice alone, when the user turned the notice off.
+void WriteScreenshotNotice(const QString& iniFileName, const ColorSettings& settings);
 
 // The defaults' texts in CP932.
 QByteArray DefaultSample();

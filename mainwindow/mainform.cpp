@@ -2,7 +2,6 @@
 
 #include "aboutform.h"
 #include "accellabel.h"
-#include "captureform.h"
 #include "channelslider.h"
 #include "closewayout.h"
 #include "colormenus.h"
@@ -17,6 +16,7 @@
 #include "messagebox.h"
 #include "picturebutton.h"
 #include "plainlabel.h"
+#include "screenpick.h"
 #include "settingsplace.h"
 #include "shapewidget.h"
 #include "valuetext.h"
@@ -459,14 +459,11 @@ void TMainForm::i_PickBtnClick()
     // A run that ends without a click on the picture, or a snapshot that could not
     // be taken, leaves the edited colour as it was. The board may have been closed
     // while the snapshot was awaited: then no picker comes up over a program that
-    // is ending. Every screen is covered, each with its own picture.
-    if (const std::optional<std::vector<Snapshot>> snapshot = TakeDesktopSnapshot(); !snapshot) {
-        ShowSnapshotFailure();
-    } else if (isVisible()) {
-        if (const std::optional<Rgb> picked = PickColor(*snapshot, settings())) {
-            SetSliders(*picked);
-            recordRecentColor();
-        }
+    // is ending.
+    if (const std::optional<Rgb> picked =
+            PickFromScreen(settings(), m_iniFileName, [this] { return isVisible(); })) {
+        SetSliders(*picked);
+        recordRecentColor();
     }
     m_board.i_PickBtn->show();
 }

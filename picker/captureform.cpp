@@ -126,15 +126,34 @@ std::optional<std::vector<Snapshot>> TakeDesktopSnapshot()
 
 void ShowSnapshotFailure()
 {
+    using Cause = platform::SnapshotFailure::Cause;
     const platform::SnapshotFailure failure = platform::snapshotSource().lastFailure();
-    const QString text =
-        failure.cause == platform::SnapshotFailure::Cause::NoPicturesFolder
-            ? TCaptureForm::tr("デスクトップはスクリーンショットをピクチャフォルダ %1 "
-                               "に保存しますが、このフォルダがありません。フォルダを作ってから"
-                               "もう一度お試しください。")
-                  .arg(QDir::toNativeSeparators(failure.folder))
-            : TCaptureForm::tr("デスクトップ画像がキャプチャできません。");
-    ShowMessageBox(text, TCaptureForm::tr("致命的エラー"), MessageBoxStyle::Error);
+    switch (failure.cause) {
+    case Cause::StillAsking:
+        ShowMessageBox(TCaptureForm::tr("デスクトップはまだスクリーンショットを許可するか尋ねて"
+                                        "います。先にデスクトップの確認に答えてから、もう一度お試し"
+                                        "ください。"),
+                       TCaptureForm::tr("スクリーンショットの確認"), MessageBoxStyle::Warning);
+        return;
+    case Cause::Unanswered:
+        ShowMessageBox(TCaptureForm::tr("デスクトップの確認に時間内の答えがありませんでした。確認"
+                                        "が残っていれば閉じてから、もう一度お試しください。"),
+                       TCaptureForm::tr("スクリーンショットの確認"), MessageBoxStyle::Warning);
+        return;
+    case Cause::NoPicturesFolder:
+        ShowMessageBox(TCaptureForm::tr("デスクトップはスクリーンショットをピクチャフォルダ %1 "
+                                        "に保存しますが、このフォルダがありません。フォルダを作って"
+                                        "からもう一度お試しください。")
+                           .arg(QDir::toNativeSeparators(failure.folder)),
+                       TCaptureForm::tr("致命的エラー"), MessageBoxStyle::Error);
+        return;
+    case Cause::Unknown:
+    case Cause::Refused:
+    case Cause::Cancelled:
+        break;
+    }
+    ShowMessageBox(TCaptureForm::tr("デスクトップ画像がキャプチャできません。"),
+                   TCaptureForm::tr("致命的エラー"), MessageBoxStyle::Error);
 }
 
 std::optional<Rgb> PickColor(const Snapshot& snapshot, const ColorSettings& settings)

@@ -3,6 +3,7 @@
 #include "frozenscreen.h"
 #include "loader.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QList>
@@ -35,9 +36,28 @@ struct SnapshotFailure
         Unknown,
         // The desktop's screenshot service saves into the Pictures folder, which is missing.
         NoPicturesFolder,
+        // The user told the desktop to refuse screenshots, in answer to its question.
+        Refused,
+        // The desktop's question about screenshots got no answer while it waited.
+        Unanswered,
+        // The desktop still shows a question of its own; until it is answered the
+        // desktop answers no other request, so none was sent.
+        StillAsking,
+        // The user ended the desktop's own colour picker without a pick.
+        Cancelled,
     };
     Cause cause = Cause::Unknown;
     QString folder; // the folder the cause names
+};
+
+// What the desktop will do with the next grab, as far as can be told before
+// asking it.
+enum class GrabConsent
+{
+    Given,       // answers at once
+    Asks,        // asks the user first, and answers when the user has
+    StillAsking, // shows a question already: a grab now fails at once
+    Refused,     // refuses every grab; only its own colour picker is left
 };
 
 // Where the picker's still image of the primary screen comes from: the display
@@ -73,8 +93,15 @@ public:
         return inMemory(grabScreens(screens));
     }
 
-    // Of the last grab that gave nothing.
+    // Of the last grab, or pickOnDesktop(), that gave nothing.
     virtual SnapshotFailure lastFailure() const { return {}; }
+
+    virtual GrabConsent consent() { return GrabConsent::Given; }
+
+    // The colour the user picks with the desktop's own picker, where the desktop
+    // refuses grabs but offers one; nothing where it offers none or the user
+    // ended it without a pick (Cancelled).
+    virtual std::optional<QColor> pickOnDesktop() { return std::nullopt; }
 };
 
 inline SnapshotSource& snapshotSource()

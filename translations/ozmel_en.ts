@@ -355,6 +355,13 @@ Open this file in a browser:
     </message>
 </context>
 <context>
+    <name>MessageBox</name>
+    <message>
+        <source>今後このメッセージを表示しない</source>
+        <translation>Do not show this message again</translation>
+    </message>
+</context>
+<context>
     <name>TAboutForm</name>
     <message>
         <source>バージョン情報</source>
@@ -378,6 +385,54 @@ Open this file in a browser:
     <message>
         <source>致命的エラー</source>
         <translation>Fatal Error</translation>
+    </message>
+    <message>
+        <source>デスクトップはまだスクリーンショットを許可するか尋ねています。先にデスクトップの確認に答えてから、もう一度お試しください。</source>
+        <translation>The desktop is still asking whether to allow screenshots. Answer its question first, then try again.</translation>
+    </message>
+    <message>
+        <source>スクリーンショットの許可</source>
+        <translation>Screenshot Permission</translation>
+    </message>
+    <message>
+        <source>デスクトップの確認に時間内の答えがありませんでした。確認が残っていれば閉じてから、もう一度お試しください。</source>
+        <translation>The desktop&apos;s question was not answered in time. Close it if it is still shown, then try again.</translation>
+    </message>
+    <message>
+        <source>デスクトップがスクリーンショットを許可するか尋ねています。デスクトップの確認で「Allow」を選ぶとカラーピッカーが開きます。</source>
+        <translation>The desktop is asking whether to allow screenshots. Choose Allow in its question to open the colour picker.</translation>
+    </message>
+    <message>
+        <source>デスクトップはスクリーンショットを断るように設定されています。色はデスクトップ自身のカラーピッカーで拾います（拡大鏡はありません）。
+
+スクリーンショットをもう一度許可するには、次のコマンドで記憶された答えを消してから拾い直し、デスクトップの確認で「Allow」を選んでください（マニュアルにも載っています）。
+
+%1</source>
+        <translation>The desktop is set to refuse screenshots. Colours are picked with the desktop&apos;s own colour picker (without the magnifier).
+
+To allow screenshots again, clear the stored answer with this command, pick again and choose Allow in the desktop&apos;s question (the manual gives the command too):
+
+%1</translation>
+    </message>
+    <message>
+        <source>デスクトップの確認で「Deny」が選ばれたので、スクリーンショットは断られました。次からはデスクトップ自身のカラーピッカーで拾います（拡大鏡はありません）。
+
+スクリーンショットをもう一度許可するには、次のコマンドで記憶された答えを消してください（マニュアルにも載っています）。
+
+%1</source>
+        <translation>Screenshots were refused: Deny was chosen in the desktop&apos;s question. From now on colours are picked with the desktop&apos;s own colour picker (without the magnifier).
+
+To allow screenshots again, clear the stored answer with this command (the manual gives it too):
+
+%1</translation>
+    </message>
+    <message>
+        <source>スクリーンショットの確認</source>
+        <translation>The Desktop's Question</translation>
+    </message>
+    <message>
+        <source>スクリーンショットの確認中</source>
+        <translation>Waiting for the Desktop</translation>
     </message>
 </context>
 <context>

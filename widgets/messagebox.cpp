@@ -3,6 +3,7 @@
 #include "titlebarbuttons.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -67,10 +68,20 @@ MessageBoxAnswer ShowMessageBox(const QString& text, const QString& caption, Mes
         box.setIcon(QMessageBox::Critical);
         box.setStandardButtons(QMessageBox::Ok);
         break;
+    case MessageBoxStyle::Notice:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setCheckBox(new QCheckBox(
+            QCoreApplication::translate("MessageBox", "今後このメッセージを表示しない")));
+        // A notice may hold a command to copy.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        break;
     }
     const int answer = box.exec();
     if (style == MessageBoxStyle::Question)
         return answer == QMessageBox::No ? MessageBoxAnswer::No : MessageBoxAnswer::Yes;
+    if (box.checkBox() && box.checkBox()->isChecked())
+        return MessageBoxAnswer::OkNotAgain;
     return MessageBoxAnswer::Ok;
 }
 

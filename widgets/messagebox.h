@@ -10,6 +10,7 @@ enum class MessageBoxStyle
     Error,    // error icon, OK
     Question, // question icon, Yes (default) and No
     Warning,  // warning icon, OK
+    Notice,   // information icon, OK, and a check box to not be told again
 };
 
 enum class MessageBoxAnswer
@@ -17,6 +18,7 @@ enum class MessageBoxAnswer
     Ok,
     Yes,
     No,
+    OkNotAgain, // a Notice closed with its check box ticked
 };
 
 MessageBoxAnswer ShowMessageBox(const QString& text, const QString& caption, MessageBoxStyle style);

@@ -21,6 +21,9 @@ public:
     std::optional<FrozenScreens> freezeScreens(const QList<QScreen*>& screens) override;
 
     SnapshotFailure lastFailure() const override;
+    // On GNOME, from the answer kept in the permission store.
+    GrabConsent consent() override;
+    std::optional<QColor> pickOnDesktop() override;
 
     const ScreenshotPortal& portal() const { return m_portal; }
 
@@ -32,7 +35,13 @@ private:
     };
     std::optional<std::vector<Part>> cutScreens(const QList<QScreen*>& screens);
 
+    // The whole desktop, asked only where the desktop can answer: a request
+    // while the desktop refuses, or while its question is up, can only fail.
+    std::optional<QImage> takeDesktop();
+
+    QDBusConnection m_bus;
     ScreenshotPortal m_portal;
+    std::optional<SnapshotFailure::Cause> m_cause;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "screenshotportal.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -167,13 +168,14 @@ ScreenshotPortal::ScreenshotPortal(QDBusConnection bus, std::chrono::millisecond
     : m_bus(std::move(bus)), m_bound(bound)
 {}
 
-std::optional<QImage> ScreenshotPortal::takeDesktop()
+std::unique_ptr<PortalRequest> ScreenshotPortal::ask(const QString& method, QVariantMap options,
+                                                     std::chrono::milliseconds bound)
 {
     m_failure = PortalFailure::None;
     m_answerTime = m_readTime = std::chrono::nanoseconds(0);
     if (!m_bus.isConnected()) {
         m_failure = PortalFailure::NoPortal;
-        return std::nullopt;
+        return nullptr;
     }
 
     // A portal that leaves the bus, or hands its name on, answers nothing it was
@@ -183,23 +185,20 @@ std::optional<QImage> ScreenshotPortal::takeDesktop()
 
     const QString token = nextToken();
     // File times have whole seconds on some file systems.
-    auto* request = new PortalRequest(m_bus, requestPath(m_bus.baseService(), token),
-                                      QDateTime::currentDateTimeUtc().addSecs(-2));
-    std::unique_ptr<PortalRequest> waiting(request);
+    auto request = std::make_unique<PortalRequest>(m_bus, requestPath(m_bus.baseService(), token),
+                                                   QDateTime::currentDateTimeUtc().addSecs(-2));
 
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kScreenshot, QStringLiteral("Screenshot"));
-    call << QString()
-         << QVariantMap{{QStringLiteral("interactive"), false},
-                        {QStringLiteral("handle_token"), token}};
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kScreenshot, method);
+    options.insert(QStringLiteral("handle_token"), token);
+    call << QString() << options;
     QElapsedTimer clock;
     clock.start();
     // The bound below decides; the call's own timeout only keeps the bus from
     // holding on to a request nobody waits for.
-    request->watchCall(m_bus.asyncCall(call, int(m_bound.count()) + 1000));
+    request->watchCall(m_bus.asyncCall(call, int(bound.count()) + 1000));
 
     QEventLoop loop;
-    QObject::connect(request, &PortalRequest::arrived, &loop, &QEventLoop::quit);
+    QObject::connect(request.get(), &PortalRequest::arrived, &loop, &QEventLoop::quit);
     QObject::connect(&owner, &QDBusServiceWatcher::serviceOwnerChanged, &loop,
                      [&](const QString&, const QString& oldOwner, const QString&) {
                          // Only a portal started for this call comes from no owner.
@@ -208,23 +207,24 @@ std::optional<QImage> ScreenshotPortal::takeDesktop()
                          portalLeft = true;
                          loop.quit();
                      });
-    QObject::connect(
-        request, &PortalRequest::callFailed, &loop, [this, &loop](QDBusError::ErrorType type) {
-            if (type == QDBusError::UnknownMethod || type == QDBusError::UnknownInterface ||
-                type == QDBusError::UnknownObject)
-                m_failure = PortalFailure::NotOffered;
-            else if (type == QDBusError::NoReply || type == QDBusError::Timeout ||
-                     type == QDBusError::TimedOut)
-                m_failure = PortalFailure::NoAnswer;
-            else
-                m_failure = PortalFailure::NoPortal;
-            loop.quit();
-        });
-    QTimer bound;
-    bound.setSingleShot(true);
-    bound.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    bound.start(m_bound);
+    QObject::connect(request.get(), &PortalRequest::callFailed, &loop,
+                     [this, &loop](QDBusError::ErrorType type) {
+                         if (type == QDBusError::UnknownMethod ||
+                             type == QDBusError::UnknownInterface ||
+                             type == QDBusError::UnknownObject)
+                             m_failure = PortalFailure::NotOffered;
+                         else if (type == QDBusError::NoReply || type == QDBusError::Timeout ||
+                                  type == QDBusError::TimedOut)
+                             m_failure = PortalFailure::NoAnswer;
+                         else
+                             m_failure = PortalFailure::NoPortal;
+                         loop.quit();
+                     });
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(bound);
     if (!request->received)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     m_answerTime = std::chrono::nanoseconds(clock.nsecsElapsed());
@@ -238,22 +238,62 @@ std::optional<QImage> ScreenshotPortal::takeDesktop()
         // Closing the request instead would not stop every backend from writing
         // its file, but would keep the answer that names it from coming.
         if (!portalLeft && m_failure == PortalFailure::NoAnswer)
-            waiting.release()->abandon();
-        return std::nullopt;
+            request.release()->abandon();
+        return nullptr;
     }
     if (request->response == 1) {
         m_failure = PortalFailure::Cancelled;
-        return std::nullopt;
+        return nullptr;
     }
+    if (request->response != 0) {
+        m_failure = PortalFailure::Failed;
+        return nullptr;
+    }
+    return request;
+}
+
+std::optional<QImage> ScreenshotPortal::takeDesktop(std::optional<std::chrono::milliseconds> bound)
+{
+    const std::unique_ptr<PortalRequest> request =
+        ask(QStringLiteral("Screenshot"), {{QStringLiteral("interactive"), false}},
+            bound.value_or(m_bound));
+    if (!request)
+        return std::nullopt;
     const QString uri = request->results.value(QStringLiteral("uri")).toString();
-    if (request->response != 0 || uri.isEmpty()) {
+    if (uri.isEmpty()) {
         m_failure = PortalFailure::Failed;
         return std::nullopt;
     }
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     std::optional<QImage> picture = readAnswer(uri, request->requested());
     m_readTime = std::chrono::nanoseconds(clock.nsecsElapsed());
     return picture;
+}
+
+std::optional<QColor> ScreenshotPortal::pickColor(std::chrono::milliseconds bound)
+{
+    const std::unique_ptr<PortalRequest> request = ask(QStringLiteral("PickColor"), {}, bound);
+    if (!request)
+        return std::nullopt;
+    // Three fractions of full intensity, red first.
+    const QDBusArgument color =
+        request->results.value(QStringLiteral("color")).value<QDBusArgument>();
+    double channels[3] = {-1, -1, -1};
+    if (color.currentType() == QDBusArgument::StructureType) {
+        color.beginStructure();
+        for (double& channel : channels)
+            if (!color.atEnd())
+                color >> channel;
+        color.endStructure();
+    }
+    for (const double channel : channels)
+        if (!(channel >= 0 && channel <= 1)) {
+            m_failure = PortalFailure::Failed;
+            return std::nullopt;
+        }
+    // The desktop's colours have eight bits a channel: k/255 comes back as k.
+    return QColor(qRound(channels[0] * 255), qRound(channels[1] * 255), qRound(channels[2] * 255));
 }
 
 std::optional<QImage> ScreenshotPortal::readAnswer(const QString& uri, const QDateTime& requested)

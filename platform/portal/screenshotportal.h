@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QDBusConnection>
 #include <QImage>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -34,18 +36,31 @@ enum class PortalFailure
 // request, or a link, was not made for it and is left alone. A request given up
 // at the bound is not closed: its answer, whenever it comes while the program
 // runs, has its file removed by the same rule.
+class PortalRequest;
+
 class ScreenshotPortal
 {
 public:
-    // The portal usually answers within a second; a desktop that asks the user
-    // first needs longer. Past this the pick ends with the capture failure rather
-    // than leave the program deaf to input.
+    // The portal usually answers within a second. Past this the pick ends with
+    // the capture failure rather than leave the program deaf to input.
     static constexpr std::chrono::milliseconds kAnswerBound{10000};
+    // A desktop that asks the user first: GNOME's portal waits 25 s for the
+    // answer to its question, then gives up without a word. The wait outlasts
+    // it, so that any answer the user gives in that time is taken.
+    static constexpr std::chrono::milliseconds kQuestionBound{30000};
+    // The desktop's own colour picker waits for the user's click without end;
+    // this only keeps a portal that never answers from holding the program.
+    static constexpr std::chrono::milliseconds kPickBound{600000};
 
     explicit ScreenshotPortal(QDBusConnection bus, std::chrono::milliseconds bound = kAnswerBound);
 
     // Every output as the compositor shows it, in the picture's own pixels.
-    std::optional<QImage> takeDesktop();
+    // bound replaces the one given at construction for this request.
+    std::optional<QImage> takeDesktop(std::optional<std::chrono::milliseconds> bound = {});
+
+    // The colour the user picks with the desktop's own picker (the portal's
+    // PickColor); nothing when the user cancels (Cancelled) or it fails.
+    std::optional<QColor> pickColor(std::chrono::milliseconds bound = kPickBound);
 
     // Why the last takeDesktop() failed; None after a picture.
     PortalFailure lastFailure() const { return m_failure; }
@@ -55,6 +70,11 @@ public:
     std::chrono::nanoseconds lastReadTime() const { return m_readTime; }
 
 private:
+    // Sends one request to the Screenshot interface and waits for its answer
+    // within bound. The request comes back answered, or nothing with the
+    // failure set; a request given up at the bound lives on (see above).
+    std::unique_ptr<PortalRequest> ask(const QString& method, QVariantMap options,
+                                       std::chrono::milliseconds bound);
     std::optional<QImage> readAnswer(const QString& uri, const QDateTime& requested);
 
     QDBusConnection m_bus;

@@ -126,10 +126,12 @@ public:
 
     // Starts the program with its own settings file; its main window once the
     // compositor shows the board.
-    xcb_window_t startProgram(const QByteArray& settings = "[Quarn]\r\nLeft=300\r\nTop=200\r\n")
+    xcb_window_t
+    startProgram(const QByteArray& settings = "[Quarn]\r\nLeft=300\r\nTop=200\r\n",
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         m_current->writeSettings(settings);
-        m_pid = m_current->start()->processId();
+        m_pid = m_current->start(environment)->processId();
         const qint64 pid = m_pid;
         const auto isMain = [pid](const platform::TopLevelWindow& w) {
             return w.pid == pid && w.title == QLatin1String("Ozmel");
@@ -206,8 +208,18 @@ public:
         return same;
     }
 
-    // One picker per click, each click's pixel the one picked: the top-left
-    // physical pixel of the logical one clicked.
+    // One click on the picker shown, and the pixel clicked the one picked: the
+    // top-left physical pixel of the logical one clicked.
+    bool picksAt(xcb_window_t mainWindow, xcb_window_t picker, QPoint click)
+    {
+        if (!xdotool({QStringLiteral("mousemove"), QString::number(click.x()),
+                      QString::number(click.y()), QStringLiteral("click"), QStringLiteral("1")}) ||
+            !QTest::qWaitFor([&] { return !isViewable(picker); }, 10000))
+            return false;
+        return copiedCodeIs(mainWindow, colourCode(desktopPatternColour(click * m_scale)));
+    }
+
+    // One picker per click, each click's pixel the one picked.
     bool picksExact(const QList<QPoint>& clicks)
     {
         const xcb_window_t mainWindow = startProgram();
@@ -226,12 +238,7 @@ public:
                 qWarning("no picker for the pick at (%d, %d)", click.x(), click.y());
                 return false;
             }
-            if (!xdotool({QStringLiteral("mousemove"), QString::number(click.x()),
-                          QString::number(click.y()), QStringLiteral("click"),
-                          QStringLiteral("1")}) ||
-                !QTest::qWaitFor([&] { return !isViewable(picker); }, 10000))
-                return false;
-            if (!copiedCodeIs(mainWindow, colourCode(desktopPatternColour(click * m_scale))))
+            if (!picksAt(mainWindow, picker, click))
                 return false;
         }
         return true;

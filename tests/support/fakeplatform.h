@@ -32,6 +32,10 @@ public:
     // Runs while the snapshot is being taken, as events that arrive during a
     // slow snapshot (the screenshot portal's answer) would.
     std::function<void()> whileGrabbing;
+    platform::GrabConsent grabConsent = platform::GrabConsent::Given;
+    // What the desktop's own colour picker gives; nothing as when the user ended it.
+    std::optional<QColor> desktopPick;
+    platform::SnapshotFailure failure;
 
     bool enumWindows(const WindowVisitor& visit) override
     {
@@ -52,6 +56,9 @@ public:
             whileGrabbing();
         return screen;
     }
+    platform::GrabConsent consent() override { return grabConsent; }
+    std::optional<QColor> pickOnDesktop() override { return desktopPick; }
+    platform::SnapshotFailure lastFailure() const override { return failure; }
     void openFile(const QString& path, platform::OpenFinished finished) override
     {
         openedFiles.append(path);

@@ -639,6 +639,10 @@ void TestSoakX11::randomInputNeverCrashesOrHangs()
         values[name.toByteArray()] = text.sliced(text.indexOf('=') + 1).toByteArray();
     }
     for (const SettingKey& key : kSettingKeys) {
+        // Written only when the user turns off the notice of a desktop that
+        // refuses screenshots, which an X server never does.
+        if (qstrcmp(key.name, "ScreenshotNotice") == 0 && !values.count(key.name))
+            continue;
         QVERIFY2(values.count(key.name), key.name);
         const QByteArray value = values[key.name];
         if (std::holds_alternative<bool ColorSettings::*>(key.field) ||

@@ -53,6 +53,7 @@ void TestSettings::defaultsWithoutFile()
     QCOMPARE(s.UseDirect, false);
     QCOMPARE(s.Direct, QByteArray("<font color=\"#%06X\">\x95\xB6\x8E\x9A</font>"));
     QCOMPARE(s.MultiExec, false);
+    QCOMPARE(s.ScreenshotNotice, true);
     QVERIFY(!QFile::exists(m_path));
 }
 
@@ -97,6 +98,8 @@ void TestSettings::writeThenReadGivesSameRecord()
     WriteSettings(m_path, s);
     s.MultiExec = true;
     WriteMultiExec(m_path, s);
+    s.ScreenshotNotice = false;
+    WriteScreenshotNotice(m_path, s);
     QCOMPARE(ReadSettings(m_path), s);
 }
 
@@ -175,6 +178,11 @@ void TestSettings::multiExecWrittenAlone()
     QFile f(m_path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("[Quarn]\r\nMultiExec=0\r\n"));
+    f.close();
+    s.ScreenshotNotice = false;
+    WriteScreenshotNotice(m_path, s);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[Quarn]\r\nMultiExec=0\r\nScreenshotNotice=0\r\n"));
 }
 
 void TestSettings::closeWriteLeavesMultiExec()
@@ -182,9 +190,14 @@ void TestSettings::closeWriteLeavesMultiExec()
     ColorSettings s;
     s.MultiExec = true;
     WriteMultiExec(m_path, s);
-    s.MultiExec = false; // changed in memory only; the close does not write it
+    s.ScreenshotNotice = false;
+    WriteScreenshotNotice(m_path, s);
+    // Changed in memory only; the close writes neither.
+    s.MultiExec = false;
+    s.ScreenshotNotice = true;
     WriteSettings(m_path, s);
     QCOMPARE(ReadSettings(m_path).MultiExec, true);
+    QCOMPARE(ReadSettings(m_path).ScreenshotNotice, false);
 }
 
 void TestSettings::refusedWriteKeepsFile()

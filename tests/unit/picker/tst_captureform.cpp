@@ -419,6 +419,7 @@ private Q_SLOTS:
     void otherButtonsDoNotPick();
     void underWindowManager();
     void failedSnapshotEndsPickAtOnce();
+    void refusingDesktopPicksWithItsOwnPicker();
     void boardClosedDuringSnapshotOpensNoPicker();
     void cursorReadingChoosesPixel_data();
     void cursorReadingChoosesPixel();
@@ -686,6 +687,49 @@ void TestCaptureForm::underWindowManager()
     QVERIFY(!second.pickedColor());
     QVERIFY(other.keyboardFree());
     QTRY_COMPARE(screenPixel(onPanel), Panel::kColour);
+}
+
+// A desktop that refuses screenshots: no snapshot is asked for, its own picker
+// gives the colour, and the box that says how to allow screenshots again comes
+// once a run, and not at all once turned off.
+void TestCaptureForm::refusingDesktopPicksWithItsOwnPicker()
+{
+    FakePlatform* fake = FakePlatform::install();
+    m_faked = true;
+    fake->grabConsent = platform::GrabConsent::Refused;
+    fake->desktopPick = QColor(0x12, 0x34, 0x56);
+    // Were a snapshot asked for, the picker would show it.
+    fake->screen = QImage(16, 16, QImage::Format_RGB32);
+    fake->screen->fill(Qt::red);
+    SetMessageBoxHook([this](const QString& text, const QString& caption, MessageBoxStyle style) {
+        m_boxes.append({text, caption, style});
+        return MessageBoxAnswer::OkNotAgain;
+    });
+
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Were a picker shown, this would find it on the screen within its run.
+    bool leftOpen = false;
+    whenPickerRuns([](TCaptureForm& picker) { picker.done(QDialog::Accepted); }, &leftOpen);
+    form.i_PickBtnClick();
+    QCOMPARE(form.settings().F_Color, Rgb(0x123456));
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("スクリーンショットの許可"));
+    QCOMPARE(m_boxes[0].style, MessageBoxStyle::Notice);
+    QVERIFY(m_boxes[0].text.contains(QLatin1String("DeletePermission screenshot screenshot ''")));
+    QCOMPARE(ReadSettings(iniPath()).ScreenshotNotice, false);
+
+    fake->desktopPick = QColor(0xFE, 0x01, 0x80);
+    form.i_PickBtnClick();
+    QCOMPARE(form.settings().F_Color, Rgb(0xFE0180));
+    // The user ended the desktop's picker: nothing changes and nothing is said.
+    fake->desktopPick.reset();
+    fake->failure.cause = platform::SnapshotFailure::Cause::Cancelled;
+    form.i_PickBtnClick();
+    QCOMPARE(form.settings().F_Color, Rgb(0xFE0180));
+    QCOMPARE(m_boxes.size(), 1);
+    QTRY_VERIFY(leftOpen);
 }
 
 void TestCaptureForm::failedSnapshotEndsPickAtOnce()
