@@ -3,11 +3,11 @@
 #include "fonts.h"
 #include "pictures.h"
 #include "titlebarbuttons.h"
+#include "windowplacement.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 
 #ifndef OZMEL_VERSION_MAJOR
 #error "OZMEL_VERSION_MAJOR, _MINOR and _PATCH come from the project's version"
@@ -56,7 +56,9 @@ TAboutForm::TAboutForm(QWidget* mainWindow) : QDialog(nullptr), m_mainWindow(mai
     connect(btn_OK, &QPushButton::clicked, this, &QDialog::accept);
 
     FormCreate();
-    placeOverMainWindow();
+    // Each time it is shown: the main window may have moved since the box was made.
+    CentreWhenShown(this,
+                    [this] { return m_mainWindow ? OuterGeometry(m_mainWindow) : geometry(); });
 }
 
 QString TAboutForm::VersionText()
@@ -71,14 +73,6 @@ void TAboutForm::FormCreate()
     lbl_Version->adjustSize();
 }
 
-void TAboutForm::showEvent(QShowEvent* event)
-{
-    // The main window may have moved since the box was made.
-    if (!event->spontaneous())
-        placeOverMainWindow();
-    QDialog::showEvent(event);
-}
-
 void TAboutForm::keyPressEvent(QKeyEvent* event)
 {
     // Without a cancel button Esc closes nothing; only OK ends the box.
@@ -87,16 +81,4 @@ void TAboutForm::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-// Client areas on both sides: the box's frame is not known before the window
-// manager has framed it, and the main window is mostly frameless, where its
-// client area is the whole window.
-void TAboutForm::placeOverMainWindow()
-{
-    if (!m_mainWindow)
-        return;
-    const QRect main = m_mainWindow->geometry();
-    setGeometry(main.left() + (main.width() - kClientWidth) / 2,
-                main.top() + (main.height() - kClientHeight) / 2, kClientWidth, kClientHeight);
 }

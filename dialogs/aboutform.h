@@ -24,12 +24,10 @@ public:
     static QString VersionText();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormCreate();
-    void placeOverMainWindow();
 
     QPointer<QWidget> m_mainWindow;
 };

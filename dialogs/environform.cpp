@@ -7,6 +7,7 @@
 #include "fonts.h"
 #include "radiogroup.h"
 #include "titlebarbuttons.h"
+#include "windowplacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,14 +17,12 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
@@ -313,7 +312,7 @@ TEnvironForm::TEnvironForm(const ColorSettings& settings, Rgb editedColor, QWidg
     buildPreview();
     buildMenu();
     buildTabOrder();
-    placeOnScreen();
+    CentreWhenShown(this, [this] { return mainWindowScreen(); });
 }
 
 void TEnvironForm::buildControls()
@@ -532,22 +531,13 @@ void TEnvironForm::buildTabOrder()
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
-void TEnvironForm::placeOnScreen()
+QRect TEnvironForm::mainWindowScreen() const
 {
     // The main window's own idea of its screen can still be the one its native
     // window was made on before the stored position moved it: go by where it is.
-    QScreen* screen = nullptr;
-    if (const QWidget* mainWindow = parentWidget() ? parentWidget()->window() : nullptr) {
-        screen = QGuiApplication::screenAt(mainWindow->geometry().center());
-        if (!screen)
-            screen = mainWindow->screen();
-    }
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    if (const QWidget* mainWindow = parentWidget() ? parentWidget()->window() : nullptr)
+        return ScreenAreaOf(mainWindow);
+    return ScreenAreaOfApplication(this);
 }
 
 void TEnvironForm::showEvent(QShowEvent* event)

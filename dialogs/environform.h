@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QRect>
 
 class Cp932LineEdit;
 class QAction;
@@ -63,7 +64,8 @@ private:
     void buildPreview();
     void buildMenu();
     void buildTabOrder();
-    void placeOnScreen();
+    // The whole screen the main window stands on, where the dialog is centred.
+    QRect mainWindowScreen() const;
 
     // Fills the controls; runs as the dialog is shown. Setting a check box or
     // radio group runs its enabling handler exactly when its value changes.

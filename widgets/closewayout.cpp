@@ -1,6 +1,7 @@
 #include "closewayout.h"
 
 #include "messagebox.h"
+#include "windowplacement.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -34,6 +35,7 @@ CloseWrite::Answer AskCloseWayOut(const QString& message)
     if (hook())
         return hook()(text);
     QMessageBox box;
+    CentreWhenShown(&box, [&box] { return ScreenAreaOfApplication(&box); });
     box.setWindowTitle(QStringLiteral("Ozmel"));
     box.setIcon(QMessageBox::Critical);
     box.setText(text);

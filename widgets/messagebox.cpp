@@ -1,6 +1,7 @@
 #include "messagebox.h"
 
 #include "titlebarbuttons.h"
+#include "windowplacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,6 +48,7 @@ MessageBoxAnswer ShowMessageBox(const QString& text, const QString& caption, Mes
         return hook()(text, caption, style);
 
     MessageBox box;
+    CentreWhenShown(&box, [&box] { return ScreenAreaOfApplication(&box); });
     box.setWindowTitle(caption);
     box.setText(text);
     switch (style) {

@@ -455,7 +455,8 @@ void TestDesktop::threeDigitsVisible()
              qPrintable(QStringLiteral("ink from %1 to %2").arg(span.first).arg(span.second)));
 }
 
-// The dialog stands at the middle of the monitor the board is on.
+// The dialog's outer rectangle, its frame included, stands at the middle of the
+// monitor the board is on.
 void TestDesktop::settingsDialogOnBoardsMonitor()
 {
     TwoMonitors monitors(kScreen);
@@ -464,11 +465,22 @@ void TestDesktop::settingsDialogOnBoardsMonitor()
     QVERIFY(startBoard(settingsAt(right.x() + 300, 200)));
     xcb_window_t dialog = XCB_WINDOW_NONE;
     QVERIFY(openSettingsDialog(&dialog));
-    const QSize size(414, 429);
-    const QPoint centred = right.topLeft() + QPoint((right.width() - size.width()) / 2,
-                                                    (right.height() - size.height()) / 2);
-    QCOMPARE(userPosition(dialog), std::optional<QPoint>(centred));
-    QVERIFY(right.contains(rootGeometry(dialog)));
+    QVERIFY(QTest::qWaitFor([&] { return frameExtents(dialog).top() > 0; }, 5000));
+    QRect outer;
+    const bool centred = QTest::qWaitFor(
+        [&] {
+            outer = rootGeometry(dialog).marginsAdded(frameExtents(dialog));
+            const QPoint off = outer.center() - right.center();
+            return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+        },
+        3000);
+    QVERIFY2(centred, qPrintable(QStringLiteral("outer rectangle %1,%2 %3x%4")
+                                     .arg(outer.x())
+                                     .arg(outer.y())
+                                     .arg(outer.width())
+                                     .arg(outer.height())));
+    QCOMPARE(rootGeometry(dialog).size(), QSize(414, 429));
+    QVERIFY(right.contains(outer));
 }
 
 void TestDesktop::titleBarButtons_data()

@@ -60,10 +60,27 @@ bool pointerGrabbed()
     return reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
 }
 
+QString clipboard()
+{
+    QProcess read;
+    read.start(QStringLiteral("xclip"),
+               {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    read.waitForFinished(5000);
+    return QString::fromUtf8(read.readAllStandardOutput());
+}
+
 QStringList mouseTo(QPoint p)
 {
     return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
 }
+
+// What opens a dialog of the board.
+enum class Opener
+{
+    AboutItem,
+    SettingsButton,
+    UnreadablePaste, // a message box
+};
 
 // Faults the board still shows, by case: under these window managers a case
 // that fails with one of them counts as an expected failure.
@@ -80,7 +97,6 @@ const KnownFault kKnownFaults[] = {
     {"xfwm4", "frameToggles", "a drag of the framed board is not always handed over"},
     {nullptr, "backgroundDrag",
      "motions before the window manager takes the pointer are not always made up"},
-    {nullptr, "dialogCentred", "dialogs are centred by their client size"},
 };
 
 } // namespace
@@ -113,6 +129,8 @@ private:
     // Closes the board with its exit button and reads where the close stored it.
     std::optional<QPoint> closeAndReadPosition();
     bool setNumericEntry(int downsInSubmenu);
+    // Leaves the text on the clipboard, held by xclip until the case ends.
+    bool putOnClipboard(const QByteArray& text);
 
     std::unique_ptr<WindowManager> m_windowManager;
     Board m_board;
@@ -199,6 +217,20 @@ bool TestDesktops::setNumericEntry(int downsInSubmenu)
     names = QStringList(downsInSubmenu, QStringLiteral("Down"));
     return keys(names << QStringLiteral("Return")) &&
            QTest::qWaitFor([this] { return m_board.menusShown() == 0; }, 5000);
+}
+
+bool TestDesktops::putOnClipboard(const QByteArray& text)
+{
+    stopProcess(m_clipboardOwner);
+    m_clipboardOwner = std::make_unique<QProcess>();
+    m_clipboardOwner->start(
+        QStringLiteral("xclip"),
+        {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    if (!m_clipboardOwner->waitForStarted())
+        return false;
+    m_clipboardOwner->write(text);
+    m_clipboardOwner->closeWriteChannel();
+    return QTest::qWaitFor([&] { return clipboard() == QString::fromUtf8(text); }, 5000);
 }
 
 void TestDesktops::frameToggles_data()
@@ -385,21 +417,7 @@ void TestDesktops::hiddenEditsTakeNoKeys()
     QVERIFY(QTest::qWaitFor(
         [&] { return pixelAt(m_board.at(kRedChip)) == (qRgb(50, 0, 0) & 0xFFFFFF); }, 5000));
 
-    m_clipboardOwner = std::make_unique<QProcess>();
-    m_clipboardOwner->start(
-        QStringLiteral("xclip"),
-        {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    QVERIFY(m_clipboardOwner->waitForStarted());
-    m_clipboardOwner->write("rgb(255, 0, 0)");
-    m_clipboardOwner->closeWriteChannel();
-    auto clipboard = [] {
-        QProcess read;
-        read.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                             QStringLiteral("clipboard")});
-        read.waitForFinished(5000);
-        return QString::fromUtf8(read.readAllStandardOutput());
-    };
-    QVERIFY(QTest::qWaitFor([&] { return clipboard() == QLatin1String("rgb(255, 0, 0)"); }, 5000));
+    QVERIFY(putOnClipboard("rgb(255, 0, 0)"));
 
     QVERIFY(click(m_board.at(kOnSample)));
     QVERIFY(keys({u"ctrl+v"_s}));
@@ -446,31 +464,53 @@ void TestDesktops::storedPosition()
 
 void TestDesktops::dialogCentred_data()
 {
-    QTest::addColumn<int>("menuDowns"); // -1: the settings button
+    QTest::addColumn<Opener>("opener");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("overBoard"); // or on the screen's middle
     QTest::newRow("About box: over the board")
-        << kAboutItem << QStringLiteral("バージョン情報") << true;
+        << Opener::AboutItem << QStringLiteral("バージョン情報") << true;
     QTest::newRow("settings dialog: on the screen")
-        << -1 << QStringLiteral("ツールの設定") << false;
+        << Opener::SettingsButton << QStringLiteral("ツールの設定") << false;
+    QTest::newRow("message box: on the screen")
+        << Opener::UnreadablePaste << QStringLiteral("貼り付けエラー") << false;
 }
 
 // A dialog's outer rectangle, its frame included, is centred.
 void TestDesktops::dialogCentred()
 {
-    QFETCH(int, menuDowns);
+    QFETCH(Opener, opener);
     QFETCH(QString, title);
     QFETCH(bool, overBoard);
     QVERIFY(m_board.start(settingsAt(300, 200, kBlackText)));
     const QRect board = m_board.rect().marginsAdded(frameExtents(m_board.window()));
-    QVERIFY(menuDowns < 0 ? click(m_board.at(kSettingsButton)) : m_board.chooseMenuItem(menuDowns));
+    switch (opener) {
+    case Opener::AboutItem:
+        QVERIFY(m_board.chooseMenuItem(kAboutItem));
+        break;
+    case Opener::SettingsButton:
+        QVERIFY(click(m_board.at(kSettingsButton)));
+        break;
+    case Opener::UnreadablePaste:
+        QVERIFY(putOnClipboard("no colour"));
+        QVERIFY(click(m_board.at(kOnSample)));
+        QVERIFY(keys({u"ctrl+v"_s}));
+        break;
+    }
     const xcb_window_t dialog = m_board.waitForModal(title);
     QVERIFY(dialog);
-    // The frame is known once the window manager has put it round the dialog.
+    // The frame is known once the window manager has put it round the dialog; the
+    // program may move the dialog once more when it sees the frame it got.
     QVERIFY(QTest::qWaitFor([&] { return frameExtents(dialog).top() > 0; }, 5000));
-    const QRect outer = rootGeometry(dialog).marginsAdded(frameExtents(dialog));
-    const QPoint offCentre = outer.center() - (overBoard ? board : screenRect()).center();
-    const bool centred = std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1;
+    const QPoint middle = (overBoard ? board : screenRect()).center();
+    QRect outer;
+    QPoint offCentre;
+    const bool centred = QTest::qWaitFor(
+        [&] {
+            outer = rootGeometry(dialog).marginsAdded(frameExtents(dialog));
+            offCentre = outer.center() - middle;
+            return std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1;
+        },
+        3000);
     const QString detail = QStringLiteral("outer rectangle %1 %2x%3 is %4 off the middle")
                                .arg(at(outer.topLeft()))
                                .arg(outer.width())
