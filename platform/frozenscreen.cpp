@@ -49,7 +49,14 @@ QImage ImageScreen::pixels(const QRect& area) const
     const QRect taken = area.intersected(m_image.rect());
     if (taken.isEmpty())
         return {};
-    return m_image.copy(taken).convertToFormat(QImage::Format_RGB32);
+    QImage part = m_image.copy(taken).convertToFormat(QImage::Format_RGB32);
+    // A source's top bytes may be what its display server left there.
+    for (int y = 0; y < part.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(part.scanLine(y));
+        for (int x = 0; x < part.width(); ++x)
+            row[x] |= 0xFF000000u;
+    }
+    return part;
 }
 
 void ImageScreen::paint(QPainter& painter, const QRectF& target, const QRect& area) const

@@ -55,6 +55,9 @@ public:
     void paint(QPainter& painter, const QRectF& target, const QRect& area) const override;
     bool resampled() const override { return m_resampled; }
 
+protected:
+    const QImage& image() const { return m_image; }
+
 private:
     QImage m_image;
     bool m_resampled;

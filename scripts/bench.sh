@@ -99,13 +99,16 @@ for size in 1280x800 3840x2160; do
     # the same but its picture is black; then the portal on the same XWayland.
     x11=$(sh tests/support/xvfb-test.sh "${size}x24" env WAYLAND_DISPLAY= XDG_SESSION_TYPE=x11 \
         QT_QPA_PLATFORM=xcb "$pickpaint" x11 10 2>/dev/null)
-    xwayland=$(sh tests/support/wayland-test.sh "$size" env QT_QPA_PLATFORM=xcb "$pickpaint" x11 10 \
-        2>/dev/null)
+    # On XWayland as the compositor's user, as on a user's desktop: as another
+    # user the program could share no memory with XWayland. The portal needs the
+    # session bus, which is root's here.
+    xwayland=$(OZMEL_WAYLAND_AS_SWAY_USER=1 QT_QPA_PLATFORM=xcb sh tests/support/wayland-test.sh \
+        "$size" "$pickpaint" x11 10 2>/dev/null)
     portal=$(sh tests/support/wayland-test.sh "$size" env QT_QPA_PLATFORM=xcb "$pickpaint" portal 10 \
         2>/dev/null)
     # The wlroots compositor's own copy of its outputs, the program's source there.
-    screencopy=$(sh tests/support/wayland-test.sh "$size" env QT_QPA_PLATFORM=xcb "$pickpaint" screencopy \
-        10 2>/dev/null)
+    screencopy=$(OZMEL_WAYLAND_AS_SWAY_USER=1 QT_QPA_PLATFORM=xcb sh tests/support/wayland-test.sh \
+        "$size" "$pickpaint" screencopy 10 2>/dev/null)
     echo "$x11 $xwayland $portal" | awk '{
         printf "row\tpick set-up in process, X11 path on Xvfb, %s\t%.1f ms\t-\t-\t-\t-\n", $2, $3
         printf "row\tpick set-up in process, portal path on XWayland, %s\t%.1f ms\t", $12, $13

@@ -8,7 +8,7 @@
 set -eu
 
 packages="cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n qt6-tools-dev qt6-l10n-tools libgl-dev libgmp-dev libpng-dev
-libxcb1-dev libwayland-dev wayland-protocols fonts-ipafont-gothic fonts-ipafont-mincho xdg-utils"
+libxcb1-dev libxcb-shm0-dev libwayland-dev wayland-protocols fonts-ipafont-gothic fonts-ipafont-mincho xdg-utils"
 package_packages="dpkg-dev binutils file lintian"
 case "${1:-run}" in
 package)

@@ -41,6 +41,7 @@ using Callback = Owned<wl_callback, wl_callback_destroy>;
 // The frame's pixels in memory shared with the compositor.
 struct Mapping
 {
+    UniqueFd memory;
     void* data = MAP_FAILED;
     size_t size = 0;
     Mapping() = default;
@@ -187,25 +188,22 @@ void startCopy(Connection& c, Screen& s)
         return;
     }
     const size_t size = size_t(s.stride) * size_t(s.pixels.height());
-    const int fd = memfd_create("ozmel-output", MFD_CLOEXEC);
+    s.mapping = std::make_unique<Mapping>();
+    s.mapping->memory.reset(memfd_create("ozmel-output", MFD_CLOEXEC));
+    const int fd = s.mapping->memory.get();
     if (fd < 0 || ftruncate(fd, off_t(size)) != 0) {
-        if (fd >= 0)
-            close(fd);
         s.state = Screen::State::Failed;
         return;
     }
-    s.mapping = std::make_unique<Mapping>();
     s.mapping->size = size;
     // Mapped whole at once: a 4K frame touched page by page afterwards costs
     // several times the copy itself.
     s.mapping->data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (s.mapping->data == MAP_FAILED) {
-        close(fd);
         s.state = Screen::State::Failed;
         return;
     }
     const ShmPool pool(wl_shm_create_pool(c.shm.get(), fd, int32_t(size)));
-    close(fd);
     s.buffer.reset(wl_shm_pool_create_buffer(pool.get(), 0, s.pixels.width(), s.pixels.height(),
                                              s.stride, s.format));
     zwlr_screencopy_frame_v1_copy(s.frame.get(), s.buffer.get());
@@ -289,32 +287,31 @@ bool sync(Connection& c, const QElapsedTimer& clock, std::chrono::milliseconds b
     return dispatchUntil(c, clock, bound, [&] { return answered; });
 }
 
-// The frame's buffer as an upright picture of the output.
-QImage upright(Screen& s)
+// The frame's buffer as an upright picture of the output. Its fourth bytes are
+// whatever the compositor left there, which Format_RGB32 reads past: going over
+// a 4K picture to set them costs more than the rest of the program's part.
+OutputPicture upright(Screen& s, QRect logical)
 {
     const QImage::Format format = *imageFormat(s.format);
     auto* mapping = s.mapping.release();
+    UniqueFd memory(dup(mapping->memory.get()));
     QImage image(
         static_cast<uchar*>(mapping->data), s.pixels.width(), s.pixels.height(), s.stride, format,
         [](void* m) { delete static_cast<Mapping*>(m); }, mapping);
-    // The fourth byte is whatever the compositor left there; the picture's pixels
-    // are opaque.
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            row[x] |= 0xff000000u;
-    }
-    if (s.flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT)
-        image = image.mirrored(false, true);
+    const bool inverted = s.flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
     // The buffer holds the output as its hardware scans it out: the rotation and
     // flip of the output's transform undone give what the user sees.
     const bool flipped = s.transform >= WL_OUTPUT_TRANSFORM_FLIPPED;
     const int quarter = s.transform % 4;
+    if (!inverted && !flipped && quarter == 0)
+        return {logical, std::move(image), std::move(memory)};
+    if (inverted)
+        image = image.mirrored(false, true);
     if (flipped)
         image = image.mirrored(true, false);
     if (quarter != 0)
         image = image.transformed(QTransform().rotate(-90.0 * quarter));
-    return image;
+    return {logical, std::move(image), UniqueFd()};
 }
 
 // Connects and learns the compositor's globals; false unless it has all the copy needs.
@@ -380,7 +377,7 @@ std::optional<std::vector<OutputPicture>> copyOutputs(std::chrono::milliseconds 
     for (auto& s : c.screens) {
         if (s->state != Screen::State::Ready)
             return std::nullopt;
-        pictures.push_back({QRect(s->position, s->size), upright(*s)});
+        pictures.push_back(upright(*s, QRect(s->position, s->size)));
     }
     return pictures;
 }

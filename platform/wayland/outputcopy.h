@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outputlayout.h"
+#include "uniquefd.h"
 
 #include <QImage>
 #include <QRect>
@@ -19,6 +20,9 @@ struct OutputPicture
     // Its physical pixels, upright as the user sees them: the output's own
     // resolution, whatever its scale.
     QImage pixels;
+    // The shared memory that pixels lies in, from its start, where the
+    // compositor's buffer needed no turning; none otherwise.
+    UniqueFd memory;
 };
 
 // Every output's pixels, copied by the compositor into shared memory of the

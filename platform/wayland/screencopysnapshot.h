@@ -1,6 +1,7 @@
 #pragma once
 
 #include "snapshotsource.h"
+#include "uniquefd.h"
 
 #include <memory>
 
@@ -20,8 +21,15 @@ public:
     std::optional<FrozenScreens> freezeScreens(const QList<QScreen*>& screens) override;
 
 private:
+    struct Copy
+    {
+        QImage pixels;
+        // The shared memory pixels lies in, where it is a whole buffer of the
+        // compositor's; none otherwise.
+        UniqueFd memory;
+    };
     // The compositor's copies alone; nullopt when it makes none of any screen.
-    std::optional<std::vector<QImage>> copyScreens(const QList<QScreen*>& screens);
+    std::optional<std::vector<Copy>> copyScreens(const QList<QScreen*>& screens);
 
     std::shared_ptr<SnapshotSource> m_fallback;
 };

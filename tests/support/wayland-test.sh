@@ -11,6 +11,10 @@
 # /tmp, and with it the wlroots portal's picture file.
 # The program finds WAYLAND_DISPLAY, DISPLAY, DBUS_SESSION_BUS_ADDRESS and
 # SWAYSOCK set, and OZMEL_WAYLAND_RUN, a folder that sway's user may read.
+# With OZMEL_WAYLAND_AS_SWAY_USER=1 the program runs as sway's user, as on a
+# user's desktop, where XWayland and its clients share a user: XWayland maps
+# the shared memory of its own user's clients only, and Qt draws through the
+# socket without it. The session bus is root's, so such a program has none.
 # Usage: wayland-test.sh WIDTHxHEIGHT PROGRAM [ARGS...]
 # Exits 77 (skipped) only when the compositor cannot start at all.
 set -eu
@@ -183,7 +187,16 @@ done
 OZMEL_WAYLAND_RUN=$run
 export OZMEL_WAYLAND_RUN
 status=0
-"$@" || status=$?
+if [ -n "$as_sway" ] && [ "${OZMEL_WAYLAND_AS_SWAY_USER:-}" = 1 ]; then
+    if ! $as_sway test -x "$1"; then
+        echo "wayland-test.sh: sway's user cannot run $1" >&2
+        exit 1
+    fi
+    $as_sway env XDG_RUNTIME_DIR="$run/sway" HOME="$run/sway" DBUS_SESSION_BUS_ADDRESS= "$@" ||
+        status=$?
+else
+    "$@" || status=$?
+fi
 if [ "${OZMEL_WAYLAND_KEEP_LOGS:-}" ]; then
     tail -n 30 "$run/sway.log" "$run/portal.log" "$run/portal-wlr.log" >&2
 fi

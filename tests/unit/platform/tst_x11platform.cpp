@@ -5,9 +5,11 @@
 #include "qt/qtsnapshot.h"
 #include "qt/qtwindowsystem.h"
 #include "snapshotsource.h"
+#include "uniquefd.h"
 #include "windowmanager.h"
 #include "windowsystem.h"
 #include "x11/x11clipboard.h"
+#include "x11/x11sharedscreen.h"
 #include "x11/x11snapshot.h"
 #include "x11/x11windowsystem.h"
 #include "xcbtest.h"
@@ -17,14 +19,17 @@
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 #include <xcb/xcb.h>
 
 using platform::TopLevelWindow;
@@ -252,6 +257,8 @@ private Q_SLOTS:
     void visitWindows_vanishedWindowEndsWalk();
     void enumWindows_manyWindowsWithLongTitles();
     void grabPrimaryScreen_givesPaintedPixels();
+    void sharedPictureShownAsBackground_data();
+    void sharedPictureShownAsBackground();
     void cursorDevicePixel_followsPointer_data();
     void cursorDevicePixel_followsPointer();
     void enumWindows_findsReparentedClientOnce();
@@ -583,6 +590,64 @@ void TestX11Platform::grabPrimaryScreen_givesPaintedPixels()
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2 is not opaque").arg(x).arg(y)));
         }
     }
+}
+
+void TestX11Platform::sharedPictureShownAsBackground_data()
+{
+    QTest::addColumn<bool>("inSharedMemory");
+    QTest::newRow("picture in the program's memory") << false;
+    QTest::newRow("picture in shared memory already") << true;
+}
+
+void TestX11Platform::sharedPictureShownAsBackground()
+{
+    QFETCH(bool, inSharedMemory);
+    const QSize size(97, 61);
+    const qsizetype bytes = qsizetype(size.width()) * 4 * size.height();
+    platform::UniqueFd memory;
+    void* mapped = nullptr;
+    QImage picture;
+    if (inSharedMemory) {
+        memory.reset(memfd_create("picture", MFD_CLOEXEC));
+        QVERIFY(memory.get() >= 0 && ftruncate(memory.get(), bytes) == 0);
+        mapped = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_SHARED, memory.get(), 0);
+        QVERIFY(mapped != MAP_FAILED);
+        picture =
+            QImage(static_cast<uchar*>(mapped), size.width(), size.height(), QImage::Format_RGB32);
+    } else {
+        picture = QImage(size, QImage::Format_RGB32);
+    }
+    const auto cleanup = qScopeGuard([&] {
+        if (mapped)
+            munmap(mapped, size_t(bytes));
+    });
+    // Every pixel its own colour, the top bytes clear, as a compositor may leave them.
+    const auto colour = [](int x, int y) { return quint32(x * 2 << 16 | y * 3 << 8 | (x ^ y)); };
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            reinterpret_cast<quint32*>(picture.scanLine(y))[x] = colour(x, y);
+
+    QWindow window;
+    window.setFlag(Qt::FramelessWindowHint);
+    window.setFlag(Qt::X11BypassWindowManagerHint);
+    window.setGeometry(QRect(QPoint(40, 30), size / devicePixelRatio()));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const platform::X11SharedScreen shown(picture, std::move(memory));
+    QVERIFY(shown.showAsBackground(window));
+    const QPoint at = toDevice(window.geometry().topLeft());
+    QTRY_VERIFY([&] {
+        const std::optional<QImage> screen = platform::snapshotSource().grabPrimaryScreen();
+        if (!screen)
+            return false;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if ((screen->pixel(at + QPoint(x, y)) & 0xFFFFFF) != colour(x, y))
+                    return false;
+        return true;
+    }());
+    // The picture's own pixels, opaque, where the program reads them.
+    QCOMPARE(shown.pixel({5, 7}), 0xFF000000u | colour(5, 7));
 }
 
 void TestX11Platform::cursorDevicePixel_followsPointer_data()
