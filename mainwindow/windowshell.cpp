@@ -32,6 +32,7 @@ WindowShell::WindowShell(QWidget* window, const Controls& controls, QRect sample
     connect(back, &PictureButton::pressed, this, [this](Qt::MouseButton button) {
         endBackDrag();
         m_systemMove = false;
+        m_frameChanged.invalidate();
         if (button == Qt::LeftButton) {
             m_backDragging = true;
             m_systemMoveTried = false;
@@ -181,6 +182,8 @@ bool WindowShell::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window->windowHandle())
         return systemMoveEvent(event);
     if (watched == m_window) {
+        if (event->type() == QEvent::Move)
+            keepPlaceThroughFrameChange();
         // A board brought back from the task bar comes back as the window
         // manager maps a normal window.
         if (event->type() == QEvent::WindowStateChange && !m_window->isMinimized() &&
@@ -219,6 +222,16 @@ bool WindowShell::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void WindowShell::keepPlaceThroughFrameChange()
+{
+    if (!m_frameChanged.isValid() || m_frameChanged.elapsed() > kFrameChangeMs ||
+        m_frameChangeCorrections >= kMaxFrameChangeCorrections ||
+        boardPosition() == m_placeBeforeFrameChange)
+        return;
+    ++m_frameChangeCorrections;
+    moveBoardTo(m_placeBeforeFrameChange);
+}
+
 void WindowShell::pmFrameClick()
 {
     m_frameShown = !m_frameShown;
@@ -240,6 +253,11 @@ void WindowShell::pmFrameClick()
             m_window->show();
         }
         moveBoardTo(client);
+        m_placeBeforeFrameChange = client;
+        m_frameChangeCorrections = 0;
+        m_frameChanged.start();
+        // The last move a window manager makes may not be told to Qt as one.
+        QTimer::singleShot(kFrameChangeMs / 2, this, &WindowShell::keepPlaceThroughFrameChange);
     } else {
         m_window->setWindowFlags(flags);
         m_window->move(client);

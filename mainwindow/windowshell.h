@@ -67,6 +67,9 @@ private:
     bool systemMoveEvent(QEvent* event);
     // Puts the client area there, whatever frame surrounds it.
     void moveBoardTo(QPoint clientPosition);
+    // After a change of the frame: puts the board back where it stood if the
+    // window manager has moved it since.
+    void keepPlaceThroughFrameChange();
 
     QWidget* m_window;
     Controls m_controls;
@@ -84,4 +87,13 @@ private:
     QElapsedTimer m_systemMoveAsked;
     static constexpr qint64 kSystemMoveAnswerMs = 150;
     QPoint m_moveOffset;
+    // Where the client area stood when the frame last changed, and since when. A
+    // window manager may put the new frame round the board after it has answered
+    // the move back, and place it by a rule of its own; it does so within a few
+    // milliseconds, so moves later than kFrameChangeMs are the user's.
+    QPoint m_placeBeforeFrameChange;
+    QElapsedTimer m_frameChanged;
+    int m_frameChangeCorrections = 0;
+    static constexpr qint64 kFrameChangeMs = 1000;
+    static constexpr int kMaxFrameChangeCorrections = 4;
 };

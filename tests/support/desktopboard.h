@@ -17,16 +17,28 @@ inline QString hex(xcb_window_t w)
     return QStringLiteral("0x") + QString::number(w, 16);
 }
 
+// xdotool's move to a place waits until the pointer has left where it was; to the
+// place it is at already, it would wait for its own time-out (15 s).
+inline QStringList pointerMove(QPoint p)
+{
+    xcb_connection_t* c = qtConnection();
+    const auto pointer =
+        own(xcb_query_pointer_reply(c, xcb_query_pointer(c, rootWindow(c)), nullptr));
+    const QStringList move{QStringLiteral("mousemove"), QString::number(p.x()),
+                           QString::number(p.y())};
+    if (pointer && QPoint(pointer->root_x, pointer->root_y) == p)
+        return move;
+    return QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + move.mid(1);
+}
+
 inline bool pointTo(QPoint p)
 {
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
-                    QString::number(p.y())});
+    return xdotool(pointerMove(p));
 }
 
 inline bool click(QPoint at, int button = 1)
 {
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                    QString::number(at.y()), QStringLiteral("click"), QString::number(button)});
+    return xdotool(pointerMove(at) + QStringList{QStringLiteral("click"), QString::number(button)});
 }
 
 inline bool keys(const QStringList& names)
@@ -73,14 +85,21 @@ public:
     {
         m_program.stopAll();
         m_process = nullptr;
+        m_lastWindow = XCB_WINDOW_NONE;
     }
 
     xcb_window_t window() const
     {
         if (!m_process)
             return XCB_WINDOW_NONE;
-        const auto w = findWindow(m_process->processId(), QStringLiteral("Ozmel"));
-        return w ? xcb_window_t(w->id) : xcb_window_t(XCB_WINDOW_NONE);
+        // A walk of the tree while the window manager moves the board from one
+        // frame to another may miss it: the board it found last counts for as long
+        // as that window lasts.
+        if (const auto w = findWindow(m_process->processId(), QStringLiteral("Ozmel")))
+            m_lastWindow = xcb_window_t(w->id);
+        else if (m_lastWindow != XCB_WINDOW_NONE && xserver::rootGeometry(m_lastWindow).isEmpty())
+            m_lastWindow = XCB_WINDOW_NONE;
+        return m_lastWindow;
     }
 
     // The client area, the board itself, in root coordinates.
@@ -146,6 +165,7 @@ public:
 private:
     ProgramCopy m_program;
     QProcess* m_process = nullptr;
+    mutable xcb_window_t m_lastWindow = XCB_WINDOW_NONE;
 };
 
 // Menu items, as steps down from the top of the board's menu.

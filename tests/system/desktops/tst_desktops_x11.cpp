@@ -69,6 +69,76 @@ QString clipboard()
     return QString::fromUtf8(read.readAllStandardOutput());
 }
 
+// The rectangle of the window the window manager keeps for the client on the
+// root: its frame, or the client itself where it has none.
+QRect outerGeometry(xcb_window_t window)
+{
+    xcb_connection_t* c = qtConnection();
+    const xcb_window_t root = rootWindow(c);
+    for (xcb_window_t w = window; w != XCB_WINDOW_NONE;) {
+        const auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+        if (!tree)
+            break;
+        if (tree->parent == root)
+            return rootGeometry(w);
+        w = tree->parent;
+    }
+    return {};
+}
+
+// Whether a title bar stands above the client area. A window manager that takes
+// a window out of its frame may leave the frame's extents on it.
+bool titled(xcb_window_t window)
+{
+    return outerGeometry(window).top() < rootGeometry(window).top();
+}
+
+// The window that has the keyboard.
+xcb_window_t inputFocus()
+{
+    xcb_connection_t* c = qtConnection();
+    const auto focus = own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// The titles of the program's top-level windows, for a report of what it shows.
+QString processWindowTitles(qint64 pid)
+{
+    QStringList titles;
+    platform::windowSystem().enumWindows([&](const platform::TopLevelWindow& w) {
+        if (w.pid == pid)
+            titles << QStringLiteral("\"%1\"").arg(w.title);
+        return true;
+    });
+    return titles.join(QStringLiteral(", "));
+}
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What the server holds of the board's window, for a report of what went wrong.
+QString describeBoard(xcb_window_t w, const Board& board)
+{
+    const QMargins frame = frameExtents(w);
+    const auto motif = motifHints(w);
+    return QStringLiteral("window %1, WM_STATE %2, viewable %3, painted %4, client %5 in %6, "
+                          "frame extents %7,%8,%9,%10, Motif decorations %11, focus %12, "
+                          "windows: %13")
+        .arg(hex(w))
+        .arg(wmState(w))
+        .arg(isViewable(w))
+        .arg(board.painted())
+        .arg(rectText(rootGeometry(w)), rectText(outerGeometry(w)))
+        .arg(frame.left())
+        .arg(frame.right())
+        .arg(frame.top())
+        .arg(frame.bottom())
+        .arg(motif ? hex(motif->decorations) : u"none"_s, hex(inputFocus()),
+             processWindowTitles(board.process()->processId()));
+}
+
 QStringList mouseTo(QPoint p)
 {
     return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
@@ -89,12 +159,14 @@ struct KnownFault
     const char* windowManager; // nullptr: under every one
     const char* testCase;
     const char* fault;
+    // What the failure's report says when it is this fault; nullptr: any failure.
+    const char* symptom = nullptr;
 };
 const KnownFault kKnownFaults[] = {
-    {"metacity", "frameToggles", "the frame does not follow the hints of the mapped window"},
-    {"icewm", "frameToggles", "the client area moves by the title bar's height"},
-    {"fluxbox", "frameToggles", "the frame does not always follow the hints of the mapped window"},
-    {"xfwm4", "frameToggles", "a drag of the framed board is not always handed over"},
+    // The moves between the toggles are background drags.
+    {nullptr, "frameToggles",
+     "motions before the window manager takes the pointer are not always made up",
+     "did not carry the board"},
     {nullptr, "backgroundDrag",
      "motions before the window manager takes the pointer are not always made up"},
 };
@@ -171,7 +243,8 @@ void TestDesktops::expectKnownFault(bool failing, const QString& detail)
     const QString wm = m_windowManager->name();
     for (const KnownFault& f : kKnownFaults) {
         if ((f.windowManager && wm != QLatin1String(f.windowManager)) ||
-            qstrcmp(f.testCase, QTest::currentTestFunction()) != 0)
+            qstrcmp(f.testCase, QTest::currentTestFunction()) != 0 ||
+            (f.symptom && !detail.contains(QLatin1String(f.symptom))))
             continue;
         qInfo("%s", qPrintable(detail));
         QEXPECT_FAIL(QTest::currentDataTag(), f.fault, Abort);
@@ -262,25 +335,24 @@ void TestDesktops::frameToggles()
         const bool stood = QTest::qWaitFor(
             [&] {
                 const xcb_window_t w = m_board.window();
-                return w && (frameExtents(w).top() > 0) == shown && m_board.painted();
+                return w && titled(w) == shown && m_board.painted();
             },
             5000);
         const xcb_window_t w = m_board.window();
         if (!stood) {
-            faults << QStringLiteral("toggle %1: no %2 board on the screen (window %3, "
-                                     "WM_STATE %4, viewable %5)")
+            faults << QStringLiteral("toggle %1: no %2 board on the screen (%3)")
                           .arg(toggle)
                           .arg(shown ? u"framed"_s : u"frameless"_s)
-                          .arg(hex(w))
-                          .arg(wmState(w))
-                          .arg(isViewable(w));
+                          .arg(describeBoard(w, m_board));
             break;
         }
         if (wmState(w) != kNormal)
             faults << QStringLiteral("toggle %1: WM_STATE %2").arg(toggle).arg(wmState(w));
         if (w != first)
             faults << QStringLiteral("toggle %1: a new window").arg(toggle);
-        if (m_board.rect().topLeft() != expected)
+        // The window manager puts its frame round the board, or takes it away, and
+        // the board then goes back to where it stood.
+        if (!QTest::qWaitFor([&] { return m_board.rect().topLeft() == expected; }, 3000))
             faults << QStringLiteral("toggle %1: client area at %2, was at %3")
                           .arg(toggle)
                           .arg(at(m_board.rect().topLeft()), at(expected));
