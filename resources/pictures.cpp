@@ -1,16 +1,39 @@
 #include "pictures.h"
 
-#include <QImageReader>
+#include "picturepixels.h"
+
+#include <QResource>
 #include <algorithm>
+#include <cstring>
 
 QImage LoadPictureImage(const QString& name)
 {
-    // Every picture is a PNG, which Qt reads itself; a reader left to guess the
-    // format loads each image format plugin, libjpeg among them, on the first one.
-    QImageReader reader(QString(QStringLiteral(":/images/") + name + QStringLiteral(".png")),
-                        "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    // The rows Qt's PNG reader decoded from the committed picture at build time
+    // (picturepixels.h), copied into an image of its own: resource data keeps no
+    // alignment an image could rely on.
+    const QResource resource(QStringLiteral(":/images/") + name + QStringLiteral(".pixels"));
+    if (!resource.isValid())
+        return QImage();
+    const QByteArray bytes =
+        resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                      qsizetype(resource.size()))
+            : resource.uncompressedData();
+    PicturePixelsHeader header;
+    if (bytes.size() < qsizetype(sizeof header))
+        return QImage();
+    std::memcpy(&header, bytes.constData(), sizeof header);
+    if (header.magic != PicturePixelsHeader::kMagic || header.width <= 0 || header.height <= 0)
+        return QImage();
+    QImage image(header.width, header.height, QImage::Format(header.format));
+    const qsizetype stored = qsizetype(header.bytesPerLine);
+    if (image.isNull() || stored < image.bytesPerLine() ||
+        bytes.size() - qsizetype(sizeof header) < stored * header.height)
+        return QImage();
+    const char* row = bytes.constData() + sizeof header;
+    for (int y = 0; y < header.height; ++y, row += stored)
+        std::memcpy(image.scanLine(y), row, size_t(image.bytesPerLine()));
+    return image;
 }
 
 QPixmap LoadPicture(const QString& name)

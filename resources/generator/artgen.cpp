@@ -640,9 +640,9 @@ void CheckPicture(const QImage& pic, const QRect& place, const QImage& base, con
                         QStringLiteral("%1: key colour inside the picture").arg(name));
 }
 
-// Written with no row filter: the program decodes the pictures on every start,
-// and undoing the filters libpng picks by itself (Paeth above all) costs more
-// than the rest of reading them, for a file a few hundred bytes smaller.
+// Written with no row filter, as the committed files always were; the build
+// decodes them once into the rows the program copies at start
+// (generator/pixelsfile.cpp).
 void Save(const QImage& img, const QDir& dir, const QString& name)
 {
     const QString path = dir.filePath(name + QStringLiteral(".png"));
