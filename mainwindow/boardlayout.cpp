@@ -25,7 +25,9 @@ using Slot = std::variant<ShapeWidget * BoardControls::*, PlainLabel * BoardCont
 enum class Kind
 {
     Plain,
-    // A numeric-entry edit.
+    // The copy's hidden field, made when it is first needed.
+    CopyField,
+    // A numeric-entry edit, made when numeric entry is first turned on.
     ValueEdit,
 };
 
@@ -75,7 +77,7 @@ const Row kLayout[] = {
     {CONTROL(i_Gbtn), {66, 78, 13, 17}, "knob_g", nullptr, QT_TRANSLATE_NOOP("BoardLayout", "緑の輝度"), QT_TRANSLATE_NOOP("BoardLayout", "緑のスライダー（ドラッグで変更）"), false},
     {CONTROL(i_Bbtn), {66, 92, 13, 17}, "knob_b", nullptr, QT_TRANSLATE_NOOP("BoardLayout", "青の輝度"), QT_TRANSLATE_NOOP("BoardLayout", "青のスライダー（ドラッグで変更）"), false},
     {CONTROL(i_PickBtn), {214, 38, 7, 14}, "pick", QT_TRANSLATE_NOOP("BoardLayout", "カラーピッカー"), nullptr, nullptr, false},
-    {CONTROL(ed_Dummy), {2, 30, 121, 20}, nullptr, nullptr, nullptr, nullptr, true},
+    {CONTROL(ed_Dummy), {2, 30, 121, 20}, nullptr, nullptr, nullptr, nullptr, true, Kind::CopyField},
     {CONTROL(ed_R), {11, 60, 26, 16}, nullptr, QT_TRANSLATE_NOOP("BoardLayout", "赤の輝度"), nullptr, nullptr, true, Kind::ValueEdit},
     {CONTROL(ed_G), {11, 76, 26, 16}, nullptr, QT_TRANSLATE_NOOP("BoardLayout", "緑の輝度"), nullptr, nullptr, true, Kind::ValueEdit},
     {CONTROL(ed_B), {11, 92, 26, 16}, nullptr, QT_TRANSLATE_NOOP("BoardLayout", "青の輝度"), nullptr, nullptr, true, Kind::ValueEdit},
@@ -124,6 +126,13 @@ void place(QWidget* control, const Row& row)
         control->setAccessibleDescription(translated(row.description));
     if (row.hidden)
         control->hide();
+}
+
+void placeRows(BoardControls& board, QWidget* window, Kind kind)
+{
+    for (const Row& row : kLayout)
+        if (row.kind == kind)
+            place(create(board, row, window), row);
 }
 
 // Names the action as the program always has.
@@ -192,8 +201,7 @@ BoardControls BoardLayout::build(QWidget* window)
     window->setFont(UiFont());
 
     BoardControls b;
-    for (const Row& row : kLayout)
-        place(create(b, row, window), row);
+    placeRows(b, window, Kind::Plain);
 
     b.lbl_Sample->setAlignment(Qt::AlignCenter);
     b.lbl_Sample->setTextFormat(Qt::PlainText);
@@ -220,13 +228,22 @@ BoardControls BoardLayout::build(QWidget* window)
 
     for (PictureButton* knob : {b.i_Rbtn, b.i_Gbtn, b.i_Bbtn})
         knob->setCursor(Qt::PointingHandCursor);
-    for (QLineEdit* e : {b.ed_R, b.ed_G, b.ed_B}) {
+    buildMenu(b, window);
+    return b;
+}
+
+void BoardLayout::buildCopyField(BoardControls& board, QWidget* window)
+{
+    placeRows(board, window, Kind::CopyField);
+}
+
+void BoardLayout::buildValueEdits(BoardControls& board, QWidget* window)
+{
+    placeRows(board, window, Kind::ValueEdit);
+    for (QLineEdit* e : {board.ed_R, board.ed_G, board.ed_B}) {
         e->setFont(UiFont());
         e->setMaxLength(3);
     }
-    QWidget::setTabOrder(b.ed_R, b.ed_G);
-    QWidget::setTabOrder(b.ed_G, b.ed_B);
-
-    buildMenu(b, window);
-    return b;
+    QWidget::setTabOrder(board.ed_R, board.ed_G);
+    QWidget::setTabOrder(board.ed_G, board.ed_B);
 }

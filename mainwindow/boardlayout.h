@@ -37,7 +37,11 @@ struct BoardControls
     PictureButton* i_Gbtn = nullptr;
     PictureButton* i_Bbtn = nullptr;
     PictureButton* i_PickBtn = nullptr;
+    // The hidden field a copy takes the code from, built when it is first
+    // needed (BoardLayout::buildCopyField).
     QLineEdit* ed_Dummy = nullptr;
+    // The numeric-entry edits, built when numeric entry is first turned on
+    // (BoardLayout::buildValueEdits): until then the board has none.
     QLineEdit* ed_R = nullptr;
     QLineEdit* ed_G = nullptr;
     QLineEdit* ed_B = nullptr;
@@ -67,4 +71,12 @@ class BoardLayout
 
 public:
     static BoardControls build(QWidget* window);
+    // The line edits are made only when needed, hidden, each from its row of
+    // the table: a line edit lays out its text as it is made, in fonts the board
+    // does not draw at start. Their rows are the table's last, so they lie above
+    // every other control.
+    // The numeric-entry edits, once the user turns numeric entry on.
+    static void buildValueEdits(BoardControls& board, QWidget* window);
+    // The copy's hidden field, once a copy or a test asks for it.
+    static void buildCopyField(BoardControls& board, QWidget* window);
 };

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -49,8 +50,8 @@ ChannelSlider::ChannelSlider(Channel channel, const Controls& controls, QWidget*
         if (m_dragging)
             m_dragMotion = globalPosition;
     });
-    connect(m_controls.edit, &QLineEdit::textChanged, this, &ChannelSlider::EditChange);
-    connect(m_controls.edit, &QLineEdit::editingFinished, this, &ChannelSlider::editingFinished);
+    if (m_controls.edit)
+        attachEdit(std::exchange(m_controls.edit, nullptr));
 
     // Shows a drag's latest value when no motion comes soon enough to show it.
     m_frameTimer = new QTimer(this);
@@ -71,10 +72,20 @@ void ChannelSlider::setValue(int value, bool fromEntry)
         writeEdit();
 }
 
+void ChannelSlider::attachEdit(QLineEdit* edit)
+{
+    Q_ASSERT(!m_controls.edit);
+    m_controls.edit = edit;
+    connect(edit, &QLineEdit::textChanged, this, &ChannelSlider::EditChange);
+    connect(edit, &QLineEdit::editingFinished, this, &ChannelSlider::editingFinished);
+}
+
 void ChannelSlider::setEntry(ValueEntry entry)
 {
-    m_entry = entry;
     QLineEdit* edit = m_controls.edit;
+    if (!edit)
+        return;
+    m_entry = entry;
     if (entry != ValueEntry::Off) {
         // The edit's name is its plain hint, which the range follows.
         edit->setToolTip(edit->accessibleName() +

@@ -33,6 +33,7 @@ public:
     {
         PictureButton* knob = nullptr;
         ShapeWidget* chip = nullptr;
+        // None until numeric entry is first turned on (attachEdit).
         QLineEdit* edit = nullptr;
     };
 
@@ -45,8 +46,10 @@ public:
     // Moves the knob and fills the chip; the edit follows too unless the value
     // came from it.
     void setValue(int value, bool fromEntry);
+    // Gives the row its value edit, built when numeric entry is first turned on.
+    void attachEdit(QLineEdit* edit);
     // Shows or hides the edit; shown, it tells its range and holds the value in
-    // that base.
+    // that base. A row without an edit has only Off.
     void setEntry(ValueEntry entry);
 
     bool isDragging() const { return m_dragging; }

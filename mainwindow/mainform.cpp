@@ -106,10 +106,9 @@ TMainForm::~TMainForm()
 void TMainForm::buildControls()
 {
     m_board = BoardLayout::build(this);
-    m_sliders = {
-        new ChannelSlider(Channel::Red, {m_board.i_Rbtn, m_board.shp_R, m_board.ed_R}, this),
-        new ChannelSlider(Channel::Green, {m_board.i_Gbtn, m_board.shp_G, m_board.ed_G}, this),
-        new ChannelSlider(Channel::Blue, {m_board.i_Bbtn, m_board.shp_B, m_board.ed_B}, this)};
+    m_sliders = {new ChannelSlider(Channel::Red, {m_board.i_Rbtn, m_board.shp_R}, this),
+                 new ChannelSlider(Channel::Green, {m_board.i_Gbtn, m_board.shp_G}, this),
+                 new ChannelSlider(Channel::Blue, {m_board.i_Bbtn, m_board.shp_B}, this)};
     for (ChannelSlider* s : m_sliders) {
         connect(s, &ChannelSlider::valueChosen, this, [this, s](int value, bool fromEntry) {
             m_colors.setChannel(s->channel(), value, fromEntry);
@@ -278,8 +277,17 @@ void TMainForm::UpdateCodeText()
     m_board.lbl_Data->setCaption(colorState().displayText());
     // Only a copy reads the hidden field, and none can come while the held knob
     // has the mouse: a drag fills it once, when it ends.
-    if (!isDragging())
+    if (!isDragging() && m_board.ed_Dummy)
         setTextIfChanged(m_board.ed_Dummy, colorState().copyText());
+}
+
+QLineEdit* TMainForm::copyField()
+{
+    if (!m_board.ed_Dummy) {
+        BoardLayout::buildCopyField(m_board, this);
+        m_board.ed_Dummy->setText(colorState().copyText());
+    }
+    return m_board.ed_Dummy;
 }
 
 void TMainForm::showSampleText()
@@ -360,7 +368,8 @@ void TMainForm::FormMouseUp()
 void TMainForm::dragEnded()
 {
     m_contrastView->dragEnded();
-    setTextIfChanged(m_board.ed_Dummy, colorState().copyText());
+    if (m_board.ed_Dummy)
+        setTextIfChanged(m_board.ed_Dummy, colorState().copyText());
 }
 
 void TMainForm::mouseReleaseEvent(QMouseEvent* event)
@@ -385,6 +394,13 @@ void TMainForm::switchValueEntry(QAction* clicked, QAction* other, ValueEntry en
     if (clicked->isChecked())
         other->setChecked(false);
     m_board.pmValue->setChecked(clicked->isChecked());
+    if (clicked->isChecked() && !m_board.ed_R) {
+        BoardLayout::buildValueEdits(m_board, this);
+        // In the order of Channel, as the rows are.
+        const std::array<QLineEdit*, 3> edits{m_board.ed_R, m_board.ed_G, m_board.ed_B};
+        for (std::size_t i = 0; i < m_sliders.size(); ++i)
+            m_sliders[i]->attachEdit(edits[i]);
+    }
     for (ChannelSlider* s : m_sliders)
         s->setEntry(clicked->isChecked() ? entry : ValueEntry::Off);
 }
@@ -406,8 +422,8 @@ void TMainForm::runCommand(CommandButtons::PendingCommand command)
         showMinimized();
         break;
     case CommandButtons::PendingCommand::Copy:
-        m_board.ed_Dummy->selectAll();
-        m_board.ed_Dummy->copy();
+        copyField()->selectAll();
+        copyField()->copy();
         recordRecentColor();
         break;
     }

@@ -17,6 +17,7 @@ class ColorMenus;
 class ColorPaste;
 class ContrastView;
 class QAction;
+class QLineEdit;
 class QTimer;
 class WindowShell;
 
@@ -62,6 +63,9 @@ public:
 
     // Exit, minimise and copy, with their pressed look.
     CommandButtons* commandButtons() const;
+    // The hidden field "ed_Dummy" a copy takes the code text from, made on first
+    // use and from then on kept to the code text.
+    QLineEdit* copyField();
 
     // Menu commands.
     void pmOpenHelpClick();

@@ -118,7 +118,7 @@ void TestMainForm::startsWithDefaultsWithoutSettingsFile()
     QCOMPARE(control<ShapeWidget>(form, "shp_Dummy")->brushColor(), QColor(Qt::white));
     QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), QStringLiteral("#000000"));
     QCOMPARE(control<AccelLabel>(form, "lbl_Stat")->caption(), QStringLiteral("16進ＲＧＢ"));
-    QCOMPARE(control<QLineEdit>(form, "ed_Dummy")->text(), QStringLiteral("#000000"));
+    QCOMPARE(form.copyField()->text(), QStringLiteral("#000000"));
     QVERIFY(!control<PictureButton>(form, "i_Sw_For")->isHidden());
     QVERIFY(control<PictureButton>(form, "i_Sw_Back")->isHidden());
     for (PictureButton* knob :
@@ -128,9 +128,9 @@ void TestMainForm::startsWithDefaultsWithoutSettingsFile()
     QCOMPARE(control<PictureButton>(form, "i_Rbtn")->y(), 64);
     QCOMPARE(control<PictureButton>(form, "i_Gbtn")->y(), 78);
     QCOMPARE(control<PictureButton>(form, "i_Bbtn")->y(), 92);
-    QVERIFY(control<QLineEdit>(form, "ed_R")->isHidden() &&
-            control<QLineEdit>(form, "ed_G")->isHidden() &&
-            control<QLineEdit>(form, "ed_B")->isHidden());
+    // No value edit is shown (none is made) until numeric entry is turned on.
+    for (const QLineEdit* edit : form.findChildren<QLineEdit*>())
+        QVERIFY2(edit->isHidden(), qPrintable(edit->objectName()));
     QCOMPARE(form.iniFileName(), iniPath());
     // Reading creates nothing.
     QVERIFY(!QFile::exists(iniPath()));
@@ -181,7 +181,7 @@ void TestMainForm::closeWritesSettingsThatNextStartReads()
     QVERIFY(control<PictureButton>(again, "i_Sw_For")->isHidden());
     QCOMPARE(control<AccelLabel>(again, "lbl_Data")->caption(), QStringLiteral("&&H102030"));
     QCOMPARE(control<AccelLabel>(again, "lbl_Data")->shownText(), QStringLiteral("&H102030"));
-    QCOMPARE(control<QLineEdit>(again, "ed_Dummy")->text(), QStringLiteral("\"&H102030\""));
+    QCOMPARE(again.copyField()->text(), QStringLiteral("\"&H102030\""));
     QCOMPARE(textColor(control<QLabel>(again, "lbl_Sample")), QColor(0x12, 0xAB, 0xEF));
     QCOMPARE(backColor(control<QLabel>(again, "lbl_Sample")), QColor(0x10, 0x20, 0x30));
 }
@@ -471,7 +471,7 @@ void TestMainForm::settingsDialogWritesMultiExecAtOnce()
     QVERIFY(!control<PictureButton>(form, "i_EnvBtn")->isHidden());
     QCOMPARE(form.settings().MultiExec, ok);
     QCOMPARE(form.settings().Quote, ok);
-    QCOMPARE(control<QLineEdit>(form, "ed_Dummy")->text(),
+    QCOMPARE(form.copyField()->text(),
              ok ? QStringLiteral("\"#000000\"") : QStringLiteral("#000000"));
     QCOMPARE(control<QLabel>(form, "lbl_Sample")->text(),
              ok ? QStringLiteral("見本") : QStringLiteral("O z m e l"));
@@ -499,7 +499,7 @@ void TestMainForm::refusedMultiExecWriteStillRefreshes()
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Ozmel"));
     QVERIFY(!control<PictureButton>(form, "i_EnvBtn")->isHidden());
     QVERIFY(form.settings().Quote);
-    QCOMPARE(control<QLineEdit>(form, "ed_Dummy")->text(), QStringLiteral("\"#000000\""));
+    QCOMPARE(form.copyField()->text(), QStringLiteral("\"#000000\""));
 }
 
 int main(int argc, char** argv)

@@ -149,8 +149,7 @@ void TestShell::dragFollowsTheKnobsMotion()
     }
     QTest::mouseRelease(knob, Qt::LeftButton);
     QCOMPARE(knob->x(), 40 + 0x50 + 0x20);
-    QCOMPARE(control<AccelLabel>(*form, "lbl_Data")->caption(),
-             control<QLineEdit>(*form, "ed_Dummy")->text());
+    QCOMPARE(control<AccelLabel>(*form, "lbl_Data")->caption(), form->copyField()->text());
 }
 
 void TestShell::copyAfterDragTakesTheDraggedColour_data()
@@ -428,10 +427,12 @@ void TestShell::helpLooksBesideExecutable()
 void TestShell::everyControlHasAccessibleName()
 {
     auto form = newForm();
+    // The value edits exist once numeric entry has been turned on.
+    control<QAction>(*form, "pmDecimal")->trigger();
     const QList<QWidget*> controls = form->findChildren<QWidget*>();
+    QVERIFY(form->findChild<QLineEdit*>(QStringLiteral("ed_R")));
     for (QWidget* w : controls) {
-        if (w == control<QLineEdit>(*form, "ed_Dummy") || w->isWindow() ||
-            w->parentWidget() != form.get())
+        if (w->objectName() == u"ed_Dummy" || w->isWindow() || w->parentWidget() != form.get())
             continue;
         if (qobject_cast<QLabel*>(w))
             continue; // a label's text is its name

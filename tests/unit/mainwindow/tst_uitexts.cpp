@@ -100,9 +100,15 @@ void TestUiTexts::textsMatchTheTable()
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         shown << QStringLiteral("[main window]") << textsOf(form);
         addMenu(shown, control<QMenu>(form, "pMenu"), QString());
-        // The value edits' hints once numeric entry is on.
+        // The value edits, made once numeric entry is on, and their hints.
         control<QAction>(form, "pmDecimal")->trigger();
-        addText(shown, QStringLiteral("ed_R tooltip"), control<QLineEdit>(form, "ed_R")->toolTip());
+        for (const char* name : {"ed_R", "ed_G", "ed_B"}) {
+            const auto* edit = control<QLineEdit>(form, name);
+            const QString prefix = QLatin1StringView(name) + u' ';
+            addText(shown, prefix + QStringLiteral("tooltip"), edit->toolTip());
+            addText(shown, prefix + QStringLiteral("name"), edit->accessibleName());
+            addText(shown, prefix + QStringLiteral("description"), edit->accessibleDescription());
+        }
 
         // A typed value out of range: the real box, read as it shows.
         QStringList box;

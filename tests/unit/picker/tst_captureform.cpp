@@ -897,7 +897,7 @@ void TestCaptureForm::pickThroughMainWindow()
     QCOMPARE(control<PictureButton>(form, "i_Rbtn")->x(), 40 + edited.red());
     QCOMPARE(control<PictureButton>(form, "i_Gbtn")->x(), 40 + edited.green());
     QCOMPARE(control<PictureButton>(form, "i_Bbtn")->x(), 40 + edited.blue());
-    QCOMPARE(control<QLineEdit>(form, "ed_Dummy")->text(), copyText);
+    QCOMPARE(form.copyField()->text(), copyText);
     QCOMPARE(control<AccelLabel>(form, "lbl_Data")->caption(), copyText);
     // A picked colour is the newest recent one; a run without a pick adds none.
     QCOMPARE(form.recentColors().Colors(), ending ? std::vector<Rgb>{} : std::vector<Rgb>{edited});
