@@ -2,8 +2,10 @@
 
 #include "errors.h"
 #include "fonts.h"
+#include "instancecheck.h"
 #include "mainform.h"
 #include "messagebox.h"
+#include "windowsystem.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -63,10 +65,26 @@ void ShowException(const std::exception_ptr& error)
     }
 }
 
+bool MayStartBesideOthers(const ColorSettings& settings)
+{
+    InstanceCheck check;
+    check.Reset();
+    platform::windowSystem().enumWindows([&](const platform::TopLevelWindow& w) {
+        return check.EnumInstanceWindowsProc(true, w.pid, w.title, w.className);
+    });
+    if (settings.MultiExec || !check.OtherInstanceFound)
+        return true;
+    return ShowMessageBox(
+               Application::tr("現在多重起動を禁止しています。\n禁止を無視して起動しますか？"),
+               Application::tr("警告"), MessageBoxStyle::Question) != MessageBoxAnswer::No;
+}
+
 int Application::Run()
 {
-    TMainForm form;
-    if (form.terminateRequested())
+    // The settings are read, the board is built unmapped, and then the user is
+    // asked about another instance before anything shows.
+    TMainForm form(ReadBoardStart());
+    if (!MayStartBesideOthers(form.settings()))
         return 0;
     form.show();
     exec();

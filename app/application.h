@@ -19,6 +19,13 @@ public:
     static int Run();
 };
 
+struct ColorSettings;
+
+// The instance check, run once the board's native window exists: true unless
+// another instance runs, the settings forbid a second one and the user, asked,
+// declines to start anyway.
+bool MayStartBesideOthers(const ColorSettings& settings);
+
 // The English texts when EnglishInterface(), otherwise Qt's own Japanese ones
 // for its standard buttons.
 void InstallTranslations(QCoreApplication& app);

@@ -1,6 +1,7 @@
 #include "channelslider.h"
 
 #include "cp932.h"
+#include "lineedittext.h"
 #include "messagebox.h"
 #include "picturebutton.h"
 #include "shapewidget.h"
@@ -14,14 +15,6 @@
 #include <utility>
 
 namespace {
-
-// A line edit lays its text out anew on every setText, even the same text in a
-// hidden edit.
-void setTextIfChanged(QLineEdit* edit, const QString& text)
-{
-    if (edit->text() != text)
-        edit->setText(text);
-}
 
 QColor pureChannelColor(Channel channel, int value)
 {

@@ -12,7 +12,7 @@
 #include "environform.h"
 #include "errors.h"
 #include "helpcommand.h"
-#include "instancecheck.h"
+#include "lineedittext.h"
 #include "messagebox.h"
 #include "picturebutton.h"
 #include "plainlabel.h"
@@ -36,23 +36,29 @@
 
 namespace {
 
-// A line edit lays its text out anew on every setText, even the same text in a
-// hidden edit.
-void setTextIfChanged(QLineEdit* edit, const QString& text)
-{
-    if (edit->text() != text)
-        edit->setText(text);
-}
-
 // The inside of the skin's sample panel, where the sample label shows through.
 constexpr QRect kSamplePanel(16, 15, 164, 37);
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+BoardStart ReadBoardStart()
+{
+    // settingsplace.h says where the settings live; helpcommand.h where the
+    // manual is.
+    BoardStart start;
+    start.iniFileName = ThisProgramsSettingsPlace().file;
+    start.settings = ReadSettings(start.iniFileName);
+    start.recent = ReadRecentColors(start.iniFileName);
+    return start;
+}
+
+TMainForm::TMainForm() : TMainForm(ReadBoardStart()) {}
+
+TMainForm::TMainForm(const BoardStart& start)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_iniFileName(start.iniFileName)
 {
     // The native window exists from here on, unmapped, so the instance check
-    // below sees it.
+    // that follows the construction sees it.
     buildControls();
     winId();
     m_closeClock.start();
@@ -61,14 +67,10 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     m_closeRetry->setInterval(CloseWrite::kRetryMs);
     connect(m_closeRetry, &QTimer::timeout, this, &QWidget::close);
 
-    // settingsplace.h says where the settings live; helpcommand.h where the
-    // manual is.
-    m_iniFileName = ThisProgramsSettingsPlace().file;
-
     // The position is used as stored, even off every screen, as far as X11
     // carries it.
-    m_colors.setSettings(ReadSettings(m_iniFileName));
-    m_recentRead = ReadRecentColors(m_iniFileName);
+    m_colors.setSettings(start.settings);
+    m_recentRead = start.recent;
     m_colorMenus->recent() = m_recentRead;
     const QPoint position = ApplicableWindowPosition(settings().Left, settings().Top);
     move(position);
@@ -76,21 +78,6 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
     // first start), and a window manager would then place the board itself: the
     // stored position is the user's, whatever its value.
     windowHandle()->setPosition(position);
-
-    InstanceCheck check;
-    check.Reset();
-    platform::windowSystem().enumWindows([&](const platform::TopLevelWindow& w) {
-        return check.EnumInstanceWindowsProc(true, w.pid, w.title, w.className);
-    });
-    if (!settings().MultiExec && check.OtherInstanceFound) {
-        const MessageBoxAnswer answer =
-            ShowMessageBox(tr("現在多重起動を禁止しています。\n禁止を無視して起動しますか？"),
-                           tr("警告"), MessageBoxStyle::Question);
-        if (answer == MessageBoxAnswer::No) {
-            m_terminateRequested = true;
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        }
-    }
 
     FormCreate();
 }

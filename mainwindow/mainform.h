@@ -21,6 +21,18 @@ class QLineEdit;
 class QTimer;
 class WindowShell;
 
+// What the board starts from, read by the application's start before the board
+// is built: where the settings file is and what it holds.
+struct BoardStart
+{
+    QString iniFileName;
+    ColorSettings settings;
+    RecentColors recent;
+};
+
+// The settings file of this program's place (settingsplace.h), read.
+BoardStart ReadBoardStart();
+
 // The main window: the sample, the three channel sliders, the code read-out and
 // the shell's own buttons on a 320 x 120 skinned board. The board's parts are
 // components of their own (mainwindow/boardlayout.h builds the controls); the
@@ -36,10 +48,11 @@ class TMainForm : public QWidget
     Q_OBJECT
 
 public:
-    // Builds the window, reads the settings and runs the instance check. When the
-    // user refuses a second instance, terminateRequested() is true and the window
-    // must not be shown.
-    explicit TMainForm(QWidget* parent = nullptr);
+    // Builds the window, its native window too (unmapped, so that the instance
+    // check sees it), from what the settings file held at start.
+    explicit TMainForm(const BoardStart& start);
+    // The same from the settings file read now (ReadBoardStart).
+    TMainForm();
     ~TMainForm() override;
 
     // Colour state and code text.
@@ -85,7 +98,6 @@ public:
     // The record read at start and written at close.
     const ColorSettings& settings() const { return colorState().settings(); }
     const QString& iniFileName() const { return m_iniFileName; }
-    bool terminateRequested() const { return m_terminateRequested; }
     bool isDragging() const;
 
 protected:
@@ -109,7 +121,6 @@ private:
 
     ColorStateAdapter m_colors;
     QString m_iniFileName;
-    bool m_terminateRequested = false;
 
     // In the order of Channel.
     std::array<ChannelSlider*, 3> m_sliders{};

@@ -706,7 +706,7 @@ With the direct format on, Copy puts this text on the clipboard.</translation>
     </message>
 </context>
 <context>
-    <name>TMainForm</name>
+    <name>Application</name>
     <message>
         <source>現在多重起動を禁止しています。
 禁止を無視して起動しますか？</source>

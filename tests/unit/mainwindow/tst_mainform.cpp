@@ -107,7 +107,7 @@ void TestMainForm::cleanup()
 void TestMainForm::startsWithDefaultsWithoutSettingsFile()
 {
     TMainForm form;
-    QVERIFY(!form.terminateRequested());
+    QVERIFY(MayStartBesideOthers(form.settings()));
     QVERIFY(m_boxes.isEmpty());
     QCOMPARE(form.pos(), QPoint(0, 0));
     QCOMPARE(form.size(), QSize(320, 120));
@@ -297,15 +297,19 @@ void TestMainForm::instanceCheck()
     for (MessageBoxAnswer answer : {MessageBoxAnswer::Yes, MessageBoxAnswer::No}) {
         m_boxes.clear();
         m_answer = answer;
+        // The check runs once the board's native window exists, before it shows.
         TMainForm form;
+        const bool starts = MayStartBesideOthers(form.settings());
         QCOMPARE(m_boxes.size(), asks ? 1 : 0);
-        if (!asks)
+        if (!asks) {
+            QVERIFY(starts);
             break;
+        }
         QCOMPARE(m_boxes[0].caption, QStringLiteral("警告"));
         QCOMPARE(m_boxes[0].text,
                  QStringLiteral("現在多重起動を禁止しています。\n禁止を無視して起動しますか？"));
         QCOMPARE(m_boxes[0].style, MessageBoxStyle::Question);
-        QCOMPARE(form.terminateRequested(), answer == MessageBoxAnswer::No);
+        QCOMPARE(starts, answer != MessageBoxAnswer::No);
     }
 }
 
