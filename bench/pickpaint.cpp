@@ -8,11 +8,13 @@
 // the X window.
 //
 // Also through a wlroots compositor's own copy of its outputs (screencopy), with
-// no fallback, so that a failed copy shows as one.
+// no fallback, so that a failed copy shows as one. x11 reads the screen through
+// Qt's grab into the program; x11root is the program's own X11 source, which
+// keeps the picture in the server.
 //
 // Usage (on the X display to measure; the portal needs the session's bus, the
 // screen copy the compositor's WAYLAND_DISPLAY):
-//   ozmel_pickpaint x11|portal|screencopy [PICKS]
+//   ozmel_pickpaint x11|x11root|portal|screencopy [PICKS]
 // Prints one line: "SOURCE WxH WHOLE PORTAL PROGRAM", medians in milliseconds over
 // the picks (the portal's and the program's parts each of the same pick).
 
@@ -23,6 +25,7 @@
 #include "settings.h"
 #include "snapshotsource.h"
 #include "x11/x11display.h"
+#include "x11/x11snapshot.h"
 #include "x11/xcbreply.h"
 
 #if OZMEL_HAVE_WAYLAND_CLIENT
@@ -33,6 +36,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -42,18 +46,24 @@
 
 namespace {
 
-// Set once the picture's first paint is over.
+// Set once the picture's first paint is over, or, where the X server shows the
+// picture as the window's background and the program paints none of it, once the
+// window is on the screen.
 class PaintWatch : public QObject
 {
 public:
     bool painted = false;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         // The paint event comes before the backing store goes to the server; the flush
         // is done when the event loop next runs.
-        if (event->type() == QEvent::Paint && !painted)
+        const auto* window = qobject_cast<const QWindow*>(watched);
+        const bool shown =
+            event->type() == QEvent::Paint || (window && event->type() == QEvent::Expose &&
+                                               window->isExposed() && !window->isTopLevel());
+        if (shown && !painted)
             QTimer::singleShot(0, this, [this] { painted = true; });
         return false;
     }
@@ -89,8 +99,8 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const int picks = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
-    if (mode != "x11" && mode != "portal" && mode != "screencopy") {
-        std::fprintf(stderr, "usage: ozmel_pickpaint x11|portal|screencopy [PICKS]\n");
+    if (mode != "x11" && mode != "x11root" && mode != "portal" && mode != "screencopy") {
+        std::fprintf(stderr, "usage: ozmel_pickpaint x11|x11root|portal|screencopy [PICKS]\n");
         return 2;
     }
     // The snapshot source under test in place of the loader's choice; the rest stays
@@ -106,6 +116,9 @@ int main(int argc, char** argv)
             return 2;
         }
         platform::Backend<platform::SnapshotSource>::install(source);
+    } else if (mode == "x11root") {
+        platform::Backend<platform::SnapshotSource>::install(
+            std::make_shared<platform::X11RootSnapshot>(platform::qtX11Connection()));
     } else {
         platform::Backend<platform::SnapshotSource>::install(
             std::make_shared<platform::DisplayServerSnapshot>());
@@ -126,8 +139,12 @@ int main(int argc, char** argv)
         }
         TCaptureForm picker(*snapshot, settings);
         PaintWatch watch;
-        picker.findChild<QWidget*>(QStringLiteral("img_Captuer"))->installEventFilter(&watch);
+        QWidget* picture = picker.findChild<QWidget*>(QStringLiteral("img_Captuer"));
+        picture->installEventFilter(&watch);
         picker.show();
+        // A picture with a window of its own is shown by the server.
+        if (QWindow* own = picture->windowHandle(); own && own != picker.windowHandle())
+            own->installEventFilter(&watch);
         while (!watch.painted)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         waitForServer();

@@ -99,6 +99,9 @@ for size in 1280x800 3840x2160; do
     # the same but its picture is black; then the portal on the same XWayland.
     x11=$(sh tests/support/xvfb-test.sh "${size}x24" env WAYLAND_DISPLAY= XDG_SESSION_TYPE=x11 \
         QT_QPA_PLATFORM=xcb "$pickpaint" x11 10 2>/dev/null)
+    # The program's own X11 source, which keeps the picture in the X server.
+    x11root=$(sh tests/support/xvfb-test.sh "${size}x24" env WAYLAND_DISPLAY= XDG_SESSION_TYPE=x11 \
+        QT_QPA_PLATFORM=xcb "$pickpaint" x11root 10 2>/dev/null)
     # On XWayland as the compositor's user, as on a user's desktop: as another
     # user the program could share no memory with XWayland. The portal needs the
     # session bus, which is root's here.
@@ -117,9 +120,15 @@ for size in 1280x800 3840x2160; do
         printf "row\t  of it, the program (answer to painted), %s\t%.1f ms\t", $12, $15
         printf "X11 path on Xvfb\t%.1f ms\t%.2f x\t-\n", $3, $15 / $3
     }' >>"$rows"
-    echo "$x11 $xwayland $screencopy" | awk '{
+    echo "$x11root $x11 $screencopy" | awk '{
+        printf "row\tpick set-up in process, X11 source on Xvfb (picture in the server), %s\t", $2
+        printf "%.1f ms\t-\t-\t-\t-\n", $3
         printf "row\tpick set-up in process, screen copy on sway, %s\t%.1f ms\t", $12, $13
-        printf "X11 path on Xvfb\t%.1f ms\t%.2f x\t<= 1.5 x\n", $3, $13 / $3
+        printf "X11 source on Xvfb\t%.1f ms\t%.2f x\t<= 1.5 x\n", $3, $13 / $3
+        printf "row\t  beside the X11 path through Qt'"'"'s grab on Xvfb, %s\t%.1f ms\t", $12, $13
+        printf "X11 path on Xvfb (Qt'"'"'s grab)\t%.1f ms\t%.2f x\t-\n", $8, $13 / $8
+    }' >>"$rows"
+    echo "$x11 $xwayland $screencopy" | awk '{
         printf "row\t  beside the X11 path on XWayland (black picture), %s\t%.1f ms\t", $12, $13
         printf "X11 path on XWayland\t%.1f ms\t%.2f x\t-\n", $8, $13 / $8
     }' >>"$rows"
