@@ -4,6 +4,8 @@
 
 #include "windowsystem.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
 #include <QProcess>
@@ -48,14 +50,24 @@ inline bool xdotool(const QStringList& args)
     return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
 
-// The clipboard as another program sees it; empty when nobody holds text.
+// The clipboard as another program sees it; empty when nobody holds text. The
+// event loop runs while the reader waits, so a test whose own window holds the
+// clipboard answers it.
 inline QString clipboardText()
 {
     QProcess xclip;
     xclip.start(QStringLiteral("xclip"),
                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    if (!xclip.waitForFinished(10000) || xclip.exitStatus() != QProcess::NormalExit ||
-        xclip.exitCode() != 0)
+    const QDeadlineTimer deadline(10000);
+    while (!xclip.waitForFinished(10) && xclip.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired()) {
+            xclip.kill();
+            xclip.waitForFinished();
+            return QString();
+        }
+        QCoreApplication::processEvents();
+    }
+    if (xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0)
         return QString();
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }

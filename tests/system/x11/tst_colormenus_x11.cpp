@@ -192,7 +192,7 @@ void TestColorMenusX11::copyAsThroughTheMenu()
     for (QAction* a : copyAs->actions())
         shown << a->text();
     QCOMPARE(shown, expected);
-    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), expected[down], 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(clipboardText(), expected[down], 10000);
     QCOMPARE(form->recentColors().Colors(), (std::vector<Rgb>{Rgb(edited), Rgb(0x0000FF)}));
     QCOMPARE(form->colorState().rgbValue(), Rgb(edited));
 }
