@@ -416,8 +416,8 @@ int pick(int& argc, char** argv, const QString& programPath, int picks)
     const double toXwd = setupStats.median / xwdStats.median;
     printRow({"pick, click to the picker shown, " + on, msText(setupStats),
               "xwd -root into a file, same screen", msText(xwdStats),
-              ratioText(setupStats.median, xwdStats.median), large ? "<= 0.3 x" : "",
-              large ? std::optional<bool>(toXwd <= 0.3) : std::nullopt});
+              ratioText(setupStats.median, xwdStats.median), large ? "<= 0.15 x" : "",
+              large ? std::optional<bool>(toXwd <= 0.15) : std::nullopt});
     printRow({"pick, click to the picker shown, " + on, msText(setupStats),
               "QScreen::grabWindow(0) in process", msText(statsOf(grab)),
               ratioText(setupStats.median, statsOf(grab).median), "", std::nullopt});

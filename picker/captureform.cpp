@@ -3,6 +3,7 @@
 #include "codetext.h"
 #include "fonts.h"
 #include "loupe.h"
+#include "loupewindow.h"
 #include "messagebox.h"
 #include "snapshotsource.h"
 #include "windowsystem.h"
@@ -83,6 +84,13 @@ std::optional<std::vector<Snapshot>> freeze(const QList<QScreen*>& screens)
     for (qsizetype i = 0; i < screens.size(); ++i)
         snapshots.push_back(Snapshot{std::move((*frozen)[size_t(i)]), screens[i]});
     return snapshots;
+}
+
+// The native window of a widget, made where it has none yet.
+QWindow* nativeWindow(QWidget* widget)
+{
+    widget->winId();
+    return widget->windowHandle();
 }
 
 // The window over one more screen: on top, above panels and docks, and placed by
@@ -203,6 +211,24 @@ TCaptureForm::TCaptureForm(const std::vector<Snapshot>& screens, const ColorSett
         view.picture->setGeometry(view.window->rect());
         if (i > 0)
             view.window->installEventFilter(this);
+        // Where the server can show the snapshot itself, the picture is a window of
+        // its own whose background it is from the moment it is mapped, and the
+        // program paints none of it: not the screen's worth of pixels a paint would
+        // go through, nor what Qt would paint over the background. The picture's
+        // window then takes the mouse, which it brings to the picker.
+        if (view.snapshot->canShowAsBackground() &&
+            view.snapshot->showAsBackground(*nativeWindow(view.window))) {
+            view.picture->setAttribute(Qt::WA_NativeWindow);
+            view.picture->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+            view.picture->setMouseTracking(true);
+            view.picture->installEventFilter(this);
+            QWindow* surface = nativeWindow(view.picture);
+            if (view.snapshot->showAsBackground(*surface)) {
+                view.window->setUpdatesEnabled(false);
+                view.loupeWindow =
+                    std::make_unique<LoupeWindow>(*view.snapshot, view.ratio, surface);
+            }
+        }
     }
     img_Captuer = m_views.front().picture;
 }
@@ -320,9 +346,10 @@ bool TCaptureForm::eventFilter(QObject* watched, QEvent* event)
         grabKeyboard();
         m_keyboardGrabbed = true;
     }
-    // The other screens' windows bring their mouse here.
+    // The other screens' windows bring their mouse here, and so do pictures that
+    // are windows of their own.
     const int view = watched == this ? -1 : viewOf(watched);
-    if (view > 0) {
+    if (view > 0 || (view == 0 && watched == img_Captuer)) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             mousePressed(static_cast<QMouseEvent*>(event));
@@ -546,8 +573,13 @@ void TCaptureForm::keyPressEvent(QKeyEvent* event)
 
 void TCaptureForm::showLoupe(int view, const QRect& before)
 {
+    View& shown = m_views[size_t(view)];
+    if (shown.loupeWindow) {
+        shown.loupeWindow->follow(*shown.loupe);
+        return;
+    }
     updatePicture(view, before);
-    updatePicture(view, m_views[size_t(view)].loupe->rect());
+    updatePicture(view, shown.loupe->rect());
 }
 
 void TCaptureForm::updatePicture(int view, const QRect& devicePixels)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Loupe;
+class LoupeWindow;
 
 // A still image of one screen, taken before anything of the picker is on it.
 struct Snapshot
@@ -98,6 +99,9 @@ private:
         QWidget* window = nullptr;
         QWidget* picture = nullptr;
         std::unique_ptr<Loupe> loupe;
+        // The loupe's own window, where the server shows the snapshot as the
+        // window's background; otherwise the picture draws the loupe.
+        std::unique_ptr<LoupeWindow> loupeWindow;
     };
 
     void FormShow();

@@ -38,6 +38,9 @@ public:
     // scale), so that none of them is a colour the screen shows.
     virtual bool resampled() const { return false; }
 
+    // Whether the display server may show the picture as a window's background:
+    // asking showAsBackground() costs the window a surface of its own.
+    virtual bool canShowAsBackground() const { return false; }
     // Has the display server show the picture as window's background, beneath
     // whatever the program draws on it, from the window's top-left corner. False
     // where it cannot: the program then paints the picture itself.

@@ -21,6 +21,7 @@ public:
     X11SharedScreen(const X11SharedScreen&) = delete;
     X11SharedScreen& operator=(const X11SharedScreen&) = delete;
 
+    bool canShowAsBackground() const override { return true; }
     bool showAsBackground(QWindow& window) const override;
 
 private:

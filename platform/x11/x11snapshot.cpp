@@ -2,6 +2,7 @@
 
 #include "portal/screenpart.h"
 #include "x11display.h"
+#include "x11frozenscreen.h"
 #include "xcbreply.h"
 
 #include <QGuiApplication>
@@ -142,6 +143,26 @@ std::optional<std::vector<QImage>> X11RootSnapshot::grabScreens(const QList<QScr
             [](void* image) { delete static_cast<QImage*>(image); }, keep);
     }
     return parts;
+}
+
+std::optional<std::vector<std::shared_ptr<const FrozenScreen>>>
+X11RootSnapshot::freezeScreens(const QList<QScreen*>& screens)
+{
+    const xcb_screen_t* root = screenOfRoot(m_connection, m_root);
+    if (!root || !rootIsNativeRgb32())
+        return SnapshotSource::freezeScreens(screens);
+    const QRect rootArea(0, 0, root->width_in_pixels, root->height_in_pixels);
+    std::vector<std::shared_ptr<const FrozenScreen>> frozen;
+    for (const QScreen* screen : screens) {
+        auto copy = X11FrozenScreen::copyOfRoot(m_connection, m_root, root->root_depth,
+                                                devicePixelsOf(screen).intersected(rootArea));
+        if (!copy)
+            return SnapshotSource::freezeScreens(screens);
+        frozen.push_back(std::move(copy));
+    }
+    // Copied before anything of the picker is mapped over the screen.
+    roundTrip(m_connection);
+    return frozen;
 }
 
 } // namespace platform

@@ -13,6 +13,10 @@ namespace platform {
 // instead of copying a screen's worth of pixels again. Any other screen, or more
 // than one in an unusual format, goes through Qt's own grab. Several monitors come
 // from one read of the root, each its part of it.
+//
+// Frozen for the picker, each monitor's part of the root is copied into a pixmap
+// of the server's (x11frozenscreen.h) instead of read: one request, with no
+// pixels to carry, however large the screen.
 class X11RootSnapshot : public SnapshotSource
 {
 public:
@@ -21,6 +25,8 @@ public:
 
     std::optional<QImage> grabPrimaryScreen() override;
     std::optional<std::vector<QImage>> grabScreens(const QList<QScreen*>& screens) override;
+    std::optional<std::vector<std::shared_ptr<const FrozenScreen>>>
+    freezeScreens(const QList<QScreen*>& screens) override;
 
 private:
     // The root's pixels, when the server sends them in the machine's Format_RGB32.

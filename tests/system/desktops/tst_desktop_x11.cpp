@@ -67,6 +67,13 @@ public:
                           uint32_t(band.bytesPerLine() * rows), band.constBits());
         }
         xcb_free_gc(c, gc);
+        show();
+    }
+    // Shows the pattern again after the root showed something else.
+    void show() const
+    {
+        xcb_connection_t* c = qtConnection();
+        const xcb_window_t root = rootWindow(c);
         xcb_change_window_attributes(c, root, XCB_CW_BACK_PIXMAP, &m_pixmap);
         xcb_clear_area(c, 0, root, 0, 0, 0, 0);
         xcb_flush(c);
@@ -538,6 +545,8 @@ void TestDesktop::minimisedModalComesBack()
 // close that the window manager forces goes on.
 // The picker covers both monitors with their own pictures; a click, a right click,
 // Esc and Enter work on either, and the arrow keys cross from one to the other.
+// What the server shows of the picker is the root as it was at the press, and
+// what is picked is what is shown, also once the desktop under the picker changed.
 void TestDesktop::pickerOnEveryMonitor()
 {
     TwoMonitors monitors(kScreen);
@@ -591,6 +600,8 @@ void TestDesktop::pickerOnEveryMonitor()
         QPoint at;                    // where the pointer goes first
         QStringList then;             // xdotool, after that
         std::optional<QPoint> picked; // none: the colour stays
+        // The desktop under the picker changes once it is shown.
+        bool desktopChanges = false;
     };
     const Pick picks[] = {
         {"click on the second monitor", {1900, 500}, {u"click"_s, u"1"_s}, QPoint(1900, 500)},
@@ -613,6 +624,28 @@ void TestDesktop::pickerOnEveryMonitor()
          {2559, 10},
          {u"key"_s, u"Right"_s, u"key"_s, u"Return"_s},
          QPoint(2559, 10)},
+        {"click on the first monitor after the desktop changed",
+         {900, 700},
+         {u"click"_s, u"1"_s},
+         QPoint(900, 700),
+         true},
+        {"click on the second monitor after the desktop changed",
+         {1500, 300},
+         {u"click"_s, u"1"_s},
+         QPoint(1500, 300),
+         true},
+    };
+    // Areas of both monitors away from the board and from every loupe.
+    const QRect shownAreas[] = {QRect(60, 420, 300, 150), QRect(2100, 600, 300, 150)};
+    const auto showsPattern = [&] {
+        return std::ranges::all_of(shownAreas, [](const QRect& area) {
+            const QImage shown = rootPixels(area);
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (shown.pixel(x, y) != patternColour(area.topLeft() + QPoint(x, y)))
+                        return false;
+            return true;
+        });
     };
     // The loupe's text strip, a grey the pattern has nowhere, beside the cursor.
     const auto loupeBeside = [](QPoint cursor) {
@@ -629,10 +662,15 @@ void TestDesktop::pickerOnEveryMonitor()
     QString last = copiedCode();
     for (const Pick& pick : picks) {
         QVERIFY2(openPicker(), pick.name);
+        if (pick.desktopChanges)
+            setRootColor(kRootColor);
+        QVERIFY2(QTest::qWaitFor(showsPattern, 5000), pick.name);
         QVERIFY(pointTo(pick.at));
         QVERIFY2(QTest::qWaitFor([&] { return loupeBeside(pick.at); }, 5000), pick.name);
         QVERIFY(xdotool(pick.then));
         QVERIFY2(pickerGone(), pick.name);
+        if (pick.desktopChanges)
+            pattern.show();
         const QString expected = pick.picked ? code(patternColour(*pick.picked)) : last;
         QString got;
         QVERIFY2(

@@ -14,6 +14,7 @@
 #include "x11/x11windowsystem.h"
 #include "xcbtest.h"
 #include "xdg/xdgopener.h"
+#include "xserverstate.h"
 
 #include <QCursor>
 #include <QFile>
@@ -259,6 +260,7 @@ private Q_SLOTS:
     void grabPrimaryScreen_givesPaintedPixels();
     void sharedPictureShownAsBackground_data();
     void sharedPictureShownAsBackground();
+    void freezeScreens_keepsTheMomentInTheServer();
     void cursorDevicePixel_followsPointer_data();
     void cursorDevicePixel_followsPointer();
     void enumWindows_findsReparentedClientOnce();
@@ -648,6 +650,61 @@ void TestX11Platform::sharedPictureShownAsBackground()
     }());
     // The picture's own pixels, opaque, where the program reads them.
     QCOMPARE(shown.pixel({5, 7}), 0xFF000000u | colour(5, 7));
+}
+
+// The frozen screen stays as it was when taken however the screen changes; its
+// pixels are read back exactly and opaque, and a window shows it as its background
+// with nothing painted by the program.
+void TestX11Platform::freezeScreens_keepsTheMomentInTheServer()
+{
+    const auto screenPixel = [](QPoint p) {
+        return xserver::rootPixels(QRect(p, QSize(1, 1))).pixel(0, 0);
+    };
+    const QColor colour(0xc8, 0x40, 0x1e);
+    auto window = std::make_unique<SolidWindow>(colour);
+    window->setWindowFlag(Qt::FramelessWindowHint);
+    const QRect logical(100, 60, 40, 30);
+    window->setGeometry(logical);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY(window->painted);
+    QTRY_COMPARE(screenPixel(toDevice(logical.topLeft())), colour.rgb());
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const auto frozen = platform::snapshotSource().freezeScreens({screen});
+    QVERIFY(frozen);
+    QCOMPARE(frozen->size(), size_t(1));
+    const platform::FrozenScreen& picture = *frozen->front();
+    QCOMPARE(picture.size(), screen->size() * screen->devicePixelRatio());
+    // Gone from the screen, the window stays in the picture.
+    window.reset();
+    const QRect device(toDevice(logical.topLeft()), logical.size() * devicePixelRatio());
+    QTRY_VERIFY(screenPixel(device.topLeft()) != colour.rgb());
+
+    const QRect around = device.adjusted(-2, -2, 2, 2);
+    const QImage pixels = picture.pixels(around);
+    QCOMPARE(pixels.size(), around.size());
+    QCOMPARE(pixels.format(), QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* words = reinterpret_cast<const quint32*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            QCOMPARE(words[x] >> 24, 0xffu);
+            if (device.contains(around.topLeft() + QPoint(x, y)))
+                QCOMPARE(QRgb(words[x]), colour.rgb());
+        }
+    }
+    // Cut at the picture's edge.
+    QCOMPARE(picture.pixels(QRect(QPoint(-5, -5), QSize(10, 10))).size(), QSize(5, 5));
+    QCOMPARE(picture.pixel(device.center()), colour.rgb());
+
+    QWindow shown;
+    shown.setFlag(Qt::FramelessWindowHint);
+    shown.setGeometry(screen->geometry());
+    QVERIFY(picture.showAsBackground(shown));
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    QTRY_COMPARE(screenPixel(device.topLeft()), colour.rgb());
+    QCOMPARE(screenPixel(device.bottomRight()), colour.rgb());
 }
 
 void TestX11Platform::cursorDevicePixel_followsPointer_data()
