@@ -25,6 +25,7 @@
 //
 //   ozmel_xbench startup PROGRAM BAREWINDOW FONTWINDOW [RUNS]
 //   ozmel_xbench pick PROGRAM [PICKS]
+//   ozmel_xbench desktop-pick PROGRAM [PICKS]
 //   ozmel_xbench windows PROGRAM [WINDOWS]
 //   ozmel_xbench drag PROGRAM DRAGWINDOW [RUNS]
 //   ozmel_xbench settings PROGRAM [RUNS]
@@ -229,17 +230,7 @@ std::optional<PickFigures> pickOnce(XObserver& x, const Run& run, QPoint button)
                             QRect(screen.width() - 56, screen.height() - 56, 16, 16)};
     PickFigures f;
 
-    x.movePointer(button);
-    x.sync();
-    std::this_thread::sleep_for(50ms);
-    x.pressButton();
-    x.sync();
-    std::this_thread::sleep_for(50ms);
-    // What came before the click is no part of this pick.
-    x.discardEvents();
-    // The button acts on the release.
-    const auto clicked = Clock::now();
-    x.releaseButton();
+    const auto clicked = click(x, button);
 
     const auto deadline = clicked + 20s;
     // The full-screen windows the program has made since the click, and those of
@@ -462,6 +453,10 @@ int main(int argc, char** argv)
         int qtArgc = 1;
         return pick(qtArgc, argv, QFile::decodeName(argv[2]), count(3, 10));
     }
+    if (mode == "desktop-pick" && argc >= 3) {
+        int qtArgc = 1;
+        return desktopPickBenchmark(qtArgc, argv, QFile::decodeName(argv[2]), count(3, 10));
+    }
     if (mode == "windows" && argc >= 3)
         return manyWindows(QFile::decodeName(argv[2]), count(3, 4000));
     if (mode == "drag" && argc >= 4)
@@ -470,6 +465,7 @@ int main(int argc, char** argv)
         return settingsBenchmark(QFile::decodeName(argv[2]), count(3, 5));
     std::fprintf(stderr, "usage: ozmel_xbench startup PROGRAM BAREWINDOW FONTWINDOW [RUNS]\n"
                          "       ozmel_xbench pick PROGRAM [PICKS]\n"
+                         "       ozmel_xbench desktop-pick PROGRAM [PICKS]\n"
                          "       ozmel_xbench windows PROGRAM [WINDOWS]\n"
                          "       ozmel_xbench drag PROGRAM DRAGWINDOW [RUNS]\n"
                          "       ozmel_xbench settings PROGRAM [RUNS]\n");

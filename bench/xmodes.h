@@ -16,3 +16,10 @@ int dragBenchmark(const QString& programPath, const QString& referencePath, int 
 // beside one plain durable write of the same bytes; and the process's peak
 // resident memory beside the file's size.
 int settingsBenchmark(const QString& programPath, int runs);
+// The pick on the desktop the program runs on, from the click on the picker
+// button to the picker's window holding the desktop's picture, the test pattern
+// of every physical pixel (desktoppattern.h) telling it from anything else; on a
+// plain X server the pattern is the root's background. The program is copied to
+// OZMEL_DESKTOP_PROGRAM where a desktop's entry names that file. Prints
+// "MEDIAN MIN MAX WxH", milliseconds over the picks and the physical size.
+int desktopPickBenchmark(int& argc, char** argv, const QString& programPath, int picks);

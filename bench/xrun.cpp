@@ -32,6 +32,20 @@ bool readyForWatching(XObserver& x)
     return true;
 }
 
+Clock::time_point click(XObserver& x, QPoint at)
+{
+    x.movePointer(at);
+    x.sync();
+    std::this_thread::sleep_for(50ms);
+    x.pressButton();
+    x.sync();
+    std::this_thread::sleep_for(50ms);
+    x.discardEvents();
+    const auto released = Clock::now();
+    x.releaseButton();
+    return released;
+}
+
 Stats statsOf(QList<double> values)
 {
     Stats s;

@@ -29,6 +29,11 @@ double ms(Clock::duration d);
 // shown, else the reason is printed.
 bool readyForWatching(XObserver& x);
 
+// A click as a user gives it, with time between the press and the release, which
+// is when a button acts. The events that came before it are dropped, so that a
+// wait that follows sees only what the click brought. Returns the release's time.
+Clock::time_point click(XObserver& x, QPoint at);
+
 struct Stats
 {
     double median = 0;

@@ -12,9 +12,10 @@ cd "$(dirname "$0")/.."
 sh scripts/deps.sh test
 build=${1:-build}
 
-cmake -S . -B "$build" -G Ninja -DOZMEL_BUILD_BENCHMARKS=ON >/dev/null
+# The tests' tree too, for the desktops' background (ozmel_wallpaper).
+cmake -S . -B "$build" -G Ninja -DOZMEL_BUILD_BENCHMARKS=ON -DOZMEL_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" --target ozmel ozmel_bench ozmel_barewindow ozmel_fontwindow ozmel_dragwindow \
-    ozmel_xbench ozmel_pickpaint
+    ozmel_xbench ozmel_pickpaint ozmel_wallpaper
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
@@ -112,27 +113,113 @@ for size in 1280x800 3840x2160; do
     # The wlroots compositor's own copy of its outputs, the program's source there.
     screencopy=$(OZMEL_WAYLAND_AS_SWAY_USER=1 QT_QPA_PLATFORM=xcb sh tests/support/wayland-test.sh \
         "$size" "$pickpaint" screencopy 10 2>/dev/null)
-    echo "$x11 $xwayland $portal" | awk '{
-        printf "row\tpick set-up in process, X11 path on Xvfb, %s\t%.1f ms\t-\t-\t-\t-\n", $2, $3
-        printf "row\tpick set-up in process, portal path on XWayland, %s\t%.1f ms\t", $12, $13
-        printf "X11 path on XWayland (black picture)\t%.1f ms\t%.2f x\t-\n", $8, $13 / $8
-        printf "row\t  of it, the portal (request to answer), %s\t%.1f ms\t-\t-\t-\t-\n", $12, $14
-        printf "row\t  of it, the program (answer to painted), %s\t%.1f ms\t", $12, $15
-        printf "X11 path on Xvfb\t%.1f ms\t%.2f x\t-\n", $3, $15 / $3
-    }' >>"$rows"
-    echo "$x11root $x11 $screencopy" | awk '{
-        printf "row\tpick set-up in process, X11 source on Xvfb (picture in the server), %s\t", $2
-        printf "%.1f ms\t-\t-\t-\t-\n", $3
-        printf "row\tpick set-up in process, screen copy on sway, %s\t%.1f ms\t", $12, $13
-        printf "X11 source on Xvfb\t%.1f ms\t%.2f x\t<= 1.5 x\n", $3, $13 / $3
-        printf "row\t  beside the X11 path through Qt'"'"'s grab on Xvfb, %s\t%.1f ms\t", $12, $13
-        printf "X11 path on Xvfb (Qt'"'"'s grab)\t%.1f ms\t%.2f x\t-\n", $8, $13 / $8
-    }' >>"$rows"
-    echo "$x11 $xwayland $screencopy" | awk '{
-        printf "row\t  beside the X11 path on XWayland (black picture), %s\t%.1f ms\t", $12, $13
-        printf "X11 path on XWayland\t%.1f ms\t%.2f x\t-\n", $8, $13 / $8
+    # Each run gives SOURCE WxH WHOLE DESKTOP PROGRAM CPU MAP.
+    echo "$x11|$xwayland|$portal|$screencopy|$x11root" | awk -F '|' '{
+        split($1, x, " "); split($2, w, " "); split($3, p, " "); split($4, c, " ")
+        split($5, r, " ")
+        printf "row\tpick set-up in process, X11 path on Xvfb, %s\t%.1f ms\t-\t-\t-\t-\n", x[2], x[3]
+        printf "row\tpick set-up in process, portal path on XWayland, %s\t%.1f ms\t", p[2], p[3]
+        printf "X11 path on XWayland (black picture)\t%.1f ms\t%.2f x\t-\n", w[3], p[3] / w[3]
+        printf "row\t  of it, the portal (request to answer), %s\t%.1f ms\t-\t-\t-\t-\n", p[2], p[4]
+        printf "row\t  of it, the program (answer to painted), %s\t%.1f ms\t", p[2], p[5]
+        printf "X11 path on Xvfb\t%.1f ms\t%.2f x\t-\n", x[3], p[5] / x[3]
+        printf "row\tpick set-up in process, X11 source on Xvfb (picture in the server), %s\t", r[2]
+        printf "%.1f ms\t-\t-\t-\t-\n", r[3]
+        printf "row\tpick set-up in process, screen copy on sway, %s\t%.1f ms\t", c[2], c[3]
+        printf "X11 source on Xvfb\t%.1f ms\t%.2f x\t<= 1.5 x\n", r[3], c[3] / r[3]
+        printf "row\t  beside the X11 path through Qt'"'"'s grab on Xvfb, %s\t%.1f ms\t", c[2], c[3]
+        printf "X11 path on Xvfb (Qt'"'"'s grab)\t%.1f ms\t%.2f x\t-\n", x[3], c[3] / x[3]
+        printf "row\t  beside the X11 path on XWayland (black picture), %s\t%.1f ms\t", c[2], c[3]
+        printf "X11 path on XWayland\t%.1f ms\t%.2f x\t-\n", w[3], c[3] / w[3]
     }' >>"$rows"
 done
+
+echo "the pick on KWin and GNOME Shell, beside the X11 path ..." >&2
+# From the click on the picker button to the picker's window holding the
+# desktop's picture (the test pattern on every physical pixel), on KWin at
+# 2560x1600 (1280x800 at scale 2) through KWin's own service, and on a plain X
+# server of the X screen's size and of the physical size; then one pick's set-up
+# in process, split into the desktop's time and the program's; the same on GNOME
+# Shell once screenshots are allowed. Medians of ten.
+# A desktop that cannot start here leaves its rows out.
+case $build in
+/*) xbench_abs=$xbench ;;
+*) xbench_abs=$(pwd)/$xbench ;;
+esac
+program=$(readlink -f "$build/ozmel")
+wallpaper=$(readlink -f "$build/tests/ozmel_wallpaper")
+on_xvfb() {
+    size=$1
+    shift
+    sh tests/support/xvfb-test.sh "${size}x24" env WAYLAND_DISPLAY= XDG_SESSION_TYPE=x11 \
+        QT_QPA_PLATFORM=xcb "$@" 2>/dev/null
+}
+x11_click_800=$(on_xvfb 1280x800 "$xbench_abs" desktop-pick "$program" 10)
+x11_click_1600=$(on_xvfb 2560x1600 "$xbench_abs" desktop-pick "$program" 10)
+x11_800=$(on_xvfb 1280x800 "$pickpaint" x11 10)
+x11_1600=$(on_xvfb 2560x1600 "$pickpaint" x11 10)
+kwin_click=$(sh tests/support/kde-test.sh 1280x800 2 "$wallpaper" env QT_QPA_PLATFORM=xcb \
+    "$xbench_abs" desktop-pick "$program" 10 2>/dev/null) || kwin_click=
+# KWin lends its service to the file that the session's entry names: the first program.
+kwin_paint=$(sh tests/support/kde-test.sh 1280x800 2 "$wallpaper" "$pickpaint" kwin 10 \
+    2>/dev/null) || kwin_paint=
+# GNOME asks the user the first time; the answer stored beforehand is the allowed
+# case. The shell starts in its overview, which would be the picture.
+allow='gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore \
+    --object-path /org/freedesktop/impl/portal/PermissionStore \
+    --method org.freedesktop.impl.portal.PermissionStore.SetPermission \
+    screenshot true screenshot "" "[\"yes\"]" >/dev/null &&
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive "<false>" \
+    >/dev/null && exec "$@"'
+gnome_click=$(sh tests/support/gnome-test.sh 1280x800 "$wallpaper" sh -c "$allow" sh \
+    env QT_QPA_PLATFORM=xcb "$xbench_abs" desktop-pick "$program" 10 2>/dev/null) || gnome_click=
+gnome_paint=$(sh tests/support/gnome-test.sh 1280x800 "$wallpaper" sh -c "$allow" sh \
+    env QT_QPA_PLATFORM=xcb "$pickpaint" portal 10 2>/dev/null) || gnome_paint=
+echo "$x11_click_800|$x11_click_1600|$kwin_click|$gnome_click" | awk -F '|' '{
+    split($1, a, " "); split($2, b, " "); split($3, k, " "); split($4, g, " ")
+    printf "row\tpick, click to the picker shown, X11 path on Xvfb, %s\t%.1f ms (%.1f..%.1f)\t-\t-\t-\t-\n", a[4], a[1], a[2], a[3]
+    printf "row\tpick, click to the picker shown, X11 path on Xvfb, %s\t%.1f ms (%.1f..%.1f)\t-\t-\t-\t-\n", b[4], b[1], b[2], b[3]
+    if (k[1] == "")
+        print "row\tpick, click to the picker shown, KWin 1280x800 at scale 2\tnot run\t-\t-\t-\t<= 500 ms"
+    else
+        printf "row\tpick, click to the picker shown, KWin %s (scale 2)\t%.1f ms (%.1f..%.1f)\tX11 path on Xvfb, %s\t%.1f ms\t%.2f x\t<= 500 ms%s\n", k[4], k[1], k[2], k[3], b[4], b[1], k[1] / b[1], k[1] <= 500 ? " (met)" : " (not met)"
+    if (g[1] == "")
+        print "row\tpick, click to the picker shown, GNOME Shell portal, allowed\tnot run\t-\t-\t-\t-"
+    else
+        printf "row\tpick, click to the picker shown, GNOME Shell portal, allowed, %s\t%.1f ms (%.1f..%.1f)\tX11 path on Xvfb, %s\t%.1f ms\t%.2f x\t-\n", g[4], g[1], g[2], g[3], a[4], a[1], g[1] / a[1]
+}' >>"$rows"
+echo "$x11_800|$x11_1600|$kwin_paint|$gnome_paint" | awk -F '|' '
+    # The program part of one desktop run d beside the X11 path x (goal: at most
+    # 1.5 x where asked for), then its CPU and the window manager'"'"'s mapping.
+    function parts(d, x, goal) {
+        met = d[5] <= 1.5 * x[3] ? " (met)" : " (not met)"
+        printf "row\t  of it, the program (answer to painted)\t%.1f ms\tX11 path on Xvfb, %s\t%.1f ms\t%.2f x\t%s\n", d[5], x[2], x[3], d[5] / x[3], goal ? "<= 1.5 x" met : "-"
+        printf "row\t    of that, the window manager mapping the picker\t%.1f ms\tX11 path on Xvfb, %s\t%.1f ms\t-\t-\n", d[7], x[2], x[7]
+        printf "row\t    the program without the mapping\t%.1f ms\tX11 path on Xvfb, %s\t%.1f ms\t%.2f x\t-\n", d[5] - d[7], x[2], x[3] - x[7], (d[5] - d[7]) / (x[3] - x[7])
+        printf "row\t  the program'"'"'s CPU over the whole pick\t%.1f ms\tX11 path on Xvfb, %s\t%.1f ms\t%.2f x\t-\n", d[6], x[2], x[6], d[6] / x[6]
+    }
+    {
+        split($1, a, " "); split($2, b, " "); split($3, k, " "); split($4, g, " ")
+        printf "row\tpick set-up in process, X11 path on Xvfb, %s\t%.1f ms, CPU %.1f ms\t-\t-\t-\t-\n", a[2], a[3], a[6]
+        printf "row\tpick set-up in process, X11 path on Xvfb, %s\t%.1f ms, CPU %.1f ms\t-\t-\t-\t-\n", b[2], b[3], b[6]
+        if (k[1] == "") {
+            print "row\tpick set-up in process, KWin 2560x1600 (1280x800 at scale 2)\tnot run\t-\t-\t-\t-"
+        } else {
+            printf "row\tpick set-up in process, KWin 2560x1600 (%s at scale 2)\t%.1f ms\t-\t-\t-\t-\n", k[2], k[3]
+            printf "row\t  of it, KWin (call to answer and last byte)\t%.1f ms\t-\t-\t-\t-\n", k[4]
+            # The screen'"'"'s size is the physical one; the X screen the picker covers is the logical.
+            parts(k, b, 1)
+            parts(k, a, 0)
+        }
+        if (g[1] == "") {
+            print "row\tpick set-up in process, GNOME Shell portal, allowed\tnot run\t-\t-\t-\t-"
+        } else {
+            printf "row\tpick set-up in process, GNOME Shell portal, allowed, %s\t%.1f ms\t-\t-\t-\t-\n", g[2], g[3]
+            printf "row\t  of it, the portal (request to answer)\t%.1f ms\t-\t-\t-\t-\n", g[4]
+            parts(g, a, 1)
+        }
+    }' >>"$rows"
 
 # One table, lined up; other output of the tools is not part of it.
 echo

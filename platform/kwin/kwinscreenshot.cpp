@@ -9,6 +9,7 @@
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cerrno>
@@ -31,24 +32,31 @@ qsizetype expectedBytes(const QVariantMap& results)
            results.value(QStringLiteral("height")).toUInt();
 }
 
-// The picture's bytes from the pipe. KWin writes them from a thread of its own,
-// before or after its answer, which gives their number; the pending call keeps a
-// copy of the write end open, so the end of the data never shows as such.
+// The picture's bytes from the pipe, read into one block of the answer's size.
+// KWin answers first and then writes them from a thread of its own; the answer
+// gives their number. The pending call keeps a copy of the write end open, so
+// the end of the data never shows as such.
 std::optional<QByteArray> readPicture(int fd, const QDBusPendingCall& pending,
                                       QDeadlineTimer deadline)
 {
+    constexpr qsizetype kChunk = 1 << 20;
     QByteArray data;
-    char buffer[65536];
+    qsizetype used = 0;
+    qsizetype expected = -1;
     for (;;) {
-        if (pending.isFinished()) {
+        if (expected < 0 && pending.isFinished()) {
             const QDBusPendingReply<QVariantMap> reply = pending;
             if (reply.isError())
                 return std::nullopt;
-            const qsizetype expected = expectedBytes(reply.value());
+            expected = expectedBytes(reply.value());
             if (expected == 0)
                 return std::nullopt;
-            if (data.size() >= expected)
-                return data;
+            if (data.size() < expected)
+                data.resize(expected);
+        }
+        if (expected >= 0 && used >= expected) {
+            data.resize(used);
+            return data;
         }
         pollfd p{fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, int(std::min<qint64>(deadline.remainingTime(), 20)));
@@ -59,17 +67,21 @@ std::optional<QByteArray> readPicture(int fd, const QDBusPendingCall& pending,
                 return std::nullopt;
             continue;
         }
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (data.size() - used < kChunk)
+            data.resize(std::max(data.size() * 2, used + kChunk));
+        const ssize_t n = ::read(fd, data.data() + used, size_t(data.size() - used));
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             return std::nullopt;
-        data.append(buffer, n);
+        used += n;
     }
 }
 
-// The picture that the answer describes, from the pipe's bytes.
-std::optional<QImage> rawImage(const QVariantMap& results, const QByteArray& data)
+// The picture that the answer describes, from the pipe's bytes. Premultiplied
+// 32-bit pixels are what the screen shows over black, the same words as RGB32:
+// the picture then keeps the bytes as they came rather than convert a copy.
+std::optional<QImage> rawImage(const QVariantMap& results, QByteArray data)
 {
     if (results.value(QStringLiteral("type")).toString() != QLatin1String("raw"))
         return std::nullopt;
@@ -82,9 +94,14 @@ std::optional<QImage> rawImage(const QVariantMap& results, const QByteArray& dat
         return std::nullopt;
     const QImage view(reinterpret_cast<const uchar*>(data.constData()), int(width), int(height),
                       qsizetype(stride), format);
-    if (view.bytesPerLine() * 8 < qsizetype(width) * view.depth())
+    if (view.isNull() || view.bytesPerLine() * 8 < qsizetype(width) * view.depth())
         return std::nullopt;
-    return view.convertToFormat(QImage::Format_RGB32);
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return view.convertToFormat(QImage::Format_RGB32);
+    auto* bytes = new QByteArray(std::move(data));
+    return QImage(
+        reinterpret_cast<uchar*>(bytes->data()), int(width), int(height), qsizetype(stride),
+        QImage::Format_RGB32, [](void* held) { delete static_cast<QByteArray*>(held); }, bytes);
 }
 
 } // namespace
@@ -107,7 +124,12 @@ std::optional<QImage> KWinScreenShot::captureArea(const QRect& area)
         return std::nullopt;
     const UniqueFd readEnd(ends[0]);
     UniqueFd writeEnd(ends[1]);
+    // A picture is megabytes: a larger pipe takes it in fewer turns of KWin's
+    // writer and this reader. The default size works too, only slower.
+    ::fcntl(readEnd.get(), F_SETPIPE_SZ, 1 << 20);
     const QDeadlineTimer deadline(m_bound);
+    QElapsedTimer clock;
+    clock.start();
     QDBusPendingCall pending = [&] {
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                            QStringLiteral("CaptureArea"));
@@ -118,11 +140,12 @@ std::optional<QImage> KWinScreenShot::captureArea(const QRect& area)
         return m_bus.asyncCall(call, int(m_bound.count()));
     }();
     writeEnd.reset();
-    const std::optional<QByteArray> data = readPicture(readEnd.get(), pending, deadline);
+    std::optional<QByteArray> data = readPicture(readEnd.get(), pending, deadline);
+    m_answerTime = std::chrono::nanoseconds(clock.nsecsElapsed());
     if (!data)
         return std::nullopt;
     const QDBusPendingReply<QVariantMap> reply = pending;
-    return rawImage(reply.value(), *data);
+    return rawImage(reply.value(), std::move(*data));
 }
 
 KWinSnapshot::KWinSnapshot(QDBusConnection bus, std::shared_ptr<SnapshotSource> fallback)
@@ -141,10 +164,12 @@ std::optional<std::vector<QImage>> KWinSnapshot::ownScreens(const QList<QScreen*
     // KWin's logical coordinates are XWayland's pixels, the program's device
     // pixels; each screen comes at its output's physical resolution.
     m_fellBack = false;
+    m_answerTime = {};
     std::vector<QImage> parts;
     for (const QScreen* screen : screens) {
         const QRect area = devicePixelsOf(screen);
         std::optional<QImage> picture = m_kwin.captureArea(area);
+        m_answerTime += m_kwin.lastAnswerTime();
         std::optional<QImage> part =
             picture ? screenPart(*picture, area, area) : std::optional<QImage>();
         if (!part) {

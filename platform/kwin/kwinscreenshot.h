@@ -31,9 +31,14 @@ public:
     // resolution.
     std::optional<QImage> captureArea(const QRect& area);
 
+    // Of the last captureArea(): from the call to KWin's answer with every byte of
+    // the picture read (KWin's time, which the program does not control).
+    std::chrono::nanoseconds lastAnswerTime() const { return m_answerTime; }
+
 private:
     QDBusConnection m_bus;
     std::chrono::milliseconds m_bound;
+    std::chrono::nanoseconds m_answerTime{0};
 };
 
 // The primary screen from KWin's own service, and from the fallback (the
@@ -48,11 +53,15 @@ public:
     std::optional<FrozenScreens> freezeScreens(const QList<QScreen*>& screens) override;
     SnapshotFailure lastFailure() const override;
 
+    // Of the last grab: KWin's time over every screen, the program's own left out.
+    std::chrono::nanoseconds lastAnswerTime() const { return m_answerTime; }
+
 private:
     // KWin's own pictures alone; nullopt when any of them fails.
     std::optional<std::vector<QImage>> ownScreens(const QList<QScreen*>& screens);
 
     KWinScreenShot m_kwin;
+    std::chrono::nanoseconds m_answerTime{0};
     std::shared_ptr<SnapshotSource> m_fallback;
     bool m_fellBack = false;
 };

@@ -106,20 +106,27 @@ inline std::optional<MotifHints> motifHints(xcb_window_t window)
     return MotifHints{(*hints)[0], (*hints)[1], (*hints)[2]};
 }
 
-// The screen's pixels as the user sees them.
-inline QImage rootPixels(const QRect& area)
+// A window's pixels in its own coordinates as the server holds them; null where
+// the window is not viewable.
+inline QImage windowPixels(xcb_window_t window, const QRect& area)
 {
     xcb_connection_t* c = qtConnection();
     const auto image = own(xcb_get_image_reply(
         c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, rootWindow(c), int16_t(area.x()),
-                      int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(area.x()), int16_t(area.y()),
+                      uint16_t(area.width()), uint16_t(area.height()), ~0u),
         nullptr));
     if (!image || xcb_get_image_data_length(image.get()) < area.width() * area.height() * 4)
         return {};
     return QImage(xcb_get_image_data(image.get()), area.width(), area.height(),
                   QImage::Format_RGB32)
         .copy();
+}
+
+// The screen's pixels as the user sees them.
+inline QImage rootPixels(const QRect& area)
+{
+    return windowPixels(rootWindow(qtConnection()), area);
 }
 
 // A plain root colour, so see-through pixels are known by it.
