@@ -96,9 +96,15 @@ cleanup() {
     for p in $pids; do
         kill "$p" 2>/dev/null || true
     done
+    # A compositor may hang on its way out (GNOME Shell at times never ends after
+    # SIGTERM): what is still there after ten seconds is killed, so that a
+    # finished test never waits for its desktop until the test's own time runs out.
+    [ -z "$pids" ] || (sleep 10 && kill -9 $pids) >/dev/null 2>&1 &
+    watchdog=$!
     for p in $pids; do
         wait "$p" 2>/dev/null || true
     done
+    kill "$watchdog" 2>/dev/null || true
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM

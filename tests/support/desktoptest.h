@@ -186,26 +186,10 @@ public:
 
     bool copiedCodeIs(xcb_window_t mainWindow, const QString& expected)
     {
-        if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                      QString::number(mainWindow), QStringLiteral("key"),
-                      QStringLiteral("ctrl+c")}))
-            return false;
-        QString text;
-        const bool same = QTest::qWaitFor(
-            [&] {
-                QProcess xclip;
-                xclip.start(QStringLiteral("xclip"),
-                            {QStringLiteral("-o"), QStringLiteral("-selection"),
-                             QStringLiteral("clipboard")});
-                text = xclip.waitForFinished(10000) && xclip.exitCode() == 0
-                           ? QString::fromUtf8(xclip.readAllStandardOutput())
-                           : QString();
-                return text == expected;
-            },
-            5000);
-        if (!same)
+        const QString text = copiedByBoard(mainWindow);
+        if (text != expected)
             qWarning("the clipboard holds %s, not %s", qPrintable(text), qPrintable(expected));
-        return same;
+        return text == expected;
     }
 
     // One click on the picker shown, and the pixel clicked the one picked: the

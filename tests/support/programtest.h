@@ -72,6 +72,35 @@ inline QString clipboardText()
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
+// What the board puts on the clipboard for Ctrl+C, sent to the given window.
+// The clipboard first holds a text of the test's own, and the key goes again
+// until the board has replaced it: as a picker closes, the desktop may hand the
+// focus on after the key was sent, and the key then reaches another window.
+inline QString copiedByBoard(quint32 window, int ms = 10000)
+{
+    const QString marker = QStringLiteral("nothing copied yet");
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    xclip.write(marker.toUtf8());
+    xclip.closeWriteChannel();
+    // xclip hands the selection to a child of its own and ends.
+    if (!xclip.waitForFinished(10000) ||
+        !QTest::qWaitFor([&] { return clipboardText() == marker; }))
+        return QString();
+    QString text = marker;
+    const bool copied = QTest::qWaitFor(
+        [&] {
+            if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                          QString::number(window), QStringLiteral("key"),
+                          QStringLiteral("ctrl+c")}))
+                return false;
+            return QTest::qWaitFor([&] { return (text = clipboardText()) != marker; }, 1000);
+        },
+        ms);
+    return copied ? text : QString();
+}
+
 // The process's top-level window with that title.
 inline std::optional<platform::TopLevelWindow> findWindow(qint64 pid, const QString& title)
 {

@@ -364,20 +364,10 @@ void TestWayland::waitGone(xcb_window_t window)
 
 bool TestWayland::copiedCodeIs(xcb_window_t mainWindow, const QString& expected)
 {
-    if (!xdotool(
-            {u"windowfocus"_s, u"--sync"_s, QString::number(mainWindow), u"key"_s, u"ctrl+c"_s}))
-        return false;
-    // The clipboard may still hold the code of the pick before.
-    QString text;
-    const bool same = QTest::qWaitFor(
-        [&] {
-            text = clipboardText();
-            return text == expected;
-        },
-        5000);
-    if (!same)
+    const QString text = copiedByBoard(mainWindow);
+    if (text != expected)
         qWarning("the clipboard holds %s", qPrintable(text));
-    return same;
+    return text == expected;
 }
 
 void TestWayland::rootHoldsNoPicture()
