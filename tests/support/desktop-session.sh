@@ -16,6 +16,7 @@
 # Exits 77 (skipped) only when the desktop cannot start.
 
 skip_status=77
+. "$(dirname "$(readlink -f "$0")")/headless.sh"
 
 skip() {
     reason=$1
@@ -31,37 +32,7 @@ if [ -z "${OZMEL_DESKTOP_RUN:-}" ]; then
     if [ "$(id -u)" -ne 0 ]; then
         skip "a private namespace needs root"
     fi
-    if [ -z "${OZMEL_DESKTOP_INNER:-}" ]; then
-        private=$(mktemp -d)
-        chmod 1777 "$private"
-        # Where the namespace keeps the machine's /tmp in sight.
-        host=$(mktemp -d -p /var/tmp)
-        status=0
-        OZMEL_DESKTOP_INNER=$private OZMEL_DESKTOP_HOST=$host \
-            unshare --mount --net --propagation private sh "$0" "$@" || status=$?
-        rm -rf "$private"
-        rmdir "$host"
-        exit $status
-    fi
-    # The sources and the build may lie under /tmp themselves: they stay at
-    # their own paths, as the test programs were built with them.
-    script=$(readlink -f "$0")
-    mount --bind /tmp "$OZMEL_DESKTOP_HOST"
-    mount --bind "$OZMEL_DESKTOP_INNER" /tmp
-    for arg in "$script" "$@"; do
-        path=$(readlink -f "$arg" 2>/dev/null) || continue
-        case $path in
-        /tmp/*/*)
-            top=${path#/tmp/}
-            top=/tmp/${top%%/*}
-            if [ ! -d "$top" ] && [ -d "$OZMEL_DESKTOP_HOST/${top#/tmp/}" ]; then
-                mkdir "$top"
-                mount --bind "$OZMEL_DESKTOP_HOST/${top#/tmp/}" "$top"
-            fi
-            ;;
-        esac
-    done
-    unset OZMEL_DESKTOP_INNER OZMEL_DESKTOP_HOST
+    private_tmp "$@"
     # X servers started by the compositors put their sockets here.
     mkdir -m 1777 /tmp/.X11-unix
     mkdir -p /run/dbus
@@ -88,25 +59,7 @@ if [ -z "${OZMEL_DESKTOP_RUN:-}" ]; then
     exit $status
 fi
 
-pids=""
-started() {
-    pids="$1 $pids"
-}
-cleanup() {
-    for p in $pids; do
-        kill "$p" 2>/dev/null || true
-    done
-    # A compositor may hang on its way out (GNOME Shell at times never ends after
-    # SIGTERM): what is still there after ten seconds is killed, so that a
-    # finished test never waits for its desktop until the test's own time runs out.
-    [ -z "$pids" ] || (sleep 10 && kill -9 $pids) >/dev/null 2>&1 &
-    watchdog=$!
-    for p in $pids; do
-        wait "$p" 2>/dev/null || true
-    done
-    kill "$watchdog" 2>/dev/null || true
-}
-trap cleanup EXIT
+trap end_started EXIT
 trap 'exit 1' INT TERM
 
 # Polls, a twentieth of a second apart: what a desktop shows comes when it comes.

@@ -5,6 +5,7 @@
 // from its button and picks checked against the desktop pattern, all waiting for
 // what the compositor shows, taken by the desktop's own means.
 
+#include "compositorview.h"
 #include "desktoppattern.h"
 #include "loader.h"
 #include "pictures.h"
@@ -27,32 +28,6 @@
 inline QString colourCode(QRgb rgb)
 {
     return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
-}
-
-// Whether the loupe's text strip, a dark grey the pattern has nowhere near,
-// lies within reach of the cursor: a row of it as wide as the smallest swatch.
-inline bool loupeNear(const QImage& shot, QPoint cursor)
-{
-    constexpr QRgb kStrip = qRgb(0x26, 0x26, 0x26);
-    const QRect reach = QRect(cursor - QPoint(400, 400), QSize(801, 801)).intersected(shot.rect());
-    for (int y = reach.top(); y <= reach.bottom(); ++y) {
-        int run = 0;
-        for (int x = reach.left(); x <= reach.right(); ++x) {
-            run = shot.pixel(x, y) == kStrip ? run + 1 : 0;
-            if (run >= 16)
-                return true;
-        }
-    }
-    return false;
-}
-
-// The same colour, or nearly where the compositor scales an X window up and
-// filters it.
-inline bool near(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
-               std::abs(qBlue(a) - qBlue(b)) <=
-           24;
 }
 
 class DesktopTest
@@ -132,26 +107,12 @@ public:
     {
         m_current->writeSettings(settings);
         m_pid = m_current->start(environment)->processId();
-        const qint64 pid = m_pid;
-        const auto isMain = [pid](const platform::TopLevelWindow& w) {
-            return w.pid == pid && w.title == QLatin1String("Ozmel");
-        };
-        if (!QTest::qWaitFor([&] { return findWindow(isMain).has_value(); }, 20000))
-            return XCB_WINDOW_NONE;
-        const auto window = xcb_window_t(findWindow(isMain)->id);
-        const QImage skin = LoadPictureImage(QStringLiteral("back"));
         // A flat part of the skin, which a scaling compositor leaves as it is.
-        const QPoint onSkin(200, 113);
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                if (!isViewable(window))
-                    return false;
-                const QPoint at = (xserver::rootGeometry(window).topLeft() + onSkin) * m_scale;
-                const QImage shot = m_shot();
-                return shot.rect().contains(at) && near(shot.pixel(at), skin.pixel(onSkin));
-            },
-            20000);
-        return shown ? window : xcb_window_t(XCB_WINDOW_NONE);
+        return waitForBoardShown(m_pid, {.shot = m_shot,
+                                         .scale = m_scale,
+                                         .onSkin = {200, 113},
+                                         .exact = false,
+                                         .timeoutMs = 20000});
     }
 
     // Parks the pointer on the picker button and clicks it.

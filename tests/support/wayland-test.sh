@@ -19,59 +19,19 @@
 # Exits 77 (skipped) only when the compositor cannot start at all.
 set -eu
 skip=77
+. "$(dirname "$(readlink -f "$0")")/headless.sh"
 
 as_sway=""
 if [ "$(id -u)" -eq 0 ]; then
     as_sway="setpriv --reuid=nobody --regid=nogroup --clear-groups"
-    if [ -z "${OZMEL_WAYLAND_INNER:-}" ]; then
-        private=$(mktemp -d)
-        chmod 1777 "$private"
-        # Where the namespace keeps the machine's /tmp in sight.
-        host=$(mktemp -d -p /var/tmp)
-        status=0
-        OZMEL_WAYLAND_INNER=$private OZMEL_WAYLAND_HOST=$host \
-            unshare --mount --net --propagation private sh "$0" "$@" || status=$?
-        rm -rf "$private"
-        rmdir "$host"
-        exit $status
-    fi
-    # The sources and the build may lie under /tmp themselves (a fresh clone in
-    # a temporary folder): they stay at their own paths, as the test programs
-    # were built with them.
-    script=$(readlink -f "$0")
-    program=$(readlink -f "$2")
-    mount --bind /tmp "$OZMEL_WAYLAND_HOST"
-    mount --bind "$OZMEL_WAYLAND_INNER" /tmp
-    for path in "$script" "$program"; do
-        case $path in
-        /tmp/*/*)
-            top=${path#/tmp/}
-            top=/tmp/${top%%/*}
-            if [ ! -d "$top" ]; then
-                mkdir "$top"
-                mount --bind "$OZMEL_WAYLAND_HOST/${top#/tmp/}" "$top"
-            fi
-            ;;
-        esac
-    done
-    unset OZMEL_WAYLAND_INNER OZMEL_WAYLAND_HOST
+    private_tmp "$@"
 fi
 size=$1
 shift
 
 run=$(mktemp -d)
 chmod 755 "$run"
-pids=""
-cleanup() {
-    # Newest first: the portals before the bus, sway last.
-    for p in $pids; do
-        kill "$p" 2>/dev/null || true
-    done
-    for p in $pids; do
-        wait "$p" 2>/dev/null || true
-    done
-}
-trap cleanup EXIT
+trap end_started EXIT
 trap 'exit 1' INT TERM
 
 mkdir -m 700 "$run/sway"
@@ -109,12 +69,13 @@ $as_sway env -i PATH=/usr/bin:/bin \
     XDG_RUNTIME_DIR="$run/sway" HOME="$run/sway" WLR_BACKENDS=headless \
     WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$run/sway.conf" \
     >"$run/sway.log" 2>&1 &
-pids="$!"
+sway=$!
+started "$sway"
 
 i=0
 while ! ls "$run/sway"/wayland-? >/dev/null 2>&1 || ! ls "$run/sway"/sway-ipc.* >/dev/null 2>&1; do
     i=$((i + 1))
-    if [ "$i" -gt 200 ] || ! kill -0 "$pids" 2>/dev/null; then
+    if [ "$i" -gt 200 ] || ! kill -0 "$sway" 2>/dev/null; then
         echo "wayland-test.sh: skipped: sway did not start:" >&2
         tail -n 20 "$run/sway.log" >&2
         exit $skip
@@ -151,12 +112,12 @@ export XDG_RUNTIME_DIR XDG_CURRENT_DESKTOP XDG_SESSION_TYPE
 dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$run/bus"
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$run/bus")
 export DBUS_SESSION_BUS_ADDRESS
-pids="$(sed -n 2p "$run/bus") $pids"
+started "$(sed -n 2p "$run/bus")"
 # The wlroots portal ends at once when pipewire does not answer yet, so it
 # starts only once pipewire's socket is there.
 pipewire >"$run/pipewire.log" 2>&1 &
 pipewire_pid=$!
-pids="$pipewire_pid $pids"
+started "$pipewire_pid"
 i=0
 until [ -S "$XDG_RUNTIME_DIR/pipewire-0" ]; do
     i=$((i + 1))
@@ -168,9 +129,9 @@ until [ -S "$XDG_RUNTIME_DIR/pipewire-0" ]; do
     sleep 0.05
 done
 /usr/libexec/xdg-desktop-portal-wlr >"$run/portal-wlr.log" 2>&1 &
-pids="$! $pids"
+started "$!"
 /usr/libexec/xdg-desktop-portal >"$run/portal.log" 2>&1 &
-pids="$! $pids"
+started "$!"
 i=0
 until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop 2>/dev/null |

@@ -6,6 +6,7 @@
 
 #include "application.h"
 #include "captureform.h"
+#include "compositorview.h"
 #include "loader.h"
 #include "loupe.h"
 #include "pictures.h"
@@ -81,23 +82,6 @@ bool run(const QString& program, const QStringList& args)
 bool swaymsg(const QStringList& args)
 {
     return run(QStringLiteral("swaymsg"), args);
-}
-
-// Whether the loupe's text strip, a dark grey no background here has, lies
-// within reach of the cursor: a row of it as wide as the smallest loupe's swatch.
-bool loupeShown(const QImage& shot, QPoint cursor)
-{
-    constexpr QRgb kStrip = qRgb(0x26, 0x26, 0x26);
-    const QRect reach = QRect(cursor - QPoint(400, 400), QSize(801, 801)).intersected(shot.rect());
-    for (int y = reach.top(); y <= reach.bottom(); ++y) {
-        int run = 0;
-        for (int x = reach.left(); x <= reach.right(); ++x) {
-            run = shot.pixel(x, y) == kStrip ? run + 1 : 0;
-            if (run >= 16)
-                return true;
-        }
-    }
-    return false;
 }
 
 // The wlroots portal's one picture file, in the suite's private /tmp.
@@ -304,27 +288,13 @@ xcb_window_t TestWayland::startProgram(const QByteArray& settings,
 {
     m_program.writeSettings(settings);
     m_pid = m_program.start(environment)->processId();
-    const qint64 pid = m_pid;
-    const auto isMain = [pid](const TopLevelWindow& w) {
-        return w.pid == pid && w.title == QLatin1String("Ozmel");
-    };
-    if (!QTest::qWaitFor([&] { return findWindow(isMain).has_value(); }, 10000))
-        return XCB_WINDOW_NONE;
-    const auto window = xcb_window_t(findWindow(isMain)->id);
-    // sway places the window itself after it is mapped: wait for the board to be
-    // drawn where XWayland then has it.
-    const QImage skin = LoadPictureImage(QStringLiteral("back"));
-    const QPoint onSkin(160, 84);
-    const bool placed = QTest::qWaitFor(
-        [&] {
-            if (!isViewable(window))
-                return false;
-            const QPoint at = (xserver::rootGeometry(window).topLeft() + onSkin) * m_scale;
-            const QImage shot = compositorShot();
-            return shot.rect().contains(at) && shot.pixel(at) == skin.pixel(onSkin);
-        },
-        10000);
-    return placed ? window : xcb_window_t(XCB_WINDOW_NONE);
+    // sway places the window itself after it is mapped: the board is waited for
+    // where XWayland then has it, drawn pixel for pixel.
+    return waitForBoardShown(m_pid, {.shot = [this] { return compositorShot(); },
+                                     .scale = m_scale,
+                                     .onSkin = {160, 84},
+                                     .exact = true,
+                                     .timeoutMs = 10000});
 }
 
 xcb_window_t TestWayland::openPicker(xcb_window_t mainWindow, std::optional<QRect> cover)
@@ -353,7 +323,7 @@ xcb_window_t TestWayland::openPicker(xcb_window_t mainWindow, std::optional<QRec
     // once its loupe is on the output, beside the cursor on the button.
     const QPoint cursor = (xserver::rootGeometry(mainWindow).topLeft() + QPoint(217, 45)) * m_scale;
     const bool shown =
-        covers && QTest::qWaitFor([&] { return loupeShown(compositorShot(), cursor); }, 10000);
+        covers && QTest::qWaitFor([&] { return loupeNear(compositorShot(), cursor); }, 10000);
     return shown ? picker : xcb_window_t(XCB_WINDOW_NONE);
 }
 
@@ -494,7 +464,7 @@ void TestWayland::pickCommandTakesNativePixel()
     const xcb_window_t picker = waitForOwnWindow(QStringLiteral("Screen Capture"));
     QVERIFY(picker != XCB_WINDOW_NONE);
     QTRY_COMPARE_WITH_TIMEOUT(xserver::rootGeometry(picker), QRect(QPoint(), rootSize()), 10000);
-    QVERIFY(QTest::qWaitFor([&] { return loupeShown(compositorShot(), click * scale); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return loupeNear(compositorShot(), click * scale); }, 10000));
     QVERIFY(xdotool({u"click"_s, u"1"_s}));
     QVERIFY(pick->waitForFinished(20000));
     QCOMPARE(pick->exitCode(), 0);
