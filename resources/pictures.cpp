@@ -47,7 +47,12 @@ QPixmap LoadPicture(const QString& name)
     // The key colour's pixels made transparent in the format a pixmap with a mask
     // is drawn from anyway: one pass over the pixels, where a mask costs a
     // bitmap, a conversion and a pass to apply it on every start.
-    QImage keyed = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // An RGB32 picture holds each pixel as 0xffRRGGBB, which is already its
+    // premultiplied form with full alpha.
+    QImage keyed = image;
+    if (keyed.format() != QImage::Format_RGB32 ||
+        !keyed.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied))
+        keyed = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QRgb key = keyed.pixel(0, keyed.height() - 1);
     for (int y = 0; y < keyed.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
