@@ -149,7 +149,7 @@ OZMEL_WAYLAND_RUN=$run
 export OZMEL_WAYLAND_RUN
 status=0
 if [ -n "$as_sway" ] && [ "${OZMEL_WAYLAND_AS_SWAY_USER:-}" = 1 ]; then
-    if ! $as_sway test -x "$1"; then
+    if ! $as_sway test -x "$(command -v "$1" || echo "$1")"; then
         echo "wayland-test.sh: sway's user cannot run $1" >&2
         exit 1
     fi
