@@ -134,10 +134,14 @@ public:
     // The program's popup menus on the screen.
     int menusShown() const { return m_process ? xserver::menusShown(m_process->processId()) : 0; }
 
+    // The menu takes the keys once it holds the keyboard; keys that come before
+    // reach it through the board, once the board has the keyboard from the window
+    // manager (on the map or on the click): until then they would go elsewhere.
     bool openMenu() const
     {
         return click(at(QPoint(100, 112)), 3) &&
-               QTest::qWaitFor([this] { return menusShown() == 1; }, 5000);
+               QTest::qWaitFor(
+                   [this] { return menusShown() == 1 && xserver::inputFocus() == window(); }, 5000);
     }
 
     // Opens the board's menu and takes the item that many steps down.

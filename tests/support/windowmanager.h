@@ -4,6 +4,7 @@
 
 #include "xcbtest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -43,9 +44,12 @@ public:
             arguments = {QStringLiteral("--compositor=off"), QStringLiteral("--sm-client-disable")};
         } else if (name == QLatin1String("fluxbox")) {
             // Without a background of its own: its first start would set one, and
-            // fail, and say so in a window that takes the focus from the test.
+            // fail, and say so in a window that takes the focus from the test. A
+            // first start without its folder in HOME replaces the init file it is
+            // given with its own defaults, so the file lies in that folder.
             const QString overlay = m_home.filePath(QStringLiteral("overlay"));
-            const QString init = m_home.filePath(QStringLiteral("init"));
+            QDir(m_home.path()).mkdir(QStringLiteral(".fluxbox"));
+            const QString init = m_home.filePath(QStringLiteral(".fluxbox/init"));
             writeFile(overlay, "background: none\n");
             writeFile(init, "session.styleOverlay: " + overlay.toUtf8() +
                                 "\nsession.screen0.rootCommand:\n");

@@ -180,6 +180,14 @@ inline int menusShown(qint64 pid = 0)
     return shown;
 }
 
+// The window that has the keyboard.
+inline xcb_window_t inputFocus()
+{
+    xcb_connection_t* c = qtConnection();
+    const auto focus = own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
+}
+
 // The frame a window manager has put around a window: left, right, top, bottom.
 inline QMargins frameExtents(xcb_window_t window)
 {

@@ -93,14 +93,6 @@ bool titled(xcb_window_t window)
     return outerGeometry(window).top() < rootGeometry(window).top();
 }
 
-// The window that has the keyboard.
-xcb_window_t inputFocus()
-{
-    xcb_connection_t* c = qtConnection();
-    const auto focus = own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    return focus ? focus->focus : xcb_window_t(XCB_WINDOW_NONE);
-}
-
 // The titles of the program's top-level windows, for a report of what it shows.
 QString processWindowTitles(qint64 pid)
 {
