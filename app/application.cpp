@@ -9,7 +9,9 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPlatformSurfaceEvent>
 #include <QTranslator>
+#include <QWindow>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -44,6 +46,14 @@ void InstallTranslations(QCoreApplication& app)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    // Every window of the program, as it gets its native one, names the installed
+    // entry, so that the desktop shows the program's name and icon for it rather
+    // than guess from WM_CLASS, whose class the instance check holds at "TMainForm".
+    if (event->type() == QEvent::PlatformSurface && receiver->isWindowType() &&
+        static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceCreated)
+        platform::windowSystem().setDesktopEntry(static_cast<QWindow*>(receiver),
+                                                 desktopFileName());
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -69,6 +69,12 @@ public:
     // on the window, and a window manager honours it again at the next map (after a hide
     // and show, as a change of the frame does).
     virtual void mapNormally(QWindow* window) = 0;
+
+    // Names the installed desktop entry (its file name without ".desktop") that the
+    // window belongs to, by which a desktop's window list shows the program's name
+    // and icon. Qt gives a Wayland compositor the application's id, an X11 window
+    // manager only WM_CLASS. Call it once Qt has created the native window.
+    virtual void setDesktopEntry(QWindow* window, const QString& entry) = 0;
 };
 
 inline WindowSystem& windowSystem()

@@ -46,4 +46,7 @@ void QtWindowSystem::setTitleBarButtons(QWindow*, Qt::WindowFlags)
 
 void QtWindowSystem::mapNormally(QWindow*) {}
 
+// Qt's own platform plugin names the application where it can (a Wayland app id).
+void QtWindowSystem::setDesktopEntry(QWindow*, const QString&) {}
+
 } // namespace platform

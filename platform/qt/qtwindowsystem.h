@@ -17,6 +17,7 @@ public:
     void setTopmost(QWindow* window, bool on) override;
     void setTitleBarButtons(QWindow* window, Qt::WindowFlags buttons) override;
     void mapNormally(QWindow* window) override;
+    void setDesktopEntry(QWindow* window, const QString& entry) override;
 };
 
 } // namespace platform

@@ -130,6 +130,8 @@ X11WindowSystem::X11WindowSystem(xcb_connection_t* connection)
         {&m_atoms.wmState, "WM_STATE"},
         {&m_atoms.motifWmHints, "_MOTIF_WM_HINTS"},
         {&m_atoms.wmHints, "WM_HINTS"},
+        {&m_atoms.kdeDesktopFile, "_KDE_NET_WM_DESKTOP_FILE"},
+        {&m_atoms.gtkApplicationId, "_GTK_APPLICATION_ID"},
     };
     std::vector<xcb_intern_atom_cookie_t> cookies;
     for (const auto& [atom, name] : atoms)
@@ -386,6 +388,18 @@ void X11WindowSystem::mapNormally(QWindow* window)
     hints[2] = kNormalState;
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, m_atoms.wmHints, m_atoms.wmHints,
                         32, kWmHintsLength, hints);
+    xcb_flush(m_connection);
+}
+
+void X11WindowSystem::setDesktopEntry(QWindow* window, const QString& entry)
+{
+    // KWin reads the first, GNOME Shell the second (GTK's own); both match the
+    // window to the entry by its name before any guess from WM_CLASS.
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const QByteArray name = entry.toUtf8();
+    for (const xcb_atom_t property : {m_atoms.kdeDesktopFile, m_atoms.gtkApplicationId})
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, property, m_atoms.utf8String,
+                            8, uint32_t(name.size()), name.constData());
     xcb_flush(m_connection);
 }
 

@@ -23,6 +23,7 @@ public:
     void setTopmost(QWindow* window, bool on) override;
     void setTitleBarButtons(QWindow* window, Qt::WindowFlags buttons) override;
     void mapNormally(QWindow* window) override;
+    void setDesktopEntry(QWindow* window, const QString& entry) override;
 
     // The two halves of enumWindows(). Client windows are the ones that carry WM_CLASS,
     // found from the root down through the frames of a reparenting window manager.
@@ -51,6 +52,8 @@ private:
         xcb_atom_t wmState = XCB_ATOM_NONE;
         xcb_atom_t motifWmHints = XCB_ATOM_NONE;
         xcb_atom_t wmHints = XCB_ATOM_NONE;
+        xcb_atom_t kdeDesktopFile = XCB_ATOM_NONE;
+        xcb_atom_t gtkApplicationId = XCB_ATOM_NONE;
     } m_atoms;
 };
 

@@ -50,6 +50,7 @@ public:
     void setTopmost(QWindow* window, bool on) override { topmostWindow = on ? window : nullptr; }
     void setTitleBarButtons(QWindow*, Qt::WindowFlags) override {}
     void mapNormally(QWindow*) override {}
+    void setDesktopEntry(QWindow*, const QString&) override {}
     std::optional<QImage> grabPrimaryScreen() override
     {
         if (whileGrabbing)
