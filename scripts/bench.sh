@@ -163,6 +163,10 @@ kwin_click=$(sh tests/support/kde-test.sh 1280x800 2 "$wallpaper" env QT_QPA_PLA
 # KWin lends its service to the file that the session's entry names: the first program.
 kwin_paint=$(sh tests/support/kde-test.sh 1280x800 2 "$wallpaper" "$pickpaint" kwin 10 \
     2>/dev/null) || kwin_paint=
+# The X11 path on the same XWayland, where its picture is black but the picker's
+# window costs the same.
+kwin_x11=$(sh tests/support/kde-test.sh 1280x800 2 "$wallpaper" "$pickpaint" x11 10 \
+    2>/dev/null) || kwin_x11=
 # GNOME asks the user the first time; the answer stored beforehand is the allowed
 # case. The shell starts in its overview, which would be the picture.
 allow='gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore \
@@ -176,6 +180,8 @@ gnome_click=$(sh tests/support/gnome-test.sh 1280x800 "$wallpaper" sh -c "$allow
     env QT_QPA_PLATFORM=xcb "$xbench_abs" desktop-pick "$program" 10 2>/dev/null) || gnome_click=
 gnome_paint=$(sh tests/support/gnome-test.sh 1280x800 "$wallpaper" sh -c "$allow" sh \
     env QT_QPA_PLATFORM=xcb "$pickpaint" portal 10 2>/dev/null) || gnome_paint=
+gnome_x11=$(sh tests/support/gnome-test.sh 1280x800 "$wallpaper" sh -c "$allow" sh \
+    env QT_QPA_PLATFORM=xcb "$pickpaint" x11 10 2>/dev/null) || gnome_x11=
 echo "$x11_click_800|$x11_click_1600|$kwin_click|$gnome_click" | awk -F '|' '{
     split($1, a, " "); split($2, b, " "); split($3, k, " "); split($4, g, " ")
     printf "row\tpick, click to the picker shown, X11 path on Xvfb, %s\t%.1f ms (%.1f..%.1f)\t-\t-\t-\t-\n", a[4], a[1], a[2], a[3]
@@ -189,7 +195,7 @@ echo "$x11_click_800|$x11_click_1600|$kwin_click|$gnome_click" | awk -F '|' '{
     else
         printf "row\tpick, click to the picker shown, GNOME Shell portal, allowed, %s\t%.1f ms (%.1f..%.1f)\tX11 path on Xvfb, %s\t%.1f ms\t%.2f x\t-\n", g[4], g[1], g[2], g[3], a[4], a[1], g[1] / a[1]
 }' >>"$rows"
-echo "$x11_800|$x11_1600|$kwin_paint|$gnome_paint" | awk -F '|' '
+echo "$x11_800|$x11_1600|$kwin_paint|$gnome_paint|$kwin_x11|$gnome_x11" | awk -F '|' '
     # The program part of one desktop run d beside the X11 path x (goal: at most
     # 1.5 x where asked for), then its CPU and the window manager'"'"'s mapping.
     function parts(d, x, goal) {
@@ -199,8 +205,14 @@ echo "$x11_800|$x11_1600|$kwin_paint|$gnome_paint" | awk -F '|' '
         printf "row\t    the program without the mapping\t%.1f ms\tX11 path on Xvfb, %s\t%.1f ms\t%.2f x\t-\n", d[5] - d[7], x[2], x[3] - x[7], (d[5] - d[7]) / (x[3] - x[7])
         printf "row\t  the program'"'"'s CPU over the whole pick\t%.1f ms\tX11 path on Xvfb, %s\t%.1f ms\t%.2f x\t-\n", d[6], x[2], x[6], d[6] / x[6]
     }
+    # The same program part beside the X11 path on the desktop'"'"'s own XWayland.
+    function beside(d, w) {
+        if (w[1] != "")
+            printf "row\t  of it, the program, beside the same XWayland\t%.1f ms\tX11 path there (black picture)\t%.1f ms\t%.2f x\t-\n", d[5], w[3], d[5] / w[3]
+    }
     {
         split($1, a, " "); split($2, b, " "); split($3, k, " "); split($4, g, " ")
+        split($5, kx, " "); split($6, gx, " ")
         printf "row\tpick set-up in process, X11 path on Xvfb, %s\t%.1f ms, CPU %.1f ms\t-\t-\t-\t-\n", a[2], a[3], a[6]
         printf "row\tpick set-up in process, X11 path on Xvfb, %s\t%.1f ms, CPU %.1f ms\t-\t-\t-\t-\n", b[2], b[3], b[6]
         if (k[1] == "") {
@@ -211,6 +223,7 @@ echo "$x11_800|$x11_1600|$kwin_paint|$gnome_paint" | awk -F '|' '
             # The screen'"'"'s size is the physical one; the X screen the picker covers is the logical.
             parts(k, b, 1)
             parts(k, a, 0)
+            beside(k, kx)
         }
         if (g[1] == "") {
             print "row\tpick set-up in process, GNOME Shell portal, allowed\tnot run\t-\t-\t-\t-"
@@ -218,6 +231,7 @@ echo "$x11_800|$x11_1600|$kwin_paint|$gnome_paint" | awk -F '|' '
             printf "row\tpick set-up in process, GNOME Shell portal, allowed, %s\t%.1f ms\t-\t-\t-\t-\n", g[2], g[3]
             printf "row\t  of it, the portal (request to answer)\t%.1f ms\t-\t-\t-\t-\n", g[4]
             parts(g, a, 1)
+            beside(g, gx)
         }
     }' >>"$rows"
 
