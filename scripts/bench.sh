@@ -139,7 +139,8 @@ echo "the pick on KWin and GNOME Shell, beside the X11 path ..." >&2
 # desktop's picture (the test pattern on every physical pixel), on KWin at
 # 2560x1600 (1280x800 at scale 2) through KWin's own service, and on a plain X
 # server of the X screen's size and of the physical size; then one pick's set-up
-# in process, split into the desktop's time and the program's; the same on GNOME
+# in process, split into the desktop's time and the program's, beside the
+# program's own X11 source (x11root); the same on GNOME
 # Shell once screenshots are allowed. Medians of ten.
 # A desktop that cannot start here leaves its rows out.
 case $build in
@@ -156,8 +157,8 @@ on_xvfb() {
 }
 x11_click_800=$(on_xvfb 1280x800 "$xbench_abs" desktop-pick "$program" 10)
 x11_click_1600=$(on_xvfb 2560x1600 "$xbench_abs" desktop-pick "$program" 10)
-x11_800=$(on_xvfb 1280x800 "$pickpaint" x11 10)
-x11_1600=$(on_xvfb 2560x1600 "$pickpaint" x11 10)
+x11_800=$(on_xvfb 1280x800 "$pickpaint" x11root 10)
+x11_1600=$(on_xvfb 2560x1600 "$pickpaint" x11root 10)
 kwin_click=$(sh tests/support/kde-test.sh 1280x800 2 "$wallpaper" env QT_QPA_PLATFORM=xcb \
     "$xbench_abs" desktop-pick "$program" 10 2>/dev/null) || kwin_click=
 # KWin lends its service to the file that the session's entry names: the first program.
@@ -165,7 +166,7 @@ kwin_paint=$(sh tests/support/kde-test.sh 1280x800 2 "$wallpaper" "$pickpaint" k
     2>/dev/null) || kwin_paint=
 # The X11 path on the same XWayland, where its picture is black but the picker's
 # window costs the same.
-kwin_x11=$(sh tests/support/kde-test.sh 1280x800 2 "$wallpaper" "$pickpaint" x11 10 \
+kwin_x11=$(sh tests/support/kde-test.sh 1280x800 2 "$wallpaper" "$pickpaint" x11root 10 \
     2>/dev/null) || kwin_x11=
 # GNOME asks the user the first time; the answer stored beforehand is the allowed
 # case. The shell starts in its overview, which would be the picture.
@@ -181,7 +182,7 @@ gnome_click=$(sh tests/support/gnome-test.sh 1280x800 "$wallpaper" sh -c "$allow
 gnome_paint=$(sh tests/support/gnome-test.sh 1280x800 "$wallpaper" sh -c "$allow" sh \
     env QT_QPA_PLATFORM=xcb "$pickpaint" portal 10 2>/dev/null) || gnome_paint=
 gnome_x11=$(sh tests/support/gnome-test.sh 1280x800 "$wallpaper" sh -c "$allow" sh \
-    env QT_QPA_PLATFORM=xcb "$pickpaint" x11 10 2>/dev/null) || gnome_x11=
+    env QT_QPA_PLATFORM=xcb "$pickpaint" x11root 10 2>/dev/null) || gnome_x11=
 echo "$x11_click_800|$x11_click_1600|$kwin_click|$gnome_click" | awk -F '|' '{
     split($1, a, " "); split($2, b, " "); split($3, k, " "); split($4, g, " ")
     printf "row\tpick, click to the picker shown, X11 path on Xvfb, %s\t%.1f ms (%.1f..%.1f)\t-\t-\t-\t-\n", a[4], a[1], a[2], a[3]
