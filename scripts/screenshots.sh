@@ -84,7 +84,7 @@ xdotool mousemove $((bx + 150)) $((by + 75)) click 3
 sleep 0.6
 xdotool key Down Down Down Down Down Right
 sleep 0.6
-shot menu $((bx - 12)) $((by - 12)) 560 300
+shot menu $((bx - 12)) $((by - 12)) 560 330
 xdotool key Escape Escape
 sleep 0.3
 
@@ -95,7 +95,7 @@ if [ "$lang" = en ]; then
     sleep 0.6
     xdotool key Down Down Down Down Down Down Down Down Right
     sleep 0.6
-    import -window root -crop "610x320+$((bx - 12))+$((by - 12))" +repage "$work/shot.png"
+    import -window root -crop "610x330+$((bx - 12))+$((by - 12))" +repage "$work/shot.png"
     convert "$work/shot.png" -strip "$repo/docs/screenshot-en.png"
     echo "wrote docs/screenshot-en.png"
     xdotool key Escape Escape
