@@ -31,6 +31,7 @@
 #include "settings.h"
 #include "snapshotsource.h"
 #include "x11/x11display.h"
+#include "x11/x11sharedscreen.h"
 #include "x11/x11snapshot.h"
 #include "x11/xcbreply.h"
 
@@ -169,8 +170,12 @@ int main(int argc, char** argv)
         platform::Backend<platform::SnapshotSource>::install(
             std::make_shared<platform::X11RootSnapshot>(platform::qtX11Connection()));
     } else if (mode == "kwin") {
-        kwin = std::make_shared<platform::KWinSnapshot>(QDBusConnection::sessionBus(),
-                                                        std::make_shared<NoSnapshot>());
+        // Kept as the program keeps it there: shown by XWayland from shared memory.
+        kwin = std::make_shared<platform::KWinSnapshot>(
+            QDBusConnection::sessionBus(), std::make_shared<NoSnapshot>(), [](QImage picture) {
+                return std::make_shared<platform::X11SharedScreen>(std::move(picture),
+                                                                   platform::UniqueFd());
+            });
         platform::Backend<platform::SnapshotSource>::install(kwin);
     } else {
         platform::Backend<platform::SnapshotSource>::install(

@@ -25,6 +25,7 @@
 #if OZMEL_HAVE_X11
 #include "x11/x11clipboard.h"
 #include "x11/x11display.h"
+#include "x11/x11sharedscreen.h"
 #include "x11/x11snapshot.h"
 #include "x11/x11windowframe.h"
 #include "x11/x11windowsystem.h"
@@ -99,11 +100,28 @@ std::shared_ptr<SnapshotSource> screenCopyOr(std::shared_ptr<SnapshotSource> por
 }
 #endif
 
+#if OZMEL_HAVE_X11
+// XWayland shows KWin's picture as the picker's background from memory it shares
+// with the program, rather than receive it painted through the socket.
+KWinSnapshot::Keep keepForXWayland()
+{
+    return [](QImage picture) {
+        return std::make_shared<X11SharedScreen>(std::move(picture), UniqueFd());
+    };
+}
+#else
+KWinSnapshot::Keep keepForXWayland()
+{
+    return {};
+}
+#endif
+
 std::shared_ptr<SnapshotSource> waylandSnapshot()
 {
     auto portal = std::make_shared<PortalSnapshot>();
     if (KWinScreenShot(QDBusConnection::sessionBus()).offered())
-        return std::make_shared<KWinSnapshot>(QDBusConnection::sessionBus(), std::move(portal));
+        return std::make_shared<KWinSnapshot>(QDBusConnection::sessionBus(), std::move(portal),
+                                              keepForXWayland());
     return screenCopyOr(std::move(portal));
 }
 

@@ -148,8 +148,8 @@ std::optional<QImage> KWinScreenShot::captureArea(const QRect& area)
     return rawImage(reply.value(), std::move(*data));
 }
 
-KWinSnapshot::KWinSnapshot(QDBusConnection bus, std::shared_ptr<SnapshotSource> fallback)
-    : m_kwin(std::move(bus)), m_fallback(std::move(fallback))
+KWinSnapshot::KWinSnapshot(QDBusConnection bus, std::shared_ptr<SnapshotSource> fallback, Keep keep)
+    : m_kwin(std::move(bus)), m_fallback(std::move(fallback)), m_keep(std::move(keep))
 {}
 
 std::optional<QImage> KWinSnapshot::grabPrimaryScreen()
@@ -190,9 +190,15 @@ std::optional<std::vector<QImage>> KWinSnapshot::grabScreens(const QList<QScreen
 
 std::optional<FrozenScreens> KWinSnapshot::freezeScreens(const QList<QScreen*>& screens)
 {
-    if (auto own = ownScreens(screens))
+    std::optional<std::vector<QImage>> own = ownScreens(screens);
+    if (!own)
+        return m_fallback->freezeScreens(screens);
+    if (!m_keep)
         return inMemory(std::move(own));
-    return m_fallback->freezeScreens(screens);
+    FrozenScreens frozen;
+    for (QImage& picture : *own)
+        frozen.push_back(m_keep(std::move(picture)));
+    return frozen;
 }
 
 SnapshotFailure KWinSnapshot::lastFailure() const

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,7 +47,11 @@ private:
 class KWinSnapshot : public SnapshotSource
 {
 public:
-    KWinSnapshot(QDBusConnection bus, std::shared_ptr<SnapshotSource> fallback);
+    // How a picture from KWin is kept for the picker; in the program's memory
+    // when not given.
+    using Keep = std::function<std::shared_ptr<const FrozenScreen>(QImage)>;
+
+    KWinSnapshot(QDBusConnection bus, std::shared_ptr<SnapshotSource> fallback, Keep keep = {});
 
     std::optional<QImage> grabPrimaryScreen() override;
     std::optional<std::vector<QImage>> grabScreens(const QList<QScreen*>& screens) override;
@@ -63,6 +68,7 @@ private:
     KWinScreenShot m_kwin;
     std::chrono::nanoseconds m_answerTime{0};
     std::shared_ptr<SnapshotSource> m_fallback;
+    Keep m_keep;
     bool m_fellBack = false;
 };
 
