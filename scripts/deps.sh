@@ -19,8 +19,8 @@ test)
         libxcb-shape0-dev libxcb-xfixes0-dev imagemagick libbenchmark-dev desktop-file-utils python3-colormath appstream cinnamon-settings-daemon
         clang libclang-rt-dev python3 chromium"
     # The shell is tried under several window managers (the desktops test);
-    # xfwm4 needs a session bus, which dbus-run-session (dbus-daemon) gives.
-    packages="$packages icewm fluxbox metacity xfwm4"
+    # xfwm4 and KWin need a session bus, which dbus-run-session (dbus-daemon) gives.
+    packages="$packages icewm fluxbox metacity xfwm4 kwin-x11"
     # Qt's Wayland platform: the start without a compositor is tested with it.
     packages="$packages qt6-wayland"
     # The Wayland tests run a headless sway with the screenshot portal: its wlroots

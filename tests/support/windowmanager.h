@@ -16,7 +16,7 @@
 class WindowManager
 {
 public:
-    // openbox, xfwm4, icewm, fluxbox or metacity.
+    // openbox, xfwm4, icewm, fluxbox, metacity or kwin_x11.
     explicit WindowManager(const QString& name = QStringLiteral("openbox")) : m_name(name)
     {
         // Keep the window manager away from the user's configuration and cache.
@@ -56,6 +56,11 @@ public:
             arguments = {QStringLiteral("-no-slit"), QStringLiteral("-no-toolbar"),
                          QStringLiteral("-rc"), init};
         } else if (name == QLatin1String("metacity")) {
+            arguments = {QStringLiteral("--replace")};
+        } else if (name == QLatin1String("kwin_x11")) {
+            // Without compositing, the root's pixels are what the screen shows.
+            environment.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("N"));
+            m_process.setProcessEnvironment(environment);
             arguments = {QStringLiteral("--replace")};
         }
         if (QStandardPaths::findExecutable(name).isEmpty())
