@@ -169,6 +169,7 @@ private Q_SLOTS:
     void askedThenDenied();
     void deniedBefore();
     void pickWhileAsked();
+    void questionLeftUnanswered();
 
 private:
     QImage shellShot();
@@ -452,6 +453,40 @@ void TestGnome::pickWhileAsked()
                             .arg(boxShown(kFailure))
                             .arg(storedAnswer())));
     QVERIFY(m_desktop.picksAt(mainWindow, picker, {1201, 77}));
+    QVERIFY(noPictureLeft());
+}
+
+// Nobody answers: the program waits past the portal's own 25 s, then says the
+// question went unanswered. GNOME leaves its question up, and answers no request
+// while it is: the next pick says so at once.
+void TestGnome::questionLeftUnanswered()
+{
+    QVERIFY(forgetAnswer());
+    const xcb_window_t mainWindow = m_desktop.startProgram();
+    QVERIFY(mainWindow != XCB_WINDOW_NONE);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(clickPicker(mainWindow));
+    QVERIFY(QTest::qWaitFor([this] { return questionShown(); }, 20000));
+    QVERIFY(waitForBox(kAsking) != XCB_WINDOW_NONE);
+    while (clock.elapsed() < 25000) {
+        QVERIFY(boxShown(kAsking));
+        QVERIFY(!boxShown(kQuestion) && !boxShown(kFailure));
+        QTest::qWait(500);
+    }
+    const xcb_window_t told = waitForBox(kQuestion, 15000);
+    QVERIFY(told != XCB_WINDOW_NONE);
+    QVERIFY(!boxShown(kAsking));
+    QVERIFY(questionShown());
+    QVERIFY(answerBox(told));
+
+    clock.restart();
+    QVERIFY(clickPicker(mainWindow));
+    const xcb_window_t again = waitForBox(kQuestion, 5000);
+    QVERIFY(again != XCB_WINDOW_NONE);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!boxShown(kAsking));
+    QVERIFY(answerBox(again));
     QVERIFY(noPictureLeft());
 }
 
