@@ -141,12 +141,14 @@ void ShowSnapshotFailure()
         ShowMessageBox(TCaptureForm::tr("デスクトップはまだスクリーンショットを許可するか尋ねて"
                                         "います。先にデスクトップの確認に答えてから、もう一度お試し"
                                         "ください。"),
-                       TCaptureForm::tr("スクリーンショットの確認"), MessageBoxStyle::Warning);
+                       TCaptureForm::tr("スクリーンショットの確認"), MessageBoxStyle::Warning,
+                       MessageBoxPlace::ClearOfCentre);
         return;
     case Cause::Unanswered:
         ShowMessageBox(TCaptureForm::tr("デスクトップの確認に時間内の答えがありませんでした。確認"
                                         "が残っていれば閉じてから、もう一度お試しください。"),
-                       TCaptureForm::tr("スクリーンショットの確認"), MessageBoxStyle::Warning);
+                       TCaptureForm::tr("スクリーンショットの確認"), MessageBoxStyle::Warning,
+                       MessageBoxPlace::ClearOfCentre);
         return;
     case Cause::NoPicturesFolder:
         ShowMessageBox(TCaptureForm::tr("デスクトップはスクリーンショットをピクチャフォルダ %1 "

@@ -55,6 +55,7 @@ std::unique_ptr<QMessageBox> askingBox()
     box->setStandardButtons(QMessageBox::NoButton);
     box->setObjectName(QStringLiteral("askingBox"));
     box->setWindowModality(Qt::NonModal);
+    PlaceClearOfCentre(box.get());
     box->show();
     return box;
 }

@@ -42,13 +42,33 @@ void SetMessageBoxHook(MessageBoxHook h)
     hook() = std::move(h);
 }
 
-MessageBoxAnswer ShowMessageBox(const QString& text, const QString& caption, MessageBoxStyle style)
+namespace {
+
+// Where a box is centred: the screen of the application's window, or the upper
+// third of it.
+QRect placeFor(const QWidget* box, MessageBoxPlace place)
+{
+    const QRect screen = ScreenAreaOfApplication(box);
+    if (place == MessageBoxPlace::Centre)
+        return screen;
+    return QRect(screen.left(), screen.top(), screen.width(), screen.height() / 3);
+}
+
+} // namespace
+
+void PlaceClearOfCentre(QWidget* window)
+{
+    CentreWhenShown(window, [window] { return placeFor(window, MessageBoxPlace::ClearOfCentre); });
+}
+
+MessageBoxAnswer ShowMessageBox(const QString& text, const QString& caption, MessageBoxStyle style,
+                                MessageBoxPlace place)
 {
     if (hook())
         return hook()(text, caption, style);
 
     MessageBox box;
-    CentreWhenShown(&box, [&box] { return ScreenAreaOfApplication(&box); });
+    CentreWhenShown(&box, [&box, place] { return placeFor(&box, place); });
     box.setWindowTitle(caption);
     box.setText(text);
     switch (style) {

@@ -21,7 +21,20 @@ enum class MessageBoxAnswer
     OkNotAgain, // a Notice closed with its check box ticked
 };
 
-MessageBoxAnswer ShowMessageBox(const QString& text, const QString& caption, MessageBoxStyle style);
+// Where a box stands: centred on the screen, or high on it, clear of the middle
+// where a desktop shows its own questions (and would hide the box).
+enum class MessageBoxPlace
+{
+    Centre,
+    ClearOfCentre,
+};
+
+MessageBoxAnswer ShowMessageBox(const QString& text, const QString& caption, MessageBoxStyle style,
+                                MessageBoxPlace place = MessageBoxPlace::Centre);
+
+class QWidget;
+// Shows a window of the application high on its screen, clear of the middle.
+void PlaceClearOfCentre(QWidget* window);
 
 // Tests answer boxes through this instead of a real modal run; an empty hook
 // restores the real boxes.
