@@ -187,6 +187,9 @@ private:
     // picker comes up, XWayland takes the pointer's place from the shell, which
     // the shell's colour picker may have left elsewhere.
     bool clickPicker(xcb_window_t mainWindow);
+    // Starts the program in a face with no answer kept and clicks its picker
+    // button: the board, once the shell asks and the program's box says so.
+    xcb_window_t startAsked(bool english = false);
 
     DesktopTest m_desktop{[this] { return shellShot(); }};
     ShellInput m_input;
@@ -310,6 +313,20 @@ bool TestGnome::clickPicker(xcb_window_t mainWindow)
            m_desktop.clickPicker(mainWindow);
 }
 
+xcb_window_t TestGnome::startAsked(bool english)
+{
+    m_english = english;
+    if (!forgetAnswer())
+        return XCB_WINDOW_NONE;
+    const xcb_window_t mainWindow =
+        m_desktop.startProgram("[Quarn]\r\nLeft=300\r\nTop=200\r\n", face(english));
+    if (mainWindow == XCB_WINDOW_NONE || !clickPicker(mainWindow) ||
+        !QTest::qWaitFor([this] { return questionShown(); }, 20000) ||
+        waitForBox(kAsking) == XCB_WINDOW_NONE)
+        return XCB_WINDOW_NONE;
+    return mainWindow;
+}
+
 bool TestGnome::noPictureLeft()
 {
     const QStringList left = m_desktop.picturesLeft();
@@ -343,16 +360,10 @@ void TestGnome::askedThenAllowed()
 {
     QFETCH(bool, english);
     QFETCH(int, answerAfterMs);
-    m_english = english;
-    QVERIFY(forgetAnswer());
-    const xcb_window_t mainWindow =
-        m_desktop.startProgram("[Quarn]\r\nLeft=300\r\nTop=200\r\n", face(english));
+    const xcb_window_t mainWindow = startAsked(english);
     QVERIFY(mainWindow != XCB_WINDOW_NONE);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(clickPicker(mainWindow));
-    QVERIFY(QTest::qWaitFor([this] { return questionShown(); }, 20000));
-    QVERIFY(waitForBox(kAsking) != XCB_WINDOW_NONE);
     // While the user reads the question, nothing fails and nothing else comes up.
     while (clock.elapsed() < answerAfterMs) {
         QVERIFY(questionShown());
@@ -373,12 +384,8 @@ void TestGnome::askedThenAllowed()
 // on picks with the shell's own picker, without telling again in that run.
 void TestGnome::askedThenDenied()
 {
-    QVERIFY(forgetAnswer());
-    const xcb_window_t mainWindow = m_desktop.startProgram();
+    const xcb_window_t mainWindow = startAsked();
     QVERIFY(mainWindow != XCB_WINDOW_NONE);
-    QVERIFY(clickPicker(mainWindow));
-    QVERIFY(QTest::qWaitFor([this] { return questionShown(); }, 20000));
-    QVERIFY(waitForBox(kAsking) != XCB_WINDOW_NONE);
     // Deny has the focus.
     QVERIFY(m_input.key(kReturn));
     const xcb_window_t told = waitForBox(kPermission);
@@ -461,14 +468,10 @@ void TestGnome::pickWhileAsked()
 // while it is: the next pick says so at once.
 void TestGnome::questionLeftUnanswered()
 {
-    QVERIFY(forgetAnswer());
-    const xcb_window_t mainWindow = m_desktop.startProgram();
+    const xcb_window_t mainWindow = startAsked();
     QVERIFY(mainWindow != XCB_WINDOW_NONE);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(clickPicker(mainWindow));
-    QVERIFY(QTest::qWaitFor([this] { return questionShown(); }, 20000));
-    QVERIFY(waitForBox(kAsking) != XCB_WINDOW_NONE);
     while (clock.elapsed() < 25000) {
         QVERIFY(boxShown(kAsking));
         QVERIFY(!boxShown(kQuestion) && !boxShown(kFailure));
