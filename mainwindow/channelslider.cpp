@@ -5,11 +5,13 @@
 #include "messagebox.h"
 #include "picturebutton.h"
 #include "shapewidget.h"
+#include "windowframe.h"
 
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -115,8 +117,24 @@ void ChannelSlider::SliderMouseDown(Qt::MouseButton button, std::optional<QPoint
     // From the press itself: the cursor may be well past it by now.
     m_dragOffset = m_controls.knob->x() - pressGlobal.value_or(m_cursor.GetCursorPos()).x();
     m_dragMotion.reset();
+    m_dragBounds = outerRectangle();
     // The screen the board is on now sets the pace of this drag's frames.
     m_framePacer = FramePacer(m_window->screen() ? m_window->screen()->refreshRate() : 0.0);
+}
+
+QRect ChannelSlider::outerRectangle() const
+{
+    // Qt measures the frame once. Measured while a window manager that has just
+    // framed the window had not sized its frame yet, the outer rectangle is 1 x 1,
+    // and every drag would end at its first step. The window cannot move while a
+    // knob holds the pointer, so the display is asked once per press.
+    QWindow* handle = m_window->windowHandle();
+    if (handle) {
+        platform::WindowFrame& frame = platform::windowFrame();
+        if (const auto client = frame.clientGeometry(handle))
+            return client->marginsAdded(frame.frameExtents(handle).value_or(QMargins()));
+    }
+    return m_window->frameGeometry();
 }
 
 void ChannelSlider::SliderMouseUp()
@@ -141,7 +159,7 @@ void ChannelSlider::TrackSlider()
     // pointer is. Asking the X server instead would cost a round trip on every
     // step, most of them the steps after a repaint, when the pointer has not moved.
     const QPoint cursor = m_dragMotion ? *m_dragMotion : m_cursor.GetCursorPos();
-    const QRect outer = m_window->frameGeometry();
+    const QRect& outer = m_dragBounds;
     // The outer rectangle's far edges count as inside.
     if (cursor.y() < outer.top() || cursor.y() > outer.top() + outer.height() ||
         cursor.x() < outer.left() || cursor.x() > outer.left() + outer.width()) {

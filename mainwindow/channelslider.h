@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <optional>
 
 class PictureButton;
@@ -79,6 +80,8 @@ Q_SIGNALS:
 
 private:
     void endDrag();
+    // Where the window stands now, frame and all, as the display has it.
+    QRect outerRectangle() const;
     void writeEdit();
 
     Channel m_channel;
@@ -93,6 +96,8 @@ private:
     // Where the latest motion the held knob got put the pointer; none before the
     // first of the drag.
     std::optional<QPoint> m_dragMotion;
+    // The window's outer rectangle, on the screen, while the drag lasts.
+    QRect m_dragBounds;
     FramePacer m_framePacer{0.0};
     // Runs while a drag's latest value waits for its frame.
     QTimer* m_frameTimer = nullptr;
