@@ -180,13 +180,35 @@ public:
             }
             const xcb_window_t picker = waitForPicker(mainWindow);
             if (picker == XCB_WINDOW_NONE) {
-                qWarning("no picker for the pick at (%d, %d)", click.x(), click.y());
+                qWarning("no picker for the pick at (%d, %d): %s", click.x(), click.y(),
+                         qPrintable(whyNoPicker()));
                 return false;
             }
             if (!picksAt(mainWindow, picker, click))
                 return false;
         }
         return true;
+    }
+
+    // What the desktop shows instead of a picker that did not come.
+    QString whyNoPicker() const
+    {
+        const qint64 pid = m_pid;
+        for (const QString& title : {QStringLiteral("致命的エラー"), QStringLiteral("Fatal Error"),
+                                     QStringLiteral("スクリーンショットの確認")})
+            if (findWindow(pid, title))
+                return QStringLiteral("the board shows a box titled ") + title;
+        const auto picker = findWindow(pid, QStringLiteral("Screen Capture"));
+        if (!picker)
+            return QStringLiteral("no picker window");
+        const QRect at = xserver::rootGeometry(xcb_window_t(picker->id));
+        return QStringLiteral("a picker %1 at %2,%3 %4x%5, without the loupe on the compositor")
+            .arg(isViewable(xcb_window_t(picker->id)) ? QStringLiteral("mapped")
+                                                      : QStringLiteral("unmapped"))
+            .arg(at.x())
+            .arg(at.y())
+            .arg(at.width())
+            .arg(at.height());
     }
 
     // Pictures anywhere in the home folder: none is left by a pick.
