@@ -161,8 +161,6 @@ const KnownFault kKnownFaults[] = {
      "did not carry the board"},
     {nullptr, "backgroundDrag",
      "motions before the window manager takes the pointer are not always made up"},
-    {"kwin_x11", "knobPressedAndMoved",
-     "under KWin a knob pressed and moved in the same instant does not always move"},
     {"kwin_x11", "dialogCentred",
      "the dialog's client area is centred: KWin's frame is not known when it is placed"},
 };
