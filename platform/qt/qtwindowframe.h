@@ -14,6 +14,7 @@ public:
     bool redecoratesMappedWindows() override;
     bool moveClientTo(QWindow* window, QPoint clientPosition) override;
     bool startSystemMove(QWindow* window, QPoint pressGlobal) override;
+    std::optional<SystemMoveState> systemMoveState(QWindow* window) override;
     void cancelSystemMove(QWindow* window) override;
 };
 
