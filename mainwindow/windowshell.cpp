@@ -182,8 +182,16 @@ bool WindowShell::systemMoveEvent(QEvent* event)
         m_systemMove = false;
         return false;
     }
-    if (m_systemMoveAsked.elapsed() >= kSystemMoveAnswerMs)
+    if (m_systemMoveAsked.elapsed() >= kSystemMoveAnswerMs) {
+        // Qt has not seen a release that went to the window manager: the display
+        // says whether the button is still down.
+        const auto state = platform::windowFrame().systemMoveState(m_window->windowHandle());
+        if (state && !state->buttonHeld) {
+            m_systemMove = false;
+            return false;
+        }
         moveBoardTo(m_cursor.GetCursorPos() + m_moveOffset);
+    }
     return true;
 }
 
@@ -198,6 +206,7 @@ void WindowShell::watchSystemMove()
     const auto state = handle ? platform::windowFrame().systemMoveState(handle) : std::nullopt;
     if (!state) {
         endSystemMoveWatch();
+        m_systemMove = false;
         return;
     }
     if (state->buttonHeld)
