@@ -198,6 +198,8 @@ private:
     // Closes the board with its exit button and reads where the close stored it.
     std::optional<QPoint> closeAndReadPosition();
     bool setNumericEntry(int downsInSubmenu);
+    // Clicks the pin and waits for the dark one to show.
+    bool lockPosition();
     // Leaves the text on the clipboard, held by xclip until the case ends.
     bool putOnClipboard(const QByteArray& text);
 
@@ -287,6 +289,15 @@ bool TestDesktops::setNumericEntry(int downsInSubmenu)
     names = QStringList(downsInSubmenu, QStringLiteral("Down"));
     return keys(names << QStringLiteral("Return")) &&
            QTest::qWaitFor([this] { return m_board.menusShown() == 0; }, 5000);
+}
+
+bool TestDesktops::lockPosition()
+{
+    const auto pins = [this] {
+        return rootPixels(QRect(m_board.at(QPoint(272, 8)), QSize(13, 11)));
+    };
+    const QImage open = pins();
+    return click(m_board.at(kPin)) && QTest::qWaitFor([&] { return pins() != open; }, 5000);
 }
 
 bool TestDesktops::putOnClipboard(const QByteArray& text)
@@ -396,13 +407,8 @@ void TestDesktops::backgroundDrag()
     QFETCH(bool, quick);
     QFETCH(bool, locked);
     QVERIFY(m_board.start(settingsAt(300, 200, kBlackText)));
-    if (locked) {
-        const QImage open = rootPixels(QRect(m_board.at(QPoint(272, 8)), QSize(13, 11)));
-        QVERIFY(click(m_board.at(kPin)));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return rootPixels(QRect(m_board.at(QPoint(272, 8)), QSize(13, 11))) != open; },
-            5000));
-    }
+    if (locked)
+        QVERIFY(lockPosition());
     const QPoint before = m_board.rect().topLeft();
     const QPoint start = before + from;
     const QPoint expected = locked ? before : before + steps * step;
@@ -482,13 +488,8 @@ void TestDesktops::backgroundFlick()
     QFETCH(bool, locked);
     constexpr int kSteps = 8;
     QVERIFY(m_board.start(settingsAt(300, 200, kBlackText)));
-    if (locked) {
-        const QImage open = rootPixels(QRect(m_board.at(QPoint(272, 8)), QSize(13, 11)));
-        QVERIFY(click(m_board.at(kPin)));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return rootPixels(QRect(m_board.at(QPoint(272, 8)), QSize(13, 11))) != open; },
-            5000));
-    }
+    if (locked)
+        QVERIFY(lockPosition());
     const QPoint before = m_board.rect().topLeft();
     const QPoint start = before + from;
     const QPoint expected = locked ? before : before + kSteps * step;
