@@ -222,7 +222,9 @@ void WindowShell::watchSystemMove()
         if (!m_systemMoveMade && !std::exchange(m_systemMoveCancelled, true))
             platform::windowFrame().cancelSystemMove(handle);
     }
-    if (state->pointerHeld && m_sinceRelease.elapsed() < kSystemMoveEndMs) {
+    // A window manager that moved the board has nothing left to end.
+    if (!m_systemMoveMade && m_sinceRelease.elapsed() < kSystemMoveEndMs &&
+        platform::windowFrame().pointerHeldElsewhere()) {
         // One that took the pointer only after the release waits for another.
         if (m_sinceRelease.elapsed() >= kSystemMoveAnswerMs &&
             !std::exchange(m_systemMoveCancelled, true))

@@ -58,14 +58,16 @@ public:
     {
         // The left button is still down.
         bool buttonHeld = false;
-        // Some client holds the pointer: the window manager while its move lasts.
-        // Read only once the button is up.
-        bool pointerHeld = false;
         // Where the pointer stands, in screen coordinates.
         QPoint pointer;
     };
     // nullopt where the display does not tell.
     virtual std::optional<SystemMoveState> systemMoveState(QWindow* window) = 0;
+
+    // Whether some other client holds the pointer: the window manager while its move
+    // lasts. Asked only once the button is up, and only when needed: the display
+    // tells it only by refusing a grab of the pointer for a moment.
+    virtual bool pointerHeldElsewhere() = 0;
 
     // Ends a move handed over with startSystemMove() whose release came to the
     // window instead, or came before the window manager took the pointer: it would

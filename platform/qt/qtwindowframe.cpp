@@ -38,6 +38,11 @@ std::optional<WindowFrame::SystemMoveState> QtWindowFrame::systemMoveState(QWind
     return std::nullopt;
 }
 
+bool QtWindowFrame::pointerHeldElsewhere()
+{
+    return false;
+}
+
 void QtWindowFrame::cancelSystemMove(QWindow*) {}
 
 } // namespace platform

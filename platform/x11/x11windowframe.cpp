@@ -234,20 +234,21 @@ std::optional<WindowFrame::SystemMoveState> X11WindowFrame::systemMoveState(QWin
     SystemMoveState state;
     state.buttonHeld = (pointer->mask & XCB_BUTTON_MASK_1) != 0;
     state.pointer = QPoint(toLogical(pointer->root_x, window), toLogical(pointer->root_y, window));
-    if (state.buttonHeld)
-        return state;
-    // The X server tells who holds the pointer only by refusing a grab of it. Never
-    // tried while the button is held: the window manager's own grab could fail then.
-    // The grab is let go in the same breath, before its answer is read, so that no
-    // click of the user's meets it.
+    return state;
+}
+
+bool X11WindowFrame::pointerHeldElsewhere()
+{
+    // Never asked while the button is held: the window manager's own grab could
+    // fail then. The grab is let go in the same breath, before its answer is read,
+    // so that no click of the user's meets it.
     const xcb_grab_pointer_cookie_t grab =
         xcb_grab_pointer(m_connection, 0, m_root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
                          XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME);
     xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
     const auto answer = waitFor(xcb_grab_pointer_reply, m_connection, grab);
-    state.pointerHeld = !answer || answer->status != XCB_GRAB_STATUS_SUCCESS;
-    return state;
+    return !answer || answer->status != XCB_GRAB_STATUS_SUCCESS;
 }
 
 void X11WindowFrame::cancelSystemMove(QWindow* window)
