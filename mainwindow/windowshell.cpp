@@ -33,7 +33,6 @@ WindowShell::WindowShell(QWidget* window, const Controls& controls, QRect sample
         endBackDrag();
         m_systemMove = false;
         m_frameChanged.invalidate();
-        endSystemMoveWatch();
         if (button == Qt::LeftButton) {
             m_backDragging = true;
             m_systemMoveTried = false;
@@ -46,15 +45,10 @@ WindowShell::WindowShell(QWidget* window, const Controls& controls, QRect sample
     });
     connect(back, &QWidget::customContextMenuRequested, this, [this](const QPoint&) {
         endBackDrag();
-        endSystemMoveWatch();
         Q_EMIT menuRequested(QCursor::pos());
     });
     back->installEventFilter(this);
     m_window->installEventFilter(this);
-
-    m_systemMoveWatch = new QTimer(this);
-    m_systemMoveWatch->setInterval(10);
-    connect(m_systemMoveWatch, &QTimer::timeout, this, &WindowShell::watchSystemMove);
 }
 
 void WindowShell::applyColorKey()
@@ -163,10 +157,6 @@ bool WindowShell::systemMoveEvent(QEvent* event)
         // would wait for a release that has already been.
         m_systemMove = false;
         platform::windowFrame().cancelSystemMove(m_window->windowHandle());
-        m_systemMoveCancelled = true;
-        m_systemMoveEnd = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        m_sinceRelease.start();
-        m_systemMoveMade = false;
         return false;
     }
     if (event->type() != QEvent::MouseMove)
@@ -182,68 +172,9 @@ bool WindowShell::systemMoveEvent(QEvent* event)
         m_systemMove = false;
         return false;
     }
-    if (m_systemMoveAsked.elapsed() >= kSystemMoveAnswerMs) {
-        // Qt has not seen a release that went to the window manager: the display
-        // says whether the button is still down.
-        const auto state = platform::windowFrame().systemMoveState(m_window->windowHandle());
-        if (state && !state->buttonHeld) {
-            m_systemMove = false;
-            return false;
-        }
+    if (m_systemMoveAsked.elapsed() >= kSystemMoveAnswerMs)
         moveBoardTo(m_cursor.GetCursorPos() + m_moveOffset);
-    }
     return true;
-}
-
-// A window manager moves the board only by the motions it sees once it holds the
-// pointer, from where the board stood when it read the request. Motions of a quick
-// hand before that, and a release that comes before it or just after, leave the
-// board short of the hand: once the move is over the board is put where the hand
-// let go, with its offset to the press.
-void WindowShell::watchSystemMove()
-{
-    QWindow* handle = m_window->windowHandle();
-    const auto state = handle ? platform::windowFrame().systemMoveState(handle) : std::nullopt;
-    if (!state) {
-        endSystemMoveWatch();
-        m_systemMove = false;
-        return;
-    }
-    if (state->buttonHeld)
-        return;
-    if (!m_systemMoveEnd) {
-        m_systemMoveEnd = state->pointer;
-        m_sinceRelease.start();
-        // A window manager that has moved the board has followed every motion since
-        // it took the pointer, and the board stands where the hand let go. One that
-        // has not may not have read the request yet: told that the move is off, it
-        // takes no pointer for a release that has been.
-        m_systemMoveMade = boardPosition() != m_handOverPosition;
-        if (!m_systemMoveMade && !std::exchange(m_systemMoveCancelled, true))
-            platform::windowFrame().cancelSystemMove(handle);
-    }
-    // A window manager that moved the board has nothing left to end.
-    if (!m_systemMoveMade && m_sinceRelease.elapsed() < kSystemMoveEndMs &&
-        platform::windowFrame().pointerHeldElsewhere()) {
-        // One that took the pointer only after the release waits for another.
-        if (m_sinceRelease.elapsed() >= kSystemMoveAnswerMs &&
-            !std::exchange(m_systemMoveCancelled, true))
-            platform::windowFrame().cancelSystemMove(handle);
-        return;
-    }
-    const QPoint client = *m_systemMoveEnd + m_moveOffset;
-    const bool made = m_systemMoveMade;
-    endSystemMoveWatch();
-    m_systemMove = false;
-    if (!made && boardPosition() != client)
-        moveBoardTo(client);
-}
-
-void WindowShell::endSystemMoveWatch()
-{
-    m_systemMoveWatch->stop();
-    m_systemMoveEnd.reset();
-    m_systemMoveCancelled = false;
 }
 
 bool WindowShell::eventFilter(QObject* watched, QEvent* event)
@@ -272,10 +203,6 @@ bool WindowShell::eventFilter(QObject* watched, QEvent* event)
         endBackDrag();
         m_systemMove = true;
         m_systemMoveAsked.start();
-        m_systemMoveEnd.reset();
-        m_systemMoveCancelled = false;
-        m_handOverPosition = boardPosition();
-        m_systemMoveWatch->start();
         // Installing again only moves the filter to the front.
         m_window->windowHandle()->installEventFilter(this);
         endPressForSystemMove(back->pressPosition());

@@ -6,10 +6,8 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
-#include <optional>
 
 class PictureButton;
-class QTimer;
 class QWidget;
 
 // The skinned board's dealings with the desktop: the colour key that makes its
@@ -67,9 +65,6 @@ private:
     void endBackDrag();
     void endPressForSystemMove(QPoint pressGlobal);
     bool systemMoveEvent(QEvent* event);
-    // Run while a move handed to the window manager lasts and until it is over.
-    void watchSystemMove();
-    void endSystemMoveWatch();
     // Puts the client area there, whatever frame surrounds it.
     void moveBoardTo(QPoint clientPosition);
     // After a change of the frame: puts the board back where it stood if the
@@ -91,19 +86,6 @@ private:
     // takes the pointer well within kSystemMoveAnswerMs.
     QElapsedTimer m_systemMoveAsked;
     static constexpr qint64 kSystemMoveAnswerMs = 150;
-    // Where the pointer stood as the button went up, once it has: the board ends
-    // there with its offset to the press, whatever motions the window manager saw.
-    QTimer* m_systemMoveWatch = nullptr;
-    std::optional<QPoint> m_systemMoveEnd;
-    QElapsedTimer m_sinceRelease;
-    bool m_systemMoveCancelled = false;
-    // Where the board stood as the move was handed over, and whether the window
-    // manager has moved it since.
-    QPoint m_handOverPosition;
-    bool m_systemMoveMade = false;
-    // A window manager that still holds the pointer this long after the release is
-    // not going to let it go for this move.
-    static constexpr qint64 kSystemMoveEndMs = 1000;
     QPoint m_moveOffset;
     // Where the client area stood when the frame last changed, and since when. A
     // window manager may put the new frame round the board after it has answered

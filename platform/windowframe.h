@@ -48,30 +48,13 @@ public:
     // Motions before the window manager takes the pointer still come to the
     // window, which may follow them itself: both then put it at the pointer plus
     // that offset.
-    // False when no window manager offers that move, or when the button is up
-    // already (the window then stands at the pointer with that offset); the caller
-    // then moves the window itself.
+    // False when no window manager offers that move; the caller then moves the
+    // window itself.
     virtual bool startSystemMove(QWindow* window, QPoint pressGlobal) = 0;
 
-    // Where a move handed over with startSystemMove() has got to.
-    struct SystemMoveState
-    {
-        // The left button is still down.
-        bool buttonHeld = false;
-        // Where the pointer stands, in screen coordinates.
-        QPoint pointer;
-    };
-    // nullopt where the display does not tell.
-    virtual std::optional<SystemMoveState> systemMoveState(QWindow* window) = 0;
-
-    // Whether some other client holds the pointer: the window manager while its move
-    // lasts. Asked only once the button is up, and only when needed: the display
-    // tells it only by refusing a grab of the pointer for a moment.
-    virtual bool pointerHeldElsewhere() = 0;
-
     // Ends a move handed over with startSystemMove() whose release came to the
-    // window instead, or came before the window manager took the pointer: it would
-    // otherwise wait for a release that has already been.
+    // window instead: the button went up before the window manager took the pointer,
+    // and it would otherwise wait for a release that has already been.
     virtual void cancelSystemMove(QWindow* window) = 0;
 };
 

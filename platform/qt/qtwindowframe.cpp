@@ -32,17 +32,6 @@ bool QtWindowFrame::startSystemMove(QWindow* window, QPoint)
     return window->startSystemMove();
 }
 
-// Qt does not say when the move it started is over.
-std::optional<WindowFrame::SystemMoveState> QtWindowFrame::systemMoveState(QWindow*)
-{
-    return std::nullopt;
-}
-
-bool QtWindowFrame::pointerHeldElsewhere()
-{
-    return false;
-}
-
 void QtWindowFrame::cancelSystemMove(QWindow*) {}
 
 } // namespace platform

@@ -14,8 +14,6 @@ public:
     bool redecoratesMappedWindows() override;
     bool moveClientTo(QWindow* window, QPoint clientPosition) override;
     bool startSystemMove(QWindow* window, QPoint pressGlobal) override;
-    std::optional<SystemMoveState> systemMoveState(QWindow* window) override;
-    bool pointerHeldElsewhere() override;
     void cancelSystemMove(QWindow* window) override;
 };
 

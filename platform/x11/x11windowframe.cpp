@@ -183,12 +183,9 @@ bool X11WindowFrame::startSystemMove(QWindow* window, QPoint pressGlobal)
         return false;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const QPoint press = toDevice(pressGlobal, window);
+    const auto pointer =
+        waitFor(xcb_query_pointer_reply, m_connection, xcb_query_pointer(m_connection, m_root));
     const std::optional<QPoint> origin = clientOrigin(id);
-    const auto pointerNow = [this] {
-        return waitFor(xcb_query_pointer_reply, m_connection,
-                       xcb_query_pointer(m_connection, m_root));
-    };
-    const auto pointer = pointerNow();
     if (!pointer || !origin)
         return false;
     // A quick hand is past the press by now. The board first catches up with it,
@@ -205,50 +202,12 @@ bool X11WindowFrame::startSystemMove(QWindow* window, QPoint pressGlobal)
         while (clientOrigin(id) != board && waited.elapsed() < kFrameAnswerMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // A hand that has let go by now has no move to hand over: a window manager that
-    // took the pointer for it would wait for another release. The board then
-    // stands where the hand let go.
-    const auto still = pointerNow();
-    if (!still || !(still->mask & XCB_BUTTON_MASK_1)) {
-        if (still && QPoint(still->root_x, still->root_y) != now) {
-            const QPoint board = *origin - press + QPoint(still->root_x, still->root_y);
-            moveClientTo(window,
-                         QPoint(toLogical(board.x(), window), toLogical(board.y(), window)));
-        }
-        return false;
-    }
     const uint32_t data[5] = {uint32_t(now.x()), uint32_t(now.y()), kMoveResizeMove, kLeftButton,
                               kSourceApplication};
     // The window manager takes the pointer only once the press's own grab is let go.
     xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
     sendToRoot(id, m_atoms.netWmMoveResize, data);
     return true;
-}
-
-std::optional<WindowFrame::SystemMoveState> X11WindowFrame::systemMoveState(QWindow* window)
-{
-    const auto pointer =
-        waitFor(xcb_query_pointer_reply, m_connection, xcb_query_pointer(m_connection, m_root));
-    if (!pointer)
-        return std::nullopt;
-    SystemMoveState state;
-    state.buttonHeld = (pointer->mask & XCB_BUTTON_MASK_1) != 0;
-    state.pointer = QPoint(toLogical(pointer->root_x, window), toLogical(pointer->root_y, window));
-    return state;
-}
-
-bool X11WindowFrame::pointerHeldElsewhere()
-{
-    // Never asked while the button is held: the window manager's own grab could
-    // fail then. The grab is let go in the same breath, before its answer is read,
-    // so that no click of the user's meets it.
-    const xcb_grab_pointer_cookie_t grab =
-        xcb_grab_pointer(m_connection, 0, m_root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                         XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_CURRENT_TIME);
-    xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
-    xcb_flush(m_connection);
-    const auto answer = waitFor(xcb_grab_pointer_reply, m_connection, grab);
-    return !answer || answer->status != XCB_GRAB_STATUS_SUCCESS;
 }
 
 void X11WindowFrame::cancelSystemMove(QWindow* window)

@@ -160,8 +160,7 @@ const KnownFault kKnownFaults[] = {
      "motions before the window manager takes the pointer are not always made up",
      "did not carry the board"},
     {nullptr, "backgroundDrag",
-     "with the button still held, motions before the window manager takes the pointer are "
-     "not always made up"},
+     "motions before the window manager takes the pointer are not always made up"},
     {"kwin_x11", "dialogCentred",
      "the dialog's client area is centred: KWin's frame is not known when it is placed"},
 };
@@ -180,8 +179,6 @@ private Q_SLOTS:
     void frameToggles();
     void backgroundDrag_data();
     void backgroundDrag();
-    void backgroundFlick_data();
-    void backgroundFlick();
     void knobPressedAndMoved();
     void hiddenEditsTakeNoKeys();
     void storedPosition_data();
@@ -198,8 +195,6 @@ private:
     // Closes the board with its exit button and reads where the close stored it.
     std::optional<QPoint> closeAndReadPosition();
     bool setNumericEntry(int downsInSubmenu);
-    // Clicks the pin and waits for the dark one to show.
-    bool lockPosition();
     // Leaves the text on the clipboard, held by xclip until the case ends.
     bool putOnClipboard(const QByteArray& text);
 
@@ -289,15 +284,6 @@ bool TestDesktops::setNumericEntry(int downsInSubmenu)
     names = QStringList(downsInSubmenu, QStringLiteral("Down"));
     return keys(names << QStringLiteral("Return")) &&
            QTest::qWaitFor([this] { return m_board.menusShown() == 0; }, 5000);
-}
-
-bool TestDesktops::lockPosition()
-{
-    const auto pins = [this] {
-        return rootPixels(QRect(m_board.at(QPoint(272, 8)), QSize(13, 11)));
-    };
-    const QImage open = pins();
-    return click(m_board.at(kPin)) && QTest::qWaitFor([&] { return pins() != open; }, 5000);
 }
 
 bool TestDesktops::putOnClipboard(const QByteArray& text)
@@ -407,8 +393,13 @@ void TestDesktops::backgroundDrag()
     QFETCH(bool, quick);
     QFETCH(bool, locked);
     QVERIFY(m_board.start(settingsAt(300, 200, kBlackText)));
-    if (locked)
-        QVERIFY(lockPosition());
+    if (locked) {
+        const QImage open = rootPixels(QRect(m_board.at(QPoint(272, 8)), QSize(13, 11)));
+        QVERIFY(click(m_board.at(kPin)));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return rootPixels(QRect(m_board.at(QPoint(272, 8)), QSize(13, 11))) != open; },
+            5000));
+    }
     const QPoint before = m_board.rect().topLeft();
     const QPoint start = before + from;
     const QPoint expected = locked ? before : before + steps * step;
@@ -455,70 +446,6 @@ void TestDesktops::backgroundDrag()
                     .arg(at(m_board.rect().topLeft()), at(expected));
     expectKnownFault(!fault.isEmpty(), fault);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
-}
-
-void TestDesktops::backgroundFlick_data()
-{
-    QTest::addColumn<QPoint>("from");
-    QTest::addColumn<QPoint>("step");
-    QTest::addColumn<int>("pauseMs"); // between two motions
-    QTest::addColumn<bool>("locked");
-    // Every motion and the release before the program sees the first motion.
-    QTest::newRow("all at once, down from the bottom strip")
-        << QPoint(250, 112) << QPoint(0, 8) << 0 << false;
-    // Motions go on while the move is handed to the window manager, and some come
-    // before it holds the pointer, or none after.
-    QTest::newRow("handed over mid-flick, down from the bottom strip")
-        << QPoint(250, 112) << QPoint(0, 8) << 4 << false;
-    QTest::newRow("handed over mid-flick, sideways from the right")
-        << QPoint(300, 60) << QPoint(11, 0) << 4 << false;
-    QTest::newRow("slower flick, sideways from the right")
-        << QPoint(300, 60) << QPoint(11, 0) << 12 << false;
-    QTest::newRow("slower flick, up from the sample") << kOnSample << QPoint(3, -7) << 12 << false;
-    QTest::newRow("position locked") << QPoint(250, 112) << QPoint(0, 8) << 4 << true;
-}
-
-// A flick that lets go of the button at once, its first motion already off the
-// board: the board ends where the hand ends, with the offset it had to the press.
-void TestDesktops::backgroundFlick()
-{
-    QFETCH(QPoint, from);
-    QFETCH(QPoint, step);
-    QFETCH(int, pauseMs);
-    QFETCH(bool, locked);
-    constexpr int kSteps = 8;
-    QVERIFY(m_board.start(settingsAt(300, 200, kBlackText)));
-    if (locked)
-        QVERIFY(lockPosition());
-    const QPoint before = m_board.rect().topLeft();
-    const QPoint start = before + from;
-    const QPoint expected = locked ? before : before + kSteps * step;
-    QVERIFY(pointTo(start));
-    QStringList hand{u"mousedown"_s, u"1"_s};
-    for (int i = 1; i <= kSteps; ++i) {
-        hand << mouseTo(start + i * step);
-        if (pauseMs > 0)
-            hand << u"sleep"_s << QString::number(pauseMs / 1000.0, 'f', 3);
-    }
-    QVERIFY(xdotool(hand << u"mouseup"_s << u"1"_s));
-    // Whoever moved the board lets the pointer go, and the board comes to rest.
-    const bool rested = QTest::qWaitFor(
-        [&] { return !pointerGrabbed() && m_board.rect().topLeft() == expected; }, 3000);
-    QVERIFY2(rested,
-             qPrintable(QStringLiteral("the board stands at %1, not at %2%3")
-                            .arg(at(m_board.rect().topLeft()), at(expected))
-                            .arg(pointerGrabbed() ? u", the pointer still held"_s : QString())));
-    // The menu comes up once the program has taken every event of the flick, and
-    // the hand that went there carried nothing along.
-    QVERIFY2(m_board.openMenu(),
-             qPrintable(QStringLiteral("no menu, the board at %1%2")
-                            .arg(at(m_board.rect().topLeft()))
-                            .arg(pointerGrabbed() ? u", the pointer held"_s : QString())));
-    QVERIFY(keys({u"Escape"_s}));
-    QVERIFY(QTest::qWaitFor([this] { return m_board.menusShown() == 0; }, 5000));
-    QVERIFY2(m_board.rect().topLeft() == expected,
-             qPrintable(QStringLiteral("the board moved on to %1 from %2")
-                            .arg(at(m_board.rect().topLeft()), at(expected))));
 }
 
 // A knob pressed and moved in the same instant ends under the pointer.
