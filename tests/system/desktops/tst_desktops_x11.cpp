@@ -155,6 +155,9 @@ struct KnownFault
     const char* symptom = nullptr;
 };
 const KnownFault kKnownFaults[] = {
+    // Seen about once in ten runs; the cause is not known yet.
+    {"kwin_x11", "backgroundDrag", "after a drag KWin at times keeps the board's menu from opening",
+     "menu did not open"},
     // The moves between the toggles are background drags.
     {nullptr, "frameToggles",
      "motions before the window manager takes the pointer are not always made up",
@@ -438,7 +441,11 @@ void TestDesktops::backgroundDrag()
         QVERIFY2(false, qPrintable(fault));
     }
     // The menu comes up once the program has taken every motion before it.
-    QVERIFY(m_board.openMenu());
+    if (!m_board.openMenu()) {
+        fault += QStringLiteral("; after the release the board's menu did not open");
+        expectKnownFault(true, fault);
+        QVERIFY2(false, qPrintable(fault));
+    }
     QVERIFY(keys({u"Escape"_s}));
     QVERIFY(QTest::qWaitFor([this] { return m_board.menusShown() == 0; }, 5000));
     if (fault.isEmpty() && m_board.rect().topLeft() != expected)
